@@ -1,6 +1,54 @@
+// tavlo: a full-screen card board for classrooms. main() creates every window once, hidden,
+// the desk first, then runs the event loop; closing the desk ends the program.
+
+#include "app/app_context.h"
+#include "desk/desk_fonts.h"
+#include "desk/ui/desk_window.h"
+#include "desk/ui/return_window.h"
+#include "desk/ui/splash_window.h"
+#include "platform/qt/qt_platform.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+
+#include <cstdio>
 
 int main(int argc, char **argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("tavlo"));
+    QApplication::setOrganizationName(QStringLiteral("tavlo"));
+    tavlo::installFontSubstitutes();
+
+    // Optional first argument: the home folder (otherwise the program's own folder).
+    QString home;
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1) {
+        const QFileInfo info(args.at(1));
+        if (!info.isDir()) {
+            std::fprintf(stderr, "tavlo: not a folder: %s\n", qPrintable(args.at(1)));
+            return 2;
+        }
+        home = info.absoluteFilePath();
+    }
+
+    tavlo::QtPlatform platform;
+    tavlo::AppContext context;
+    context.platform = platform.platform();
+
+    tavlo::DeskWindow desk(context); // TForm1
+    context.desk = &desk;
+    desk.setHomeFolder(home);
+    tavlo::SplashWindow splash(*context.platform.clock); // TForm11
+    context.splash = &splash;
+    tavlo::ReturnWindow returnWindow; // TForm20
+    context.returnWindow = &returnWindow;
+    returnWindow.setOnClose([&desk] { desk.returnFromAside(); });
+
+    splash.showFor(1500);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    desk.start(screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720));
+    return app.exec();
 }

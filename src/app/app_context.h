@@ -1,0 +1,23 @@
+#pragma once
+// The one object through which the windows meet: the desk state, the platform services and a
+// pointer to each window, created once in main() and handed to every window.
+
+#include "desk/desk_state.h"
+#include "platform/platform.h"
+
+namespace tavlo {
+
+class DeskWindow;
+class SplashWindow;
+class ReturnWindow;
+
+struct AppContext {
+    DeskState state;
+    Platform platform;
+
+    DeskWindow *desk = nullptr;           // TForm1
+    SplashWindow *splash = nullptr;       // TForm11
+    ReturnWindow *returnWindow = nullptr; // TForm20
+};
+
+} // namespace tavlo

@@ -1,0 +1,431 @@
+#include "desk/ui/desk_window.h"
+
+#include "app/app_context.h"
+#include "desk/desk_units.h"
+#include "desk/ui/desk_toolbar.h"
+#include "desk/ui/picture_layer.h"
+#include "desk/ui/return_window.h"
+#include "desk/ui/toast.h"
+#include "platform/outside_programs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolButton>
+
+namespace tavlo {
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+
+QString withTrailingSlash(const QString &folder) {
+    QString f = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    return f;
+}
+
+} // namespace
+
+DeskWindow::DeskWindow(AppContext &context)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context) {
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("tavlo"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kNavy);
+    setPalette(pal);
+    QFont deskFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    setFont(deskFont);
+
+    Panel2_ = new QWidget(this);
+    Panel2_->setObjectName(QStringLiteral("Panel2"));
+    Panel2_->setAutoFillBackground(true);
+    Panel2_->setPalette(pal);
+    Image1_ = new PictureLayer(Panel2_);
+    toolbar_ = new DeskToolbar(this);
+    toast_ = new Toast(this, *ctx_.platform.clock);
+    buildMenu();
+
+    surface_ = std::make_unique<RecordSurface>();
+    cardFiles_ = std::make_unique<CardFiles>(ctx_.state, *surface_,
+                                             [this] { return ctx_.platform.clock->now(); });
+    hoverTimer_ = ctx_.platform.clock->createTimer();
+    hoverTimer_->setCallback([this] {
+        if (ctx_.state.T6FLG && !ctx_.state.BUSY)
+            Q_EMIT captureRequested();
+    });
+
+    connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
+    connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);
+    connect(toolbar_->SpeedButton14, &QToolButton::clicked, this,
+            &DeskWindow::SpeedButton14Click);
+    connect(toolbar_->SpeedButton5, &QToolButton::clicked, this, &DeskWindow::SpeedButton5Click);
+    connect(toolbar_->SpeedButton12, &QToolButton::clicked, this,
+            &DeskWindow::SpeedButton12Click);
+    // The back button acts on press and tells left from right; the handle drags.
+    toolbar_->SpeedButton7->installEventFilter(this);
+    toolbar_->SpeedButton11->installEventFilter(this);
+    toolbar_->SpeedButton10->installEventFilter(this);
+}
+
+DeskWindow::~DeskWindow() = default;
+
+void DeskWindow::buildMenu() {
+    PopupMenu2_ = new QMenu(this);
+    PopupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2_->addAction(QStringLiteral("HELP"));
+    PopupMenu2_->addAction(QStringLiteral("フォルダ構成"));
+    PopupMenu2_->addAction(QStringLiteral("フォルダ→【マイデスク】[>DL]"));
+    QMenu *frame = PopupMenu2_->addMenu(QStringLiteral("   ウィンドウ形式の変更"));
+    frame->setObjectName(QStringLiteral("windowStyleMenu"));
+    connect(frame->addAction(QStringLiteral("ボーダーつき画面")), &QAction::triggered, this,
+            [this] { setBordered(true); });
+    connect(frame->addAction(QStringLiteral("ボーダー無し画面")), &QAction::triggered, this,
+            [this] { setBordered(false); });
+    PopupMenu2_->addAction(QStringLiteral("全ての☆を消す"));
+    PopupMenu2_->addAction(QStringLiteral("カード情報をCSV保存[>CSV]"));
+    PopupMenu2_->addAction(QStringLiteral("画面を印刷[>PRN]"));
+    PopupMenu2_->addAction(QStringLiteral("すべて保存"));
+    PopupMenu2_->addAction(QStringLiteral("保存しないで終了[<<]"));
+    PopupMenu2_->addAction(QStringLiteral("保存して終了[<<<]"));
+}
+
+void DeskWindow::start(const QRect &screenArea, bool maximised) {
+    setGeometry(screenArea);
+    if (maximised)
+        setWindowState(Qt::WindowMaximized);
+    show();
+}
+
+void DeskWindow::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (initialised_)
+        return;
+    initialised_ = true;
+    FormShow();
+    FormResize();
+}
+
+void DeskWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    Panel2_->setGeometry(rect());
+    if (initialised_)
+        FormResize();
+}
+
+void DeskWindow::FormShow() {
+    DeskState &st = ctx_.state;
+    const QString program = homeOverride_.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                    : homeOverride_;
+    const QString home = withTrailingSlash(program);
+    toolbar_->SpeedButton19->setToolTip(!siblingProgram(home).isEmpty()
+                                            ? QStringLiteral("ランチャー+ZEMU")
+                                             : QStringLiteral("ランチャー"));
+    st.TAKOFL = false;
+    setCursor(Qt::PointingHandCursor);
+    Image1_->setCursor(Qt::PointingHandCursor);
+    st.BUSY = false;
+    st.ZETTAIX0 = st.ZETTAIY0 = 0;
+    Image1_->resetNavy(qMax(1, width()), qMax(1, height()));
+    st.history.clear();
+    st.SHOWFLG = true;
+    surface_->clearCards();
+    st.cards.clear();
+    st.PBAN = 0;
+    st.KIJUNDIR = home;
+    st.KIJUNDIRBAK = home;
+}
+
+void DeskWindow::FormResize() {
+    DeskState &st = ctx_.state;
+    if (laidOut_ && toolbar_->Panel6->y() == 0) {
+        st.TAKOFL = false;
+        return;
+    }
+    if (st.TAKOFL) {
+        st.TAKOFL = false;
+        return;
+    }
+    if (st.SHOWFLG) {
+        if (st.ZETTAIX0 == 0)
+            st.ZETTAIX0 = width();
+        if (st.ZETTAIY0 == 0)
+            st.ZETTAIY0 = height();
+        const DeskSize size = deskSizeFor(st.ZETTAIX0, st.ZETTAIY0);
+        st.NOWX = size.NOWX;
+        st.NOWY = size.NOWY;
+        Image1_->resetNavy(st.NOWX, st.NOWY);
+        toolbar_->setHintSize(roundHalfEven(static_cast<long double>(st.NOWY) * 20 / 1080));
+    }
+    laidOut_ = true;
+    SAITEIJI();
+}
+
+void DeskWindow::ALLCLEAR() {
+    DeskState &st = ctx_.state;
+    Image1_->resetNavy(st.NOWX, st.NOWY);
+    surface_->clearCards();
+    st.cards.clear();
+    st.PBAN = 0;
+    QCoreApplication::processEvents();
+}
+
+void DeskWindow::SAITEIJI() {
+    DeskState &st = ctx_.state;
+    st.NOWX = qMin(st.NOWX, st.ZETTAIX0);
+    st.NOWY = qMin(st.NOWY, st.ZETTAIY0);
+    st.BUSY = true;
+    toolbar_->layout(st);
+    QCoreApplication::processEvents();
+    if (st.SHOWFLG) {
+        st.XFLG = true;
+        st.SHOWFLG = false;
+        toolbar_->SpeedButton7->setVisible(st.KIJUNDIR != st.KIJUNDIRBAK);
+        QCoreApplication::processEvents();
+        cardFiles_->PANELLOAD();
+    }
+    st.BUSY = false;
+}
+
+void DeskWindow::presentAnew() {
+    ALLCLEAR();
+    ctx_.state.SHOWFLG = true;
+    SAITEIJI();
+}
+
+void DeskWindow::XSHOW(bool shown) {
+    ctx_.state.XFLG = shown;
+    toolbar_->setShown(shown);
+}
+
+void DeskWindow::MSswitch(bool on) { ctx_.state.MSON = on; }
+
+void DeskWindow::OTO() { ctx_.platform.sounds->play(Sound::Information); }
+
+void DeskWindow::OTO2() { ctx_.platform.sounds->play(Sound::Warning); }
+
+void DeskWindow::MATHU(const QString &text, int milliseconds) {
+    toast_->showText(text, milliseconds);
+}
+
+void DeskWindow::applyWindowFlags(Qt::WindowFlags flags) {
+    if (flags == windowFlags())
+        return;
+    const bool visible = isVisible();
+    setWindowFlags(flags);
+    if (visible)
+        show();
+}
+
+void DeskWindow::TAKO() {
+    DeskState &st = ctx_.state;
+    if (pos() == QPoint(0, 0))
+        return;
+    st.TAKOFL = true;
+    QWidget *handle = toolbar_->Panel6;
+    resize(width(), handle->height() + 2);
+    move(st.ZETTAIX0 - handle->width(), st.ZETTAIY0 - handle->height() - 2);
+    handle->move(0, 0);
+    handle->show();
+    toolbar_->SpeedButton10->show();
+    toolbar_->SpeedButton11->show();
+    handle->raise();
+    applyWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+}
+
+void DeskWindow::backOrHome(Qt::MouseButton button) {
+    DeskState &st = ctx_.state;
+    if (st.BUSY)
+        return;
+    OTO();
+    if (button == Qt::RightButton) {
+        ALLCLEAR();
+        st.history.clear();
+        st.DIRPOINT.clear();
+        st.KIJUNDIR = st.KIJUNDIRBAK;
+    } else {
+        MSswitch(false);
+        st.RFLGK = false;
+        toolbar_->SpeedButton8->setChecked(false);
+        ALLCLEAR();
+        if (st.history.isEmpty())
+            st.KIJUNDIR = st.KIJUNDIRBAK;
+        else
+            st.KIJUNDIR = st.history.takeLast();
+    }
+    st.SHOWFLG = true;
+    SAITEIJI();
+}
+
+void DeskWindow::SpeedButton8Click() {
+    DeskState &st = ctx_.state;
+    if (st.BUSY) {
+        toolbar_->SpeedButton8->setChecked(st.RFLGK);
+        return;
+    }
+    ctx_.platform.sounds->play(Sound::Beep);
+    ctx_.platform.sounds->play(Sound::Beep);
+    MSswitch(false);
+    st.RFLGK = !st.RFLGK;
+    toolbar_->SpeedButton8->setChecked(st.RFLGK);
+}
+
+void DeskWindow::Speed() {
+    DeskState &st = ctx_.state;
+    if (st.BUSY)
+        return;
+    OTO();
+    toolbar_->SpeedButton8->setChecked(false);
+    st.RFLGK = false;
+    MSswitch(false);
+    const QPoint at = mapToGlobal(QPoint(st.NOWX - 350, toolbar_->SpeedButton1->y()));
+    PopupMenu2_->popup(at);
+    Q_EMIT deskMenuOpened(at);
+}
+
+void DeskWindow::SpeedButton14Click() {
+    DeskState &st = ctx_.state;
+    if (st.BUSY)
+        return;
+    OTO();
+    toolbar_->SpeedButton8->setChecked(false);
+    MSswitch(false);
+    st.RFLGK = false;
+    move(x(), -st.NOWY);
+    if (ReturnWindow *w = ctx_.returnWindow) {
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            w->move(area.right() - w->width() - 60, area.top() + 8);
+        }
+        w->show();
+        w->raise();
+    }
+}
+
+void DeskWindow::returnFromAside() {
+    const DeskState &st = ctx_.state;
+    move(0, 0);
+    resize(st.ZETTAIX0, st.ZETTAIY0);
+}
+
+void DeskWindow::SpeedButton5Click() {
+    DeskState &st = ctx_.state;
+    MSswitch(false);
+    st.RFLGK = false;
+    toolbar_->SpeedButton8->setChecked(false);
+    OTO2();
+    MATHU(QStringLiteral("エクスプローラーを起動・・・"), 3000);
+    ctx_.platform.shell->open(st.KIJUNDIR);
+    TAKO();
+}
+
+void DeskWindow::SpeedButton12Click() {
+    if (ctx_.state.BUSY)
+        return;
+    OTO();
+    MSswitch(false);
+    presentAnew();
+}
+
+void DeskWindow::setBordered(bool bordered) {
+    const DeskState &st = ctx_.state;
+    OTO();
+    if (bordered) {
+        applyWindowFlags((windowFlags() & ~Qt::FramelessWindowHint) | Qt::Window);
+        showMaximized();
+    } else {
+        applyWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+        move(0, 0);
+        showMaximized();
+        resize(st.ZETTAIX0, st.ZETTAIY0);
+    }
+}
+
+void DeskWindow::handlePress(Qt::MouseButton button, const QPoint &pos) {
+    DeskState &st = ctx_.state;
+    hoverTimer_->stop();
+    st.T6FLG = false;
+    QWidget *handle = toolbar_->Panel6;
+    handle->raise();
+    applyWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+    if (button == Qt::RightButton) {
+        st.TAKOFL = true;
+        st.FBAK = false;
+        if (this->pos() != QPoint(0, 0)) {
+            OTO();
+            move(0, 0);
+            // Coming back from being shrunk to the handle needs the full size again.
+            if (size() != QSize(st.ZETTAIX0, st.ZETTAIY0))
+                resize(st.ZETTAIX0, st.ZETTAIY0);
+            handle->move(st.ZETTAIX0 - handle->width() - 2, st.ZETTAIY0 - handle->height());
+        } else {
+            OTO2();
+            move(st.ZETTAIX0 - handle->width(), 2 - handle->y());
+            handle->move(0, handle->y());
+            handle->show();
+            toolbar_->SpeedButton10->show();
+            toolbar_->SpeedButton11->show();
+        }
+        return;
+    }
+    if (button == Qt::LeftButton) {
+        st.FBAK = true;
+        st.FXBAK = pos.x();
+        st.FYBAK = pos.y();
+    }
+}
+
+void DeskWindow::handleMove(const QPoint &pos) {
+    const DeskState &st = ctx_.state;
+    if (!st.FBAK)
+        return;
+    move(x() - (st.FXBAK - pos.x()), y() - (st.FYBAK - pos.y()));
+}
+
+void DeskWindow::handleRelease() { ctx_.state.FBAK = false; }
+
+void DeskWindow::captureHoverEnter() {
+    if (ctx_.state.BUSY)
+        return;
+    ctx_.state.T6FLG = true;
+    hoverTimer_->start(300);
+}
+
+void DeskWindow::captureHoverLeave() { ctx_.state.T6FLG = false; }
+
+bool DeskWindow::eventFilter(QObject *watched, QEvent *event) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (watched == toolbar_->SpeedButton7 && event->type() == QEvent::MouseButtonPress) {
+        backOrHome(mouse->button());
+        return true;
+    }
+    if (watched == toolbar_->SpeedButton11) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            handlePress(mouse->button(), mouse->position().toPoint());
+            return true;
+        case QEvent::MouseMove:
+            handleMove(mouse->position().toPoint());
+            return true;
+        case QEvent::MouseButtonRelease:
+            handleRelease();
+            return true;
+        default:
+            break;
+        }
+    }
+    if (watched == toolbar_->SpeedButton10) {
+        if (event->type() == QEvent::Enter)
+            captureHoverEnter();
+        else if (event->type() == QEvent::Leave)
+            captureHoverLeave();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavlo

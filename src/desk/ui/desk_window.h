@@ -1,0 +1,106 @@
+#pragma once
+// The desk window (TForm1): the current folder full screen in a 16:9 area, the toolbar at the
+// right edge, the handle at the bottom right, the desk menu and the toast.
+
+#include "desk/card_files.h"
+#include "platform/platform.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+class QAction;
+
+namespace tavlo {
+
+struct AppContext;
+class DeskToolbar;
+class PictureLayer;
+class Toast;
+
+class DeskWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit DeskWindow(AppContext &context);
+    ~DeskWindow() override;
+
+    // Shows the desk borderless over `screenArea`, maximised unless told otherwise.
+    void start(const QRect &screenArea, bool maximised = true);
+
+    // Initial state, run once when the desk is first shown. `homeFolder` empty = the folder
+    // of the running program.
+    void FormShow();
+    void setHomeFolder(const QString &folder) { homeOverride_ = folder; }
+    // Sizes the desk to the window and presents the folder.
+    void FormResize();
+
+    void ALLCLEAR();
+    void SAITEIJI();
+    // ALLCLEAR, SHOWFLG on, SAITEIJI.
+    void presentAnew();
+
+    void XSHOW(bool shown);
+    void MSswitch(bool on);
+    void OTO();
+    void OTO2();
+    void MATHU(const QString &text, int milliseconds);
+    void TAKO();
+
+    // Toolbar and menu actions.
+    void backOrHome(Qt::MouseButton button); // SpeedButton7
+    void SpeedButton8Click();                // one-shot right-click mode
+    void Speed();                            // desk menu
+    void SpeedButton14Click();               // tavloの待避
+    void returnFromAside();                  // the return window closed
+    void SpeedButton5Click();                // open the current folder
+    void SpeedButton12Click();               // 再提示
+    void setBordered(bool bordered);         // ウィンドウ形式の変更
+
+    // Handle (SpeedButton11) and its hover capture button (SpeedButton10).
+    void handlePress(Qt::MouseButton button, const QPoint &pos);
+    void handleMove(const QPoint &pos);
+    void handleRelease();
+    void captureHoverEnter();
+    void captureHoverLeave();
+
+    AppContext &context() { return ctx_; }
+    CardFiles &cardFiles() { return *cardFiles_; }
+    DeskToolbar &toolbar() { return *toolbar_; }
+    PictureLayer &pictureLayer() { return *Image1_; }
+    QWidget *deskPanel() const { return Panel2_; }
+    QMenu *deskMenu() const { return PopupMenu2_; }
+    Toast &toast() { return *toast_; }
+
+Q_SIGNALS:
+    // The pointer rested on the handle's capture button: the capture takes the whole screen.
+    void captureRequested();
+    // The desk menu was opened at this global position (observable by tests and later parts).
+    void deskMenuOpened(const QPoint &globalPos);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenu();
+    void applyWindowFlags(Qt::WindowFlags flags);
+
+    AppContext &ctx_;
+    QString homeOverride_;
+    bool initialised_ = false;
+    bool laidOut_ = false;
+
+    QWidget *Panel2_;
+    PictureLayer *Image1_;
+    DeskToolbar *toolbar_;
+    QMenu *PopupMenu2_;
+    Toast *toast_;
+    std::unique_ptr<RecordSurface> surface_;
+    std::unique_ptr<CardFiles> cardFiles_;
+    std::unique_ptr<OneShotTimer> hoverTimer_;
+};
+using TForm1 = DeskWindow;
+
+} // namespace tavlo

@@ -1,0 +1,441 @@
+// The desk window under the offscreen platform: sizing, toolbar, menu, navigation buttons,
+// moving the desk aside, the handle, the toast and the splash. Outside effects (sounds, the
+// shell) go to the recording platform; everything else is the real window.
+
+#include "app/app_context.h"
+#include "desk/desk_fonts.h"
+#include "desk/ui/desk_toolbar.h"
+#include "desk/ui/desk_window.h"
+#include "desk/ui/return_window.h"
+#include "desk/ui/splash_window.h"
+#include "desk/ui/toast.h"
+#include "support/recording_platform.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tavlo;
+
+namespace {
+
+bool copyTree(const QString &from, const QString &to) {
+    QDir src(from);
+    QDir().mkpath(to);
+    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + '/' + fi.fileName();
+        if (fi.isDir() ? !copyTree(fi.absoluteFilePath(), target)
+                       : !QFile::copy(fi.absoluteFilePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// A desk on a scratch copy of the sample lesson.
+struct Fixture {
+    QTemporaryDir tmp;
+    RecordingPlatform fake;
+    AppContext ctx;
+    std::unique_ptr<DeskWindow> desk;
+    std::unique_ptr<ReturnWindow> returnWindow;
+
+    explicit Fixture(QSize size = QSize(1920, 1080)) {
+        copyTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp.path());
+        ctx.platform = fake.platform();
+        desk = std::make_unique<DeskWindow>(ctx);
+        ctx.desk = desk.get();
+        returnWindow = std::make_unique<ReturnWindow>();
+        ctx.returnWindow = returnWindow.get();
+        returnWindow->setOnClose([this] { desk->returnFromAside(); });
+        desk->setHomeFolder(tmp.path());
+        desk->start(QRect(QPoint(0, 0), size), false);
+        fake.clearCalls();
+    }
+    DeskState &st() { return ctx.state; }
+    DeskToolbar &bar() { return desk->toolbar(); }
+    QString home() const { return tmp.path() + '/'; }
+};
+
+void press(QWidget *w, Qt::MouseButton button, QPoint pos = QPoint(5, 5)) {
+    QMouseEvent e(QEvent::MouseButtonPress, pos, w->mapToGlobal(pos), button, button,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+QStringList menuTexts(const QMenu *menu) {
+    QStringList texts;
+    for (QAction *a : menu->actions()) {
+        texts << a->text();
+        if (a->menu())
+            for (QAction *sub : a->menu()->actions())
+                texts << "  > " + sub->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestDeskWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutes(); }
+    void deskSize_data();
+    void deskSize();
+    void initialStateAtHome();
+    void toolbarLayout_data();
+    void toolbarLayout();
+    void toolbarHints();
+    void launcherHintFollowsSibling();
+    void deskMenuItemsInOrder();
+    void menuButtonClearsModesAndOpensLeftOfDesk();
+    void rightClickModeToggles();
+    void backAndHome_data();
+    void backAndHome();
+    void buttonsIgnoredWhileBusy();
+    void folderButtonShowsRelativePath();
+    void asideAndReturn();
+    void stowOnlyWhenMoved();
+    void handleDragsAndFits();
+    void hoverCaptureAfterPause();
+    void toastReplacesAndHides();
+    void splashClosesAfterItsTime();
+};
+
+void TestDeskWindow::deskSize_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("desk");
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1920, 1080);
+    QTest::newRow("1366x768 under 1921/1080") << QSize(1366, 768) << QSize(1366, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << QSize(1280, 720);
+    QTest::newRow("2560x1080") << QSize(2560, 1080) << QSize(1920, 1080);
+    QTest::newRow("1921x1080 just wide") << QSize(1921, 1080) << QSize(1921, 1081);
+    QTest::newRow("1922x1080 too wide") << QSize(1922, 1080) << QSize(1920, 1080);
+    QTest::newRow("portrait limited to window") << QSize(1080, 1920) << QSize(1080, 1920);
+}
+
+void TestDeskWindow::deskSize() {
+    QFETCH(QSize, screen);
+    QFETCH(QSize, desk);
+    Fixture f(screen);
+    QCOMPARE(f.st().ZETTAIX0, screen.width());
+    QCOMPARE(f.st().ZETTAIY0, screen.height());
+    QCOMPARE(QSize(f.st().NOWX, f.st().NOWY), desk.boundedTo(screen));
+    QCOMPARE(f.desk->pictureLayer().geometry(), QRect(0, 0, desk.width(), desk.height()));
+}
+
+void TestDeskWindow::initialStateAtHome() {
+    Fixture f;
+    QCOMPARE(f.st().KIJUNDIR, f.home());
+    QCOMPARE(f.st().KIJUNDIRBAK, f.home());
+    QVERIFY(!f.st().BUSY);
+    QVERIFY(!f.st().SHOWFLG);
+    QVERIFY(f.st().XFLG);
+    QCOMPARE(f.st().PBANSU(), 9); // the sample lesson's home cards
+    QVERIFY(!f.bar().SpeedButton7->isVisible());
+    QCOMPARE(f.bar().SpeedButton5->text(), QString());
+    QCOMPARE(f.desk->pictureLayer().image().pixelColor(10, 10), QColor(0, 0, 128));
+    QVERIFY(f.desk->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TestDeskWindow::toolbarLayout_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+}
+
+void TestDeskWindow::toolbarLayout() {
+    QFETCH(QSize, screen);
+    Fixture f(screen);
+    const int right = screen.width() - 2;
+    QCOMPARE(f.bar().SpeedButton1->geometry(), QRect(right - 40, 8, 40, 37));
+    QCOMPARE(f.bar().SpeedButton7->geometry(), QRect(right - 60, 37 + 16, 60, 60));
+    int top = 53 + 60 + 8;
+    for (QToolButton *b : f.bar().column().mid(2)) {
+        QCOMPARE(b->geometry(), QRect(right - 40, top, 40, 37));
+        top += 37 + 8;
+    }
+    QCOMPARE(f.bar().column().last()->objectName(), QStringLiteral("SpeedButton23"));
+    const QRect handle = f.bar().Panel6->geometry();
+    QCOMPARE(handle.right() + 1, right);
+    QCOMPARE(handle.bottom() + 1, screen.height());
+    QCOMPARE(handle.width(), 40);
+    QCOMPARE(f.bar().SpeedButton5->geometry().right() + 1, f.bar().SpeedButton1->x());
+}
+
+void TestDeskWindow::toolbarHints() {
+    Fixture f;
+    const QList<QPair<QToolButton *, QString>> hints = {
+        {f.bar().SpeedButton1, "終了・メニュー"},
+        {f.bar().SpeedButton7, "左戻る/右HOME"},
+        {f.bar().SpeedButton16, "備考"},
+        {f.bar().SpeedButton14, "tavloの待避"},
+        {f.bar().SpeedButton8, "1回、左クリックを右クリックとする"},
+        {f.bar().SpeedButton6, "背景の編集・提案、キャプチャー"},
+        {f.bar().SpeedButton4, "カードの編集・提案"},
+        {f.bar().SpeedButton3, "ペンの絵を消す"},
+        {f.bar().SpeedButton2, "画像に描く"},
+        {f.bar().SpeedButton19, "ランチャー"},
+        {f.bar().SpeedButton12, "再提示"},
+        {f.bar().SpeedButton23, "キャプチャー"},
+        {f.bar().SpeedButton11, "ドラッグ（右クリックでフィット）"},
+        {f.bar().SpeedButton5, "フォルダを開く"},
+    };
+    for (const auto &[button, hint] : hints)
+        QCOMPARE(button->toolTip(), hint);
+    QCOMPARE(f.bar().SpeedButton11->text(), QStringLiteral("tavlo"));
+    QCOMPARE(f.bar().SpeedButton7->size(), QSize(60, 60));
+    QCOMPARE(f.bar().SpeedButton10->size(), QSize(40, 40));
+}
+
+void TestDeskWindow::launcherHintFollowsSibling() {
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath("ZEMU"));
+    QFile exe(home.filePath("ZEMU/zemu.exe"));
+    QVERIFY(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    RecordingPlatform fake;
+    AppContext ctx;
+    ctx.platform = fake.platform();
+    DeskWindow desk(ctx);
+    desk.setHomeFolder(home.path());
+    desk.start(QRect(0, 0, 800, 450), false);
+    QCOMPARE(desk.toolbar().SpeedButton19->toolTip(), QStringLiteral("ランチャー+ZEMU"));
+}
+
+void TestDeskWindow::deskMenuItemsInOrder() {
+    Fixture f;
+    QCOMPARE(menuTexts(f.desk->deskMenu()),
+             QStringList({"HELP", "フォルダ構成", "フォルダ→【マイデスク】[>DL]",
+                          "   ウィンドウ形式の変更", "  > ボーダーつき画面", "  > ボーダー無し画面",
+                          "全ての☆を消す", "カード情報をCSV保存[>CSV]", "画面を印刷[>PRN]",
+                          "すべて保存", "保存しないで終了[<<]", "保存して終了[<<<]"}));
+}
+
+void TestDeskWindow::menuButtonClearsModesAndOpensLeftOfDesk() {
+    Fixture f(QSize(1366, 768));
+    f.st().RFLGK = true;
+    f.st().MSON = true;
+    f.bar().SpeedButton8->setChecked(true);
+    QSignalSpy opened(f.desk.get(), &DeskWindow::deskMenuOpened);
+    QTest::mouseClick(f.bar().SpeedButton1, Qt::LeftButton);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0][0].toPoint(), f.desk->mapToGlobal(QPoint(1366 - 350, 8)));
+    QVERIFY(!f.st().RFLGK);
+    QVERIFY(!f.st().MSON);
+    QVERIFY(!f.bar().SpeedButton8->isChecked());
+    QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information}));
+    f.desk->deskMenu()->hide();
+}
+
+void TestDeskWindow::rightClickModeToggles() {
+    Fixture f;
+    f.st().MSON = true;
+    QTest::mouseClick(f.bar().SpeedButton8, Qt::LeftButton);
+    QVERIFY(f.st().RFLGK);
+    QVERIFY(f.bar().SpeedButton8->isChecked());
+    QVERIFY(!f.st().MSON);
+    QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Beep, Sound::Beep}));
+    QTest::mouseClick(f.bar().SpeedButton8, Qt::LeftButton);
+    QVERIFY(!f.st().RFLGK);
+    QVERIFY(!f.bar().SpeedButton8->isChecked());
+}
+
+void TestDeskWindow::backAndHome_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<QString>("expected"); // relative to home
+    QTest::addColumn<QStringList>("historyAfter");
+    QTest::newRow("left, empty history goes home") << int(Qt::LeftButton) << QStringList() << "" << QStringList();
+    QTest::newRow("left pops the last folder")
+        << int(Qt::LeftButton) << QStringList({"水/", "イオン/"}) << "イオン/" << QStringList({"水/"});
+    QTest::newRow("right goes home and forgets")
+        << int(Qt::RightButton) << QStringList({"水/", "イオン/"}) << "" << QStringList();
+}
+
+void TestDeskWindow::backAndHome() {
+    QFETCH(int, button);
+    QFETCH(QStringList, history);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, historyAfter);
+    Fixture f;
+    for (const QString &h : history)
+        f.st().history << f.home() + h;
+    f.st().KIJUNDIR = f.home() + "まとめ/";
+    f.st().DIRPOINT = f.home() + "水/";
+    f.st().RFLGK = true;
+    f.desk->presentAnew();
+    QVERIFY(f.bar().SpeedButton7->isVisible());
+    QCOMPARE(f.st().PBANSU(), 2);
+    f.fake.clearCalls();
+
+    press(f.bar().SpeedButton7, Qt::MouseButton(button));
+    QCOMPARE(f.st().KIJUNDIR, f.home() + expected);
+    QStringList after;
+    for (const QString &h : historyAfter)
+        after << f.home() + h;
+    QCOMPARE(f.st().history, after);
+    QCOMPARE(f.bar().SpeedButton7->isVisible(), !expected.isEmpty());
+    QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information}));
+    QCOMPARE(f.st().PBANSU(), expected.isEmpty() ? 9 : 5);
+    QCOMPARE(f.st().DIRPOINT.isEmpty(), button == Qt::RightButton);
+    if (button == Qt::LeftButton)
+        QVERIFY(!f.st().RFLGK);
+}
+
+void TestDeskWindow::buttonsIgnoredWhileBusy() {
+    Fixture f;
+    f.st().history << f.home() + "水/";
+    f.st().BUSY = true;
+    press(f.bar().SpeedButton7, Qt::LeftButton);
+    QTest::mouseClick(f.bar().SpeedButton8, Qt::LeftButton);
+    QTest::mouseClick(f.bar().SpeedButton14, Qt::LeftButton);
+    QTest::mouseClick(f.bar().SpeedButton1, Qt::LeftButton);
+    QCOMPARE(f.st().KIJUNDIR, f.home());
+    QVERIFY(!f.st().RFLGK);
+    QVERIFY(!f.bar().SpeedButton8->isChecked());
+    QCOMPARE(f.desk->pos(), QPoint(0, 0));
+    QVERIFY(f.fake.calls().isEmpty());
+}
+
+void TestDeskWindow::folderButtonShowsRelativePath() {
+    Fixture f(QSize(1366, 768));
+    f.st().KIJUNDIR = f.home() + "イオン/";
+    f.desk->presentAnew();
+    QToolButton *b = f.bar().SpeedButton5;
+    QCOMPARE(b->text(), QStringLiteral("イオン/"));
+    QCOMPARE(b->toolTip(), QStringLiteral("イオン/フォルダを開く"));
+    // width round((25 x 4 + 40) x 768 / 1080) = round(99.56), height round(42 x 768 / 1080)
+    QCOMPARE(b->size(), QSize(100, 30));
+    QCOMPARE(b->font().pointSize(), 14);
+
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(f.fake.calls(), QStringList({"sound warning", "open " + f.home() + "イオン/"}));
+    QCOMPARE(f.desk->toast().text(), QStringLiteral("エクスプローラーを起動・・・"));
+}
+
+void TestDeskWindow::asideAndReturn() {
+    Fixture f(QSize(1366, 768));
+    QTest::mouseClick(f.bar().SpeedButton14, Qt::LeftButton);
+    QCOMPARE(f.desk->pos(), QPoint(0, -768));
+    QVERIFY(f.returnWindow->isVisible());
+    QCOMPARE(f.returnWindow->windowTitle(), QStringLiteral("tavlo に戻る"));
+    QCOMPARE(f.returnWindow->size(), QSize(78, 37));
+    QVERIFY(f.returnWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+
+    QTest::mouseClick(f.returnWindow->button(), Qt::LeftButton);
+    QVERIFY(!f.returnWindow->isVisible());
+    QCOMPARE(f.desk->pos(), QPoint(0, 0));
+    QCOMPARE(f.desk->size(), QSize(1366, 768));
+}
+
+void TestDeskWindow::stowOnlyWhenMoved() {
+    Fixture f(QSize(1366, 768));
+    f.desk->TAKO();
+    QCOMPARE(f.desk->geometry(), QRect(0, 0, 1366, 768));
+    QVERIFY(!(f.desk->windowFlags() & Qt::WindowStaysOnTopHint));
+
+    f.desk->move(100, 50);
+    f.desk->TAKO();
+    QWidget *handle = f.bar().Panel6;
+    QCOMPARE(f.desk->pos(), QPoint(1366 - 40, 768 - handle->height() - 2));
+    QCOMPARE(f.desk->height(), handle->height() + 2);
+    QCOMPARE(handle->pos(), QPoint(0, 0));
+    QVERIFY(handle->isVisible());
+    QVERIFY(f.desk->windowFlags() & Qt::WindowStaysOnTopHint);
+    // The shrinking resize was ignored: the desk keeps its size and cards.
+    QCOMPARE(f.st().NOWX, 1366);
+    QCOMPARE(f.st().PBANSU(), 9);
+
+    // A right press on the handle brings the desk back whole.
+    press(f.bar().SpeedButton11, Qt::RightButton);
+    QCOMPARE(f.desk->geometry(), QRect(0, 0, 1366, 768));
+    QCOMPARE(handle->geometry().bottomRight(), QPoint(1366 - 3, 767));
+    QVERIFY(!(f.desk->windowFlags() & Qt::WindowStaysOnTopHint));
+}
+
+void TestDeskWindow::handleDragsAndFits() {
+    Fixture f(QSize(1366, 768));
+    QToolButton *h = f.bar().SpeedButton11;
+    mouse(h, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    mouse(h, QEvent::MouseMove, QPoint(30, 5), Qt::LeftButton);
+    QCOMPARE(f.desk->pos(), QPoint(20, -5));
+    mouse(h, QEvent::MouseButtonRelease, QPoint(30, 5), Qt::NoButton);
+    mouse(h, QEvent::MouseMove, QPoint(50, 50), Qt::NoButton);
+    QCOMPARE(f.desk->pos(), QPoint(20, -5));
+
+    // Right press away from 0,0: back to 0,0.
+    press(h, Qt::RightButton);
+    QCOMPARE(f.desk->pos(), QPoint(0, 0));
+    QCOMPARE(f.fake.sounds().last(), Sound::Information);
+    // Right press at 0,0: slide right so only the handle strip stays on screen.
+    const int handleTop = f.bar().Panel6->y();
+    press(h, Qt::RightButton);
+    QCOMPARE(f.desk->pos(), QPoint(1366 - 40, 2 - handleTop));
+    QCOMPARE(f.bar().Panel6->pos(), QPoint(0, handleTop));
+    QCOMPARE(f.fake.sounds().last(), Sound::Warning);
+}
+
+void TestDeskWindow::hoverCaptureAfterPause() {
+    Fixture f;
+    QSignalSpy capture(f.desk.get(), &DeskWindow::captureRequested);
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(f.bar().SpeedButton10, &enter);
+    f.fake.advance(299);
+    QCOMPARE(capture.size(), 0);
+    f.fake.advance(1);
+    QCOMPARE(capture.size(), 1);
+
+    // Leaving before the pause ends captures nothing.
+    QApplication::sendEvent(f.bar().SpeedButton10, &enter);
+    f.fake.advance(100);
+    QApplication::sendEvent(f.bar().SpeedButton10, &leave);
+    f.fake.advance(500);
+    QCOMPARE(capture.size(), 1);
+    // Pressing the handle cancels a pending capture.
+    QApplication::sendEvent(f.bar().SpeedButton10, &enter);
+    mouse(f.bar().SpeedButton11, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton);
+    f.fake.advance(500);
+    QCOMPARE(capture.size(), 1);
+}
+
+void TestDeskWindow::toastReplacesAndHides() {
+    Fixture f(QSize(1366, 768));
+    Toast &t = f.desk->toast();
+    f.desk->MATHU(QStringLiteral("起動中・・・"), 1000);
+    QVERIFY(t.isVisible());
+    QCOMPARE(t.width(), 16 * 6);
+    QCOMPARE(t.x(), 1366 / 2 - 48);
+    f.fake.advance(800);
+    f.desk->MATHU(QStringLiteral("二つ目"), 1000);
+    QCOMPARE(t.text(), QStringLiteral("二つ目"));
+    f.fake.advance(800); // the first toast's time has passed; the new one keeps showing
+    QVERIFY(t.isVisible());
+    f.fake.advance(200);
+    QVERIFY(!t.isVisible());
+}
+
+void TestDeskWindow::splashClosesAfterItsTime() {
+    RecordingPlatform fake;
+    SplashWindow splash(*fake.platform().clock);
+    QCOMPARE(splash.size(), QSize(253, 136));
+    QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    splash.showFor(1500);
+    QVERIFY(splash.isVisible());
+    fake.advance(1499);
+    QVERIFY(splash.isVisible());
+    fake.advance(1);
+    QVERIFY(!splash.isVisible());
+}
+
+QTEST_MAIN(TestDeskWindow)
+#include "test_desk_window.moc"
