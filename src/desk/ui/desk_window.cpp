@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "desk/desk_units.h"
+#include "desk/ui/card_widgets.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/picture_layer.h"
 #include "desk/ui/return_window.h"
@@ -51,7 +52,14 @@ DeskWindow::DeskWindow(AppContext &context)
     toast_ = new Toast(this, *ctx_.platform.clock);
     buildMenu();
 
-    surface_ = std::make_unique<RecordSurface>();
+    surface_ = std::make_unique<CardWidgets>(Panel2_, ctx_.state);
+    surface_->onRestoreClientSize = [this] {
+        // Only a desk in its place takes the screen size back; one moved aside or stowed
+        // stays as the user left it.
+        const DeskState &st = ctx_.state;
+        if (st.ZETTAIX0 > 0 && pos() == QPoint(0, 0) && size() != QSize(st.ZETTAIX0, st.ZETTAIY0))
+            resize(st.ZETTAIX0, st.ZETTAIY0);
+    };
     cardFiles_ = std::make_unique<CardFiles>(ctx_.state, *surface_,
                                              [this] { return ctx_.platform.clock->now(); });
     hoverTimer_ = ctx_.platform.clock->createTimer();

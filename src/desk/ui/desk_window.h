@@ -18,6 +18,7 @@ struct AppContext;
 class DeskToolbar;
 class PictureLayer;
 class Toast;
+class CardWidgets;
 
 class DeskWindow : public QWidget {
     Q_OBJECT
@@ -66,6 +67,7 @@ public:
 
     AppContext &context() { return ctx_; }
     CardFiles &cardFiles() { return *cardFiles_; }
+    CardWidgets &cards() { return *surface_; }
     DeskToolbar &toolbar() { return *toolbar_; }
     PictureLayer &pictureLayer() { return *Image1_; }
     QWidget *deskPanel() const { return Panel2_; }
@@ -97,7 +99,7 @@ private:
     DeskToolbar *toolbar_;
     QMenu *PopupMenu2_;
     Toast *toast_;
-    std::unique_ptr<RecordSurface> surface_;
+    std::unique_ptr<CardWidgets> surface_;
     std::unique_ptr<CardFiles> cardFiles_;
     std::unique_ptr<OneShotTimer> hoverTimer_;
 };

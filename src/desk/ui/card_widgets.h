@@ -1,0 +1,61 @@
+#pragma once
+// The on-screen cards: for every card position a body with its colour and shape, a stretched
+// picture and six text pieces laid out by the card text markup. Each control carries the
+// integer tag of its list: body P x 1000 + n, picture R x 1000 + n, text pieces PT x 1000 + n.
+
+#include "desk/card_files.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QList>
+
+#include <array>
+#include <functional>
+
+namespace tavlo {
+
+struct DeskState;
+
+struct CardControls {
+    QFrame *body = nullptr;               // BBs
+    QLabel *picture = nullptr;            // BBs2
+    std::array<QLabel *, 6> pieces{};     // BBs3 .. BBs8
+    QLabel *caption = nullptr;            // the folded peel card's check mark
+};
+
+// Reads and sets a control's tag.
+int controlTag(const QWidget *control);
+void setControlTag(QWidget *control, int tag);
+
+class CardWidgets : public CardSurface {
+public:
+    CardWidgets(QWidget *panel, DeskState &state);
+    ~CardWidgets() override;
+
+    void makeCard(int position, const CardRecord &record) override;
+    void rebuildCard(int position, const CardRecord &record) override;
+    void foldCard(int position) override;
+    void clearCards() override;
+    CardLook look(int position) const override;
+    void restoreClientSize() override;
+    void letEventsRun() override;
+    void refreshFileList() override;
+
+    // Hooks of the desk window: the client size to put back, and the list window to refresh.
+    std::function<void()> onRestoreClientSize;
+    std::function<void()> onRefreshFileList;
+    // Called with every new control so the desk can route its pointer events.
+    std::function<void(QWidget *)> onControlMade;
+
+    int count() const { return int(cards_.size()); }
+    const CardControls &controls(int position) const { return cards_.at(position); }
+
+private:
+    void build(CardControls &c, int position, const CardRecord &record, bool rebuilding);
+
+    QWidget *panel_;
+    DeskState &state_;
+    QList<CardControls> cards_;
+};
+
+} // namespace tavlo
