@@ -50,8 +50,9 @@ public:
 
 protected:
     void fire() {
-        if (callback_)
-            callback_();
+        // A copy, so that a callback which destroys or re-arms its own timer stays valid.
+        if (auto callback = callback_)
+            callback();
     }
 
 private:
@@ -91,13 +92,14 @@ enum class Answer { Yes, No, Cancel };
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // File dialogs return the chosen path, or empty when cancelled.
+    // File dialogs return the chosen path, or empty when cancelled. A filter is either Qt's form
+    // "画像 (*.jpg *.bmp);;すべて (*.*)" or the bar form "画像|*.jpg;*.bmp|すべて|*.*"
+    // (see file_filter.h).
     virtual QString openFile(QWidget *parent, const QString &title, const QString &folder,
                              const QString &filter) = 0;
     virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder,
                              const QString &suggestedName, const QString &filter) = 0;
-    virtual QString chooseFolder(QWidget *parent, const QString &title,
-                                 const QString &folder) = 0;
+    virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &folder) = 0;
     virtual Answer question(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;

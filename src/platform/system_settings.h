@@ -1,0 +1,48 @@
+#pragma once
+// Settings of the system itself (not of a lesson folder): the help page, the web window's
+// home page and the outside programs. Defaults live here; a user may override any of them in
+// the user's QSettings file (with organisation and application "tavlo" on Linux:
+// ~/.config/tavlo/tavlo.conf), for example
+//
+//   [system]
+//   help_page=https://example.org/tavlo/help/
+//   web_home_page=https://www.google.com/
+//   paint_program=pinta
+//   picture_viewer="feh -F -Z"
+//
+// A program setting is a program name or path, optionally followed by arguments, split like a
+// command line (double quotes group words) but never run through a shell. An empty or missing
+// value means the default. The file path or address is always appended as the last argument.
+
+#include <QString>
+
+class QSettings;
+
+namespace tavlo {
+
+// The help web page opened when a folder has no local help. A placeholder until the project's
+// own help site exists.
+inline constexpr const char *kDefaultHelpPageAddress = "about:blank";
+// The home page of the desk's web window.
+inline constexpr const char *kDefaultWebHomePage = "https://www.google.com/";
+
+// Keys in the user's QSettings.
+inline constexpr const char *kHelpPageKey = "system/help_page";
+inline constexpr const char *kWebHomePageKey = "system/web_home_page";
+inline constexpr const char *kPaintProgramKey = "system/paint_program";
+inline constexpr const char *kPictureViewerKey = "system/picture_viewer";
+
+struct SystemSettings {
+    QString helpPageAddress = QString::fromLatin1(kDefaultHelpPageAddress);
+    QString webHomePage = QString::fromLatin1(kDefaultWebHomePage);
+    // Empty: the first program of the built-in list found on PATH (outside_programs.h).
+    QString paintProgram;
+    QString pictureViewer;
+
+    // The defaults with the user's overrides from `settings` applied.
+    static SystemSettings load(const QSettings &settings);
+    // The same from the application's default QSettings.
+    static SystemSettings load();
+};
+
+} // namespace tavlo
