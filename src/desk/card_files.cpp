@@ -157,6 +157,21 @@ void CardFiles::PanelMake2(int j, const CardRecord &r) {
     state_.cards[j] = r;
 }
 
+bool CardFiles::clearStoredMark(int i) {
+    if (i < 0 || i >= state_.PBANSU())
+        return false;
+    const QString path = state_.KIJUNDIR + state_.cards[i].FN;
+    QString text;
+    if (!readTextFile(path, &text))
+        return false;
+    const QList<CardRecord> records = parseCardText(joinedLines(text));
+    if (records.isEmpty() || records.last().KS.isEmpty())
+        return false;
+    CardRecord r = records.last();
+    r.KS.clear();
+    return writeFileAtomic(path, cardFileBytes(formatCardLine(r, i)));
+}
+
 CardRecord CardFiles::storedRecord(int i) const {
     const CardRecord &c = state_.cards.at(i);
     const CardLook look = surface_.look(i);

@@ -80,6 +80,10 @@ public:
     // the stored time stamp; n <= 0 builds the line and writes nothing. Returns the line.
     QString PANELSAVE(int i, int n, bool *written = nullptr);
 
+    // Rewrites card i's file with its mark removed, keeping everything else as the file has it
+    // (changes only on screen are not written). Returns whether the file was rewritten.
+    bool clearStoredMark(int i);
+
     // Record of card i in reference units with stored (relative) paths, as PANELSAVE writes it.
     CardRecord storedRecord(int i) const;
 

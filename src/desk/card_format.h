@@ -10,14 +10,20 @@
 
 namespace tavlo {
 
-
 // Parses every "<POSTER=" record of a card file's text (lines joined with CR LF).
-// Text outside records is ignored. A record that is cut off, or whose integer fields are not
-// numbers, is skipped; parsing goes on with the text after it. Never throws, never loops forever.
+// Text outside records is ignored. A record that is cut off (a delimiter missing), or whose
+// integer fields (X, Y, XX, YY, P, PT, STP, R) are not decimal numbers, is skipped; parsing goes
+// on with the next "<POSTER=" after its opener. Spaces around a number are allowed. Fields come
+// back in stored form: reference units, P, PT and R as code div 1000, FN as written.
+// Never throws, never loops forever, linear in the length of the text.
 QList<CardRecord> parseCardText(const QString &text);
 
 // The record line as written (without the line end). Integer fields are written as given;
-// P, PT and R are written as codes with the given position.
+// P, PT and R are written as codes with the given position (0..999; others write the position
+// modulo 1000, or 0 when negative, so the value survives).
+// The format has no escaping. A field holding its own delimiter (a comma in KF or KS, ">" in
+// KAKU, '","' in S2..FN, '",' in S1 and FT) would shift every later field, so that comma or ">"
+// is written in its full-width form (，＞) instead; every other character is written as given.
 QString formatCardLine(const CardRecord &storedRecord, int position);
 
 // Cleans a card file name for writing: CR and LF removed; " \ / | * ? < > replaced by their

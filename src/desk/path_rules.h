@@ -8,14 +8,23 @@
 namespace tavlo {
 
 // Stored form of path F. dir defaults to the current folder when empty.
+// F starting with dir: the rest, with "\" separators. Else F starting with the home folder:
+// ".." + the rest, with "\" separators. Else F unchanged (a path elsewhere, an address, text
+// that is already relative). Only a leading folder counts: the folder's text inside another
+// path or a file:// address is left alone. Case-sensitive.
 QString SOUTAI(const QString &f, const QString &dir, const QString &currentFolder,
                const QString &homeFolder);
 // Absolute (native) form of stored path F. dir defaults to the current folder when empty.
+// F holding ":" (a drive, or an address such as http://...) comes back unchanged. F starting
+// with "/" comes back with native separators. Else F holding "..": everything through the
+// first ".." and one separator after it are dropped and the rest goes under the home folder.
+// Else dir + F. Results other than the ":" case use "/" only.
 QString ZETTAI(const QString &f, const QString &dir, const QString &currentFolder,
                const QString &homeFolder);
 
 // True when the path names a location outside any relative frame: starts with "/" or has a
-// drive letter in its folder part.
+// drive letter in its folder part (the folder part runs to the last "\", "/" or ":", so any ":"
+// counts).
 bool isAbsoluteStoredPath(const QString &path);
 
 // Native separators: every "\" becomes "/".

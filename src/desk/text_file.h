@@ -14,12 +14,18 @@ inline constexpr qint64 kMaxTextFileBytes = 4 * 1024 * 1024;
 // Reads a file as UTF-8 (BOM skipped when present; invalid sequences become U+FFFD).
 // Returns false and leaves `text` empty when the file cannot be read or is too large.
 bool readTextFile(const QString &path, QString *text);
-// The file's lines (split at CR LF, LF or CR) joined with CR LF.
+// The file's lines (split at CR LF, LF or CR) joined with CR LF. A line end closes a line, so a
+// final line end adds no empty line: "a\r\n" gives "a", "a\n\n" gives "a\r\n".
 QString joinedLines(const QString &text);
 
 // Replaces `path` atomically with `bytes`: a hidden temporary file in the same folder (a name
-// starting with "." and not ending in .txt or .ini), flushed, then renamed over the target.
+// starting with "." and not ending in .txt or .ini), flushed and synced, then renamed over the
+// target. A replaced file keeps its permissions. False (and no temporary file left) when the
+// folder is missing or not writable, or the target is a folder.
 bool writeFileAtomic(const QString &path, const QByteArray &bytes);
+// A fresh temporary name for replacing `path`: same folder, "." + name + ".tmp-" + 6 random
+// letters or digits.
+QString atomicTemporaryName(const QString &path);
 // Writes lines as UTF-8 with BOM, each followed by CR LF, atomically.
 bool writeTextLines(const QString &path, const QStringList &lines);
 

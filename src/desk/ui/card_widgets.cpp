@@ -146,6 +146,154 @@ void CardWidgets::build(CardControls &c, int position, const CardRecord &r, bool
     }
 }
 
+namespace {
+
+std::array<PieceGeometry, 6> currentPieces(const CardControls &c) {
+    std::array<PieceGeometry, 6> g{};
+    for (int i = 0; i < 6; ++i) {
+        const QSize size = measurePiece(c.pieces[i]->text(), c.pieces[i]->font());
+        g[i] = {c.pieces[i]->font().pointSize(), c.pieces[i]->x(), c.pieces[i]->y(), size.width(),
+                size.height()};
+    }
+    return g;
+}
+
+void applyPieces(const CardControls &c, const std::array<PieceGeometry, 6> &g, bool fonts) {
+    for (int i = 0; i < 6; ++i) {
+        QLabel *piece = c.pieces[i];
+        if (fonts)
+            piece->setFont(pieceFont(piece->font().family(), g[i].pointSize));
+        piece->setGeometry(g[i].rect());
+        piece->setVisible(!piece->text().isEmpty());
+    }
+}
+
+void clipToShape(const CardControls &c) {
+    if (valueOfCode(controlTag(c.picture)) == 0)
+        c.body->setMask(QRegion(QRect(1, 1, qMax(1, c.body->width() - 1),
+                                      qMax(1, c.body->height() - 1)),
+                                QRegion::Ellipse));
+}
+
+MarkupPieces piecesOf(const CardControls &c) {
+    return {c.pieces[0]->text(), c.pieces[1]->text(), c.pieces[2]->text(),
+            c.pieces[3]->text(), c.pieces[4]->text(), c.pieces[5]->text()};
+}
+
+} // namespace
+
+void CardWidgets::ALLTEIJI() {
+    for (int j = 0; j < cards_.size() && j < state_.PBANSU(); ++j) {
+        const CardControls &c = cards_[j];
+        const CardRecord &r = state_.cards[j];
+        const QString memo = STANA(r.S2, state_.switches);
+        const QString text = STANA(r.T, state_.switches);
+        c.body->setToolTip(memo);
+        c.picture->setToolTip(memo);
+        const MarkupPieces texts = splitCardText(r.KS + text);
+        const QString pieceTexts[6] = {texts.L1, texts.L2, texts.L3, texts.L4, texts.L5, texts.L6};
+        for (int i = 0; i < 6; ++i) {
+            c.pieces[i]->setToolTip(memo);
+            c.pieces[i]->setText(pieceTexts[i]);
+        }
+        CardLayoutInput in;
+        in.texts = texts;
+        in.width = r.XX; // the stored width, as the card was made
+        in.height = c.body->height();
+        in.hasPicture = !r.S1.isEmpty();
+        in.deskHeight = state_.NOWY;
+        in.lineCount = deskLineCount(text, state_.NOWX);
+        in.fontFamily = c.pieces[0]->font().family();
+        in.options = CardLayoutOptions::forReshowing(c.pieces[5]->font().pointSize());
+        applyPieces(c, layoutCardText(in).pieces, true);
+    }
+}
+
+void CardWidgets::resizeBy(int position, int mul, int div) {
+    if (position < 0 || position >= cards_.size())
+        return;
+    QFrame *body = cards_[position].body;
+    body->resize(body->width() * mul / div, body->height() * mul / div);
+    CardSize(position);
+}
+
+void CardWidgets::CardSize(int position) {
+    if (position < 0 || position >= cards_.size() || position >= state_.PBANSU())
+        return;
+    const CardControls &c = cards_[position];
+    const MarkupPieces texts = piecesOf(c);
+    const int lines = resizeLineCount(texts, state_.NOWX);
+    if (c.body->width() < 18) {
+        if (onBeep)
+            onBeep();
+        c.body->resize(16, c.body->height());
+    }
+    recentre(position);
+    if (c.body->height() < 16) {
+        if (onBeep)
+            onBeep();
+        c.body->resize(c.body->width(), 16);
+    }
+    relayoutForHeight(position, lines, roundHalfEven(2.0L * state_.NOWY / 1080));
+}
+
+void CardWidgets::relayoutForHeight(int position, int lines, int pictureTop) {
+    if (position < 0 || position >= cards_.size() || position >= state_.PBANSU())
+        return;
+    const CardControls &c = cards_[position];
+    CardLayoutInput in;
+    in.texts = piecesOf(c);
+    in.width = c.body->width();
+    in.height = c.body->height();
+    in.hasPicture = !state_.cards[position].S1.isEmpty();
+    in.deskHeight = state_.NOWY;
+    in.lineCount = lines;
+    in.fontFamily = c.pieces[0]->font().family();
+    in.options = CardLayoutOptions::forResizing();
+    applyPieces(c, layoutCardText(in).pieces, true);
+    c.picture->setGeometry(c.picture->x(), pictureTop, qMax(0, c.body->width() - 4),
+                           qMax(0, c.body->height() - 4));
+    clipToShape(c);
+}
+
+void CardWidgets::reclip(int position) {
+    if (position >= 0 && position < cards_.size())
+        clipToShape(cards_[position]);
+}
+
+void CardWidgets::removeCard(int position) {
+    if (position < 0 || position >= cards_.size())
+        return;
+    delete cards_[position].body; // owns the picture, the text pieces and the caption
+    cards_.removeAt(position);
+    for (int j = position; j < cards_.size(); ++j) {
+        const CardControls &c = cards_[j];
+        setControlTag(c.body, codeOf(valueOfCode(controlTag(c.body)), j));
+        setControlTag(c.picture, codeOf(valueOfCode(controlTag(c.picture)), j));
+        for (QLabel *piece : c.pieces)
+            setControlTag(piece, codeOf(valueOfCode(controlTag(piece)), j));
+    }
+}
+
+void CardWidgets::recentre(int position) {
+    const CardControls &c = cards_[position];
+    std::array<PieceGeometry, 6> g = currentPieces(c);
+    placeHorizontally(g, c.body->width());
+    applyPieces(c, g, false);
+    c.picture->setGeometry(2, c.picture->y(), qMax(0, c.body->width() - 4), c.picture->height());
+}
+
+void CardWidgets::HOSHI(int position, const QString &mark) {
+    if (position < 0 || position >= cards_.size() || position >= state_.PBANSU())
+        return;
+    state_.cards[position].KS = mark;
+    const CardControls &c = cards_[position];
+    c.pieces[0]->setText(mark + state_.cards[position].T);
+    if (c.body->width() < 18)
+        c.body->resize(16, c.body->height());
+    recentre(position);
+}
+
 void CardWidgets::foldCard(int position) {
     if (position < 0 || position >= cards_.size())
         return;

@@ -47,6 +47,30 @@ public:
     // Called with every new control so the desk can route its pointer events.
     std::function<void(QWidget *)> onControlMade;
 
+    // Re-presents every card's text for the current switch state (ALLTEIJI): texts, hints,
+    // font sizes and placement; position, size, colours, picture and folding stay.
+    void ALLTEIJI();
+    // Multiplies (mul > 1) or divides (div > 1, integer division) the card's body size, then
+    // lays the card out again (the size items of the card menu).
+    void resizeBy(int position, int mul, int div);
+    // Lays card `position` out again after its body changed size (CardSize).
+    void CardSize(int position);
+    // Shows `mark` before the stored text in piece 1 and re-centres (HOSHI). Stores the mark.
+    void HOSHI(int position, const QString &mark);
+    // Re-centres the text pieces on the body's current width; picture at left 2.
+    void recentre(int position);
+    // Font sizes, text placement and picture for the body's current height, with `lines` the
+    // line count ZZ; the picture at `pictureTop` and the body height less 4. Elliptic cards are
+    // clipped again. No size correction and no beep (dragging an edge uses it directly).
+    void relayoutForHeight(int position, int lines, int pictureTop);
+    // Clips an elliptic card's body again to the ellipse of its current size.
+    void reclip(int position);
+    // Destroys card `position` and renumbers the tags of every later card to its new position.
+    void removeCard(int position);
+
+    // The default beep for a size corrected to the minimum.
+    std::function<void()> onBeep;
+
     int count() const { return int(cards_.size()); }
     const CardControls &controls(int position) const { return cards_.at(position); }
 

@@ -62,6 +62,7 @@ DeskWindow::DeskWindow(AppContext &context)
     };
     cardFiles_ = std::make_unique<CardFiles>(ctx_.state, *surface_,
                                              [this] { return ctx_.platform.clock->now(); });
+    surface_->onBeep = [this] { ctx_.platform.sounds->play(Sound::Beep); };
     hoverTimer_ = ctx_.platform.clock->createTimer();
     hoverTimer_->setCallback([this] {
         if (ctx_.state.T6FLG && !ctx_.state.BUSY)
@@ -95,7 +96,8 @@ void DeskWindow::buildMenu() {
             [this] { setBordered(true); });
     connect(frame->addAction(QStringLiteral("ボーダー無し画面")), &QAction::triggered, this,
             [this] { setBordered(false); });
-    PopupMenu2_->addAction(QStringLiteral("全ての☆を消す"));
+    connect(PopupMenu2_->addAction(QStringLiteral("全ての☆を消す")), &QAction::triggered, this,
+            &DeskWindow::N01Click);
     PopupMenu2_->addAction(QStringLiteral("カード情報をCSV保存[>CSV]"));
     PopupMenu2_->addAction(QStringLiteral("画面を印刷[>PRN]"));
     PopupMenu2_->addAction(QStringLiteral("すべて保存"));
@@ -204,6 +206,20 @@ void DeskWindow::presentAnew() {
     ALLCLEAR();
     ctx_.state.SHOWFLG = true;
     SAITEIJI();
+}
+
+void DeskWindow::N01Click() {
+    DeskState &st = ctx_.state;
+    if (st.BUSY)
+        return;
+    OTO2();
+    // Marks read back from the card files would return at once: clear them there too, touching
+    // nothing else of the files (moves made only on screen stay unsaved).
+    for (int i = 0; i < st.PBANSU(); ++i) {
+        st.cards[i].KS.clear();
+        cardFiles_->clearStoredMark(i);
+    }
+    presentAnew();
 }
 
 void DeskWindow::XSHOW(bool shown) {

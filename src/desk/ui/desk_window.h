@@ -57,6 +57,7 @@ public:
     void SpeedButton5Click();                // open the current folder
     void SpeedButton12Click();               // 再提示
     void setBordered(bool bordered);         // ウィンドウ形式の変更
+    void N01Click();                         // 全ての☆を消す
 
     // Handle (SpeedButton11) and its hover capture button (SpeedButton10).
     void handlePress(Qt::MouseButton button, const QPoint &pos);

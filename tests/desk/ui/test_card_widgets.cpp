@@ -3,6 +3,7 @@
 
 #include "desk/card_files.h"
 #include "desk/desk_fonts.h"
+#include "desk/switches.h"
 #include "desk/ui/card_widgets.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
@@ -61,6 +62,10 @@ private Q_SLOTS:
     void pictureFromThumbnailFirst();
     void rebuildKeepsPictureWhenMissing();
     void peelCardFolds();
+    void switchesRepresentTexts();
+    void sizeItems_data();
+    void sizeItems();
+    void markShowsBeforeText();
 };
 
 void TestCardWidgets::colours_data() {
@@ -175,6 +180,79 @@ void TestCardWidgets::peelCardFolds() {
     for (QLabel *piece : c.pieces)
         QVERIFY(piece->text().isEmpty());
     QCOMPARE(d.state.cards[0].KAKU, QStringLiteral("2"));
+}
+
+void TestCardWidgets::switchesRepresentTexts() {
+    Desk d;
+    d.make(QString(), QRect(100, 100, 400, 200), 3, 1, 1, "A/+B+/C");
+    const QRect before = d.at(0).body->geometry();
+    QCOMPARE(d.at(0).pieces[0]->text(), QStringLiteral("AC"));
+    bool changed = false;
+    STANA2("/+", d.state.switches, &changed);
+    QVERIFY(changed);
+    d.cards.ALLTEIJI();
+    QCOMPARE(d.at(0).pieces[0]->text(), QStringLiteral("ABC"));
+    QCOMPARE(d.at(0).body->geometry(), before);
+    QCOMPARE(controlTag(d.at(0).body), 3000);
+    STANA2("/*", d.state.switches);
+    d.cards.ALLTEIJI();
+    QCOMPARE(d.at(0).pieces[0]->text(), QStringLiteral("AC"));
+}
+
+void TestCardWidgets::sizeItems_data() {
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("mul");
+    QTest::addColumn<int>("div");
+    QTest::addColumn<QSize>("expected");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("1/4 of 50 stops at 16 both ways") << 1 << QSize(50, 50) << 1 << 4 << QSize(16, 16) << 2;
+    QTest::newRow("1/3 of 100x60") << 1 << QSize(100, 60) << 1 << 3 << QSize(33, 20) << 0;
+    QTest::newRow("x2 ellipse") << 0 << QSize(100, 60) << 2 << 1 << QSize(200, 120) << 0;
+    QTest::newRow("x4") << 1 << QSize(30, 20) << 4 << 1 << QSize(120, 80) << 0;
+}
+
+void TestCardWidgets::sizeItems() {
+    QFETCH(int, shape);
+    QFETCH(QSize, size);
+    QFETCH(int, mul);
+    QFETCH(int, div);
+    QFETCH(QSize, expected);
+    QFETCH(int, beeps);
+    Desk d;
+    int beeped = 0;
+    d.cards.onBeep = [&] { ++beeped; };
+    d.make(QString(), QRect(QPoint(10, 10), size), 4, 1, shape, "ab");
+    d.cards.resizeBy(0, mul, div);
+    const CardControls &c = d.at(0);
+    QCOMPARE(c.body->size(), expected);
+    QCOMPARE(beeped, beeps);
+    QCOMPARE(c.picture->size(), expected - QSize(4, 4));
+    // Font size follows the new height: one line without picture is half the height.
+    QCOMPARE(c.pieces[0]->font().pointSize(), qMax(1, expected.height() / 2));
+    if (shape == 0) {
+        QVERIFY(!c.body->mask().contains(QPoint(3, 3)));
+        QVERIFY(c.body->mask().contains(QPoint(expected.width() - 10, expected.height() / 2)));
+    }
+}
+
+void TestCardWidgets::markShowsBeforeText() {
+    Desk d;
+    d.make(QString(), QRect(0, 0, 600, 100), 1, 1, 1, "りんご");
+    const int leftBefore = d.at(0).pieces[0]->x();
+    d.cards.HOSHI(0, "★");
+    QCOMPARE(d.at(0).pieces[0]->text(), QStringLiteral("★りんご"));
+    QCOMPARE(d.state.cards[0].KS, QStringLiteral("★"));
+    // Wider text, centred again: it starts further left, its middle stays at the card's middle.
+    const QRect piece = d.at(0).pieces[0]->geometry();
+    QVERIFY(piece.x() < leftBefore);
+    QVERIFY(qAbs(piece.center().x() - 300) <= 1);
+    // The mark is not split by the markup when presented: ★H2O stays whole.
+    d.make(QString(), QRect(0, 200, 600, 100), 1, 1, 1, "H2O");
+    d.state.cards[1].KS = "★";
+    d.cards.ALLTEIJI();
+    QCOMPARE(d.at(1).pieces[0]->text(), QStringLiteral("★H2O"));
+    QVERIFY(d.at(1).pieces[1]->text().isEmpty());
 }
 
 QTEST_MAIN(TestCardWidgets)

@@ -4,6 +4,7 @@
 
 #include "app/app_context.h"
 #include "desk/desk_fonts.h"
+#include "desk/ui/card_widgets.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
@@ -108,6 +109,9 @@ private Q_SLOTS:
     void handleDragsAndFits();
     void hoverCaptureAfterPause();
     void toastReplacesAndHides();
+    void toolbarHidesAndShows();
+    void clearAllMarks();
+    void borderStyles();
     void splashClosesAfterItsTime();
 };
 
@@ -425,6 +429,58 @@ void TestDeskWindow::toastReplacesAndHides() {
     QVERIFY(t.isVisible());
     f.fake.advance(200);
     QVERIFY(!t.isVisible());
+}
+
+void TestDeskWindow::toolbarHidesAndShows() {
+    Fixture f;
+    f.st().KIJUNDIR = f.home() + "水/";
+    f.desk->presentAnew();
+    f.desk->XSHOW(false);
+    QVERIFY(!f.st().XFLG);
+    for (QToolButton *b : f.bar().column())
+        QCOMPARE(b->isVisible(), b == f.bar().SpeedButton7); // the back button is not its part
+    QVERIFY(!f.bar().Panel6->isVisible());
+    QVERIFY(!f.bar().SpeedButton5->isVisible());
+    f.desk->XSHOW(true);
+    QVERIFY(f.st().XFLG);
+    QVERIFY(f.bar().SpeedButton23->isVisible());
+    QVERIFY(f.bar().Panel6->isVisible());
+}
+
+void TestDeskWindow::clearAllMarks() {
+    Fixture f;
+    QFile file(f.home() + "03_イオン.txt");
+    QCOMPARE(f.st().cards[2].KS, QStringLiteral("★"));
+    const QRect moved(5, 5, 300, 200);
+    f.desk->cards().controls(0).body->setGeometry(moved); // an unsaved move
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    f.fake.clearCalls();
+    f.desk->N01Click();
+    QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Warning}));
+    QCOMPARE(f.st().cards[2].KS, QString());
+    QCOMPARE(f.desk->cards().controls(2).pieces[0]->text(), QStringLiteral("Ca"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray expected = before;
+    expected.replace(",★,", ",,");
+    QCOMPARE(file.readAll(), expected);
+    // The unsaved move was not written: the card is back at its stored place.
+    QVERIFY(f.desk->cards().controls(0).body->geometry() != moved);
+}
+
+void TestDeskWindow::borderStyles() {
+    Fixture f(QSize(1366, 768));
+    QMenu *styles = f.desk->deskMenu()->findChild<QMenu *>("windowStyleMenu");
+    QVERIFY(styles);
+    styles->actions().at(0)->trigger(); // ボーダーつき画面
+    QVERIFY(!(f.desk->windowFlags() & Qt::FramelessWindowHint));
+    QVERIFY(f.desk->isVisible());
+    styles->actions().at(1)->trigger(); // ボーダー無し画面
+    QVERIFY(f.desk->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(f.desk->pos(), QPoint(0, 0));
+    QCOMPARE(f.desk->size(), QSize(1366, 768));
+    QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information, Sound::Information}));
 }
 
 void TestDeskWindow::splashClosesAfterItsTime() {

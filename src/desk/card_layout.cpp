@@ -1,0 +1,156 @@
+#include "desk/card_layout.h"
+
+#include "desk/desk_units.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavlo {
+
+namespace {
+
+QStringList textLines(const QString &text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+struct Measured {
+    int width = 0;
+    int height = 0;
+};
+
+// A piece sized to its text: the widest line by the height of all lines. An empty piece
+// counts as width 0 but keeps one line's height, so the pieces beside it still line up.
+Measured measure(const QString &text, const QFont &font) {
+    const QFontMetrics fm(font);
+    if (text.isEmpty())
+        return {0, fm.height()};
+    const QStringList lines = textLines(text);
+    int width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, fm.horizontalAdvance(line));
+    return {width, int(lines.size()) * fm.height()};
+}
+
+} // namespace
+
+QFont lineCountingFont() {
+    QFont font(QString::fromUtf8(kDeskFont));
+    font.setPixelSize(11);
+    return font;
+}
+
+int countTextLines(const QString &text, int boxWidth, const QFont &font) {
+    int count = 0;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString &paragraph : textLines(text)) {
+        if (paragraph.isEmpty() || boxWidth < 1) {
+            ++count;
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(boxWidth);
+            ++count;
+        }
+        layout.endLayout();
+    }
+    return std::max(1, count);
+}
+
+int deskLineCount(const QString &text, int deskWidth) {
+    return countTextLines(text, deskWidth, lineCountingFont());
+}
+
+int resizeLineCount(const MarkupPieces &pieces, int deskWidth) {
+    return std::max({deskLineCount(pieces.L1, deskWidth), deskLineCount(pieces.L3, deskWidth),
+                     deskLineCount(pieces.L6, deskWidth)});
+}
+
+int cardFontSize(int bodyHeight, bool hasPicture, int deskHeight, int lineCount) {
+    const long double zz = std::max(1, lineCount);
+    const long double h = bodyHeight;
+    if (hasPicture)
+        return std::max(roundHalfEven((long double)deskHeight * 10 / 1080),
+                        roundHalfEven(h / 8 / zz));
+    return roundHalfEven(h / 2 / zz);
+}
+
+CardLayoutOptions CardLayoutOptions::forFloatingWindow(int deskHeight) {
+    CardLayoutOptions o;
+    o.piece2Offset = Piece2Offset::HalfPiece1Height;
+    o.fixedSize = roundHalfEven((long double)deskHeight * 60 / 1080);
+    o.deskTop = true;
+    o.centre = false;
+    return o;
+}
+
+QFont pieceFont(const QString &family, int pointSize) {
+    QFont font(family);
+    font.setPointSize(std::max(1, pointSize));
+    return font;
+}
+
+CardTextLayout layoutCardText(const CardLayoutInput &in) {
+    const CardLayoutOptions &opt = in.options;
+    CardTextLayout out;
+    out.S = opt.fixedSize ? *opt.fixedSize
+                          : cardFontSize(in.height, in.hasPicture, in.deskHeight, in.lineCount);
+    const int small = out.S / 2;
+    const int sizes[6] = {out.S, small, out.S, small, small, opt.piece6Size.value_or(out.S)};
+    const QString *texts[6] = {&in.texts.L1, &in.texts.L2, &in.texts.L3,
+                               &in.texts.L4, &in.texts.L5, &in.texts.L6};
+
+    for (int i = 0; i < 6; ++i) {
+        PieceGeometry &piece = out.pieces[std::size_t(i)];
+        piece.pointSize = std::max(1, sizes[i]);
+        const Measured m = measure(*texts[i], pieceFont(in.fontFamily, piece.pointSize));
+        piece.width = m.width;
+        piece.height = m.height;
+    }
+    auto &p = out.pieces;
+
+    // Vertical: main text, second text, sign and tail share one top; the digits sit lower.
+    const int top1 = (in.hasPicture || opt.deskTop)
+                         ? roundHalfEven((long double)in.deskHeight * 5 / 1080)
+                         : roundHalfEven((long double)p[0].height / 5);
+    const int lowerBy = opt.piece2Offset == CardLayoutOptions::Piece2Offset::HalfPiece3Height
+                            ? p[2].height / 2
+                            : p[0].height / 2;
+    p[0].top = p[2].top = p[4].top = p[5].top = top1;
+    p[1].top = p[3].top = top1 + lowerBy;
+
+    out.textWidth = placeHorizontally(p, in.width, opt.centre);
+    return out;
+}
+
+int placeHorizontally(std::array<PieceGeometry, 6> &p, int width, bool centre) {
+    // The sign stands over the second digit (or over the first when there is no second text),
+    // so they share one column as wide as the wider of the two.
+    const int w = std::max(p[3].width, p[4].width);
+    const int textWidth = p[0].width + p[1].width + p[2].width + w + p[5].width;
+    p[0].left = centre ? (width - textWidth) / 2 : 0;
+    p[1].left = p[0].left + p[0].width;
+    p[2].left = p[1].left + p[1].width;
+    p[3].left = p[2].left + p[2].width;
+    p[4].left = p[2].width < 1 ? p[1].left : p[3].left;
+    p[5].left = p[3].left + w;
+    return textWidth;
+}
+
+QSize measurePiece(const QString &text, const QFont &font) {
+    const Measured m = measure(text, font);
+    return QSize(m.width, m.height);
+}
+
+} // namespace tavlo

@@ -1,0 +1,134 @@
+#include "desk/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tavlo {
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+void syncFolder(const QString &folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+QString atomicTemporaryName(const QString &path) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const QFileInfo target(path);
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+           QStringLiteral(".tmp-") + suffix;
+}
+
+bool readTextFile(const QString &path, QString *text) {
+    text->clear();
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return false;
+    // Read one byte past the limit rather than trust size(): special files report 0.
+    QByteArray bytes = file.read(kMaxTextFileBytes + 1);
+    if (bytes.size() > kMaxTextFileBytes || file.error() != QFileDevice::NoError)
+        return false;
+    if (bytes.startsWith(kBom))
+        bytes.remove(0, kBom.size());
+    // Exactly one mark is skipped; a cut-off sequence at the end still gives U+FFFD.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                     QStringDecoder::Flag::Stateless);
+    *text = decoder.decode(bytes);
+    return true;
+}
+
+QString joinedLines(const QString &text) {
+    // A line list as the system keeps it: a line end closes a line, so "a\r\n" is the single
+    // line "a" and no empty line follows it.
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    const qsizetype n = text.size();
+    qsizetype begin = 0;
+    bool first = true;
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            ++i;
+            continue;
+        }
+        if (!first)
+            out += QStringLiteral("\r\n");
+        out += QStringView(text).mid(begin, i - begin);
+        first = false;
+        i += (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ? 2 : 1;
+        begin = i;
+    }
+    if (begin < n) {
+        if (!first)
+            out += QStringLiteral("\r\n");
+        out += QStringView(text).mid(begin);
+    }
+    return out;
+}
+
+bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
+    const QFileInfo target(path);
+    const QString name = target.fileName();
+    if (name.isEmpty())
+        return false;
+    const QString folder = target.absolutePath() + QLatin1Char('/');
+
+    // The temporary name starts with "." and ends in ".tmp-xxxxxx", so that no folder reader
+    // (card files, settings files) ever takes it for one of its own.
+    QFile temp;
+    bool created = false;
+    for (int attempt = 0; attempt < 100 && !created; ++attempt) {
+        temp.setFileName(atomicTemporaryName(path));
+        created = temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!created && !QFileInfo::exists(folder))
+            return false;
+    }
+    if (!created)
+        return false;
+
+    bool ok = temp.write(bytes) == bytes.size() && temp.flush();
+    ok = ok && ::fsync(temp.handle()) == 0;
+    // A replaced file keeps its permissions; a new one gets the usual 0666 less umask.
+    if (ok && target.exists())
+        temp.setPermissions(QFile::permissions(path));
+    temp.close();
+    if (ok)
+        ok = std::rename(QFile::encodeName(temp.fileName()).constData(),
+                         QFile::encodeName(path).constData()) == 0;
+    if (!ok) {
+        temp.remove();
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+bool writeTextLines(const QString &path, const QStringList &lines) {
+    QByteArray bytes = kBom;
+    for (const QString &line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return writeFileAtomic(path, bytes);
+}
+
+} // namespace tavlo

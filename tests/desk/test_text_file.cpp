@@ -1,0 +1,289 @@
+// Reading and writing the system's text files on real files.
+
+#include "desk/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+bool writeRaw(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readRaw(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList entries(const QString &folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestTextFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readText_data();
+    void readText();
+    void readRefusesWhatIsNoTextFile_data();
+    void readRefusesWhatIsNoTextFile();
+    void joinedLines_data();
+    void joinedLines();
+    void writeCreatesFileAndLeavesNothingElse();
+    void writeReplacesWholeFile();
+    void writeKeepsPermissions();
+    void writeNewFileGetsOrdinaryPermissions();
+    void writeFails_data();
+    void writeFails();
+    void temporaryNameIsHiddenAndForeign();
+    void writeTextLines();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestTextFile::readText_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("with mark") << kBom + "abc"
+                               << "abc";
+    QTest::newRow("without mark") << QByteArray("abc") << "abc";
+    QTest::newRow("Japanese with mark") << kBom + QString("カード★").toUtf8() << "カード★";
+    QTest::newRow("line ends kept") << QByteArray("a\r\nb\n") << "a\r\nb\n";
+    QTest::newRow("mark only") << kBom << "";
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("second mark is text") << kBom + kBom + "x" << QString(QChar(0xFEFF)) + "x";
+    QTest::newRow("invalid byte") << QByteArray("a\x80z") << QString("a") + QChar(0xFFFD) + "z";
+    // A cut-off three-byte sequence: one replacement per byte read.
+    QTest::newRow("cut-off sequence at the end")
+        << QByteArray("ok\xE3\x82") << QString("ok") + QChar(0xFFFD) + QChar(0xFFFD);
+    QTest::newRow("Latin-1 text") << QByteArray("caf\xE9!") << QString("caf") + QChar(0xFFFD) + "!";
+}
+
+void TestTextFile::readText() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString path = dir_.filePath("read.txt");
+    QVERIFY(writeRaw(path, bytes));
+    QString got = "stale";
+    QVERIFY(tavlo::readTextFile(path, &got));
+    QCOMPARE(got, text);
+}
+
+void TestTextFile::readRefusesWhatIsNoTextFile_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("one byte too large") << "large";
+}
+
+void TestTextFile::readRefusesWhatIsNoTextFile() {
+    QFETCH(QString, what);
+    QString path = dir_.filePath("refuse-" + what);
+    if (what == "folder")
+        QVERIFY(QDir().mkpath(path));
+    if (what == "large")
+        QVERIFY(writeRaw(path, QByteArray(tavlo::kMaxTextFileBytes + 1, 'a')));
+    QString text = "stale";
+    QVERIFY(!tavlo::readTextFile(path, &text));
+    QVERIFY(text.isEmpty());
+
+    // The largest file allowed is still read.
+    if (what == "large") {
+        QVERIFY(writeRaw(path, QByteArray(tavlo::kMaxTextFileBytes, 'a')));
+        QVERIFY(tavlo::readTextFile(path, &text));
+        QCOMPARE(text.size(), tavlo::kMaxTextFileBytes);
+    }
+}
+
+void TestTextFile::joinedLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("joined");
+
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("one line") << "a"
+                              << "a";
+    QTest::newRow("final CR LF closes the line") << "a\r\n"
+                                                 << "a";
+    QTest::newRow("LF") << "a\nb"
+                        << "a\r\nb";
+    QTest::newRow("CR") << "a\rb"
+                        << "a\r\nb";
+    QTest::newRow("mixed ends") << "a\rb\r\nc\nd"
+                                << "a\r\nb\r\nc\r\nd";
+    QTest::newRow("empty line kept") << "a\r\n\r\nb"
+                                     << "a\r\n\r\nb";
+    QTest::newRow("line end only") << "\r\n"
+                                   << "";
+    QTest::newRow("two empty lines") << "\n\n"
+                                     << "\r\n";
+    QTest::newRow("LF then CR is two ends") << "a\n\rb"
+                                            << "a\r\n\r\nb";
+    QTest::newRow("CR CR LF") << "a\r\r\n"
+                              << "a\r\n";
+    QTest::newRow("Japanese") << "一\n二\n"
+                              << "一\r\n二";
+}
+
+void TestTextFile::joinedLines() {
+    QFETCH(QString, text);
+    QFETCH(QString, joined);
+    QCOMPARE(tavlo::joinedLines(text), joined);
+}
+
+void TestTextFile::writeCreatesFileAndLeavesNothingElse() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("card.txt");
+    const QByteArray bytes = kBom + "<POSTER=\"\">\r\n";
+    QVERIFY(tavlo::writeFileAtomic(path, bytes));
+    QCOMPARE(readRaw(path), bytes);
+    QCOMPARE(entries(folder.path()), QStringList{"card.txt"});
+}
+
+void TestTextFile::writeReplacesWholeFile() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("card.txt");
+    QVERIFY(writeRaw(path, QByteArray(10000, 'o')));
+    QVERIFY(writeRaw(folder.filePath("other.txt"), "keep"));
+
+    // Another reader holding the old file keeps reading the old content whole.
+    QFile reader(path);
+    QVERIFY(reader.open(QIODevice::ReadOnly));
+
+    QVERIFY(tavlo::writeFileAtomic(path, "new"));
+    QCOMPARE(readRaw(path), QByteArray("new"));
+    QCOMPARE(reader.readAll(), QByteArray(10000, 'o'));
+    QCOMPARE(readRaw(folder.filePath("other.txt")), QByteArray("keep"));
+    QCOMPARE(entries(folder.path()), (QStringList{"card.txt", "other.txt"}));
+
+    QVERIFY(tavlo::writeFileAtomic(path, QByteArray()));
+    QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+void TestTextFile::writeKeepsPermissions() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("wall.ini");
+    QVERIFY(writeRaw(path, "old"));
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                      QFile::WriteGroup | QFile::ReadOther | QFile::ReadUser |
+                                      QFile::WriteUser;
+    QVERIFY(QFile::setPermissions(path, shared));
+    const QFile::Permissions before = QFile::permissions(path);
+    QVERIFY(tavlo::writeFileAtomic(path, "new"));
+    QCOMPARE(QFile::permissions(path), before);
+}
+
+// A new file gets what any other new file in the folder gets (0666 less the umask).
+void TestTextFile::writeNewFileGetsOrdinaryPermissions() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(writeRaw(folder.filePath("peer.txt"), "x"));
+    QVERIFY(tavlo::writeFileAtomic(folder.filePath("card.txt"), "x"));
+    QCOMPARE(QFile::permissions(folder.filePath("card.txt")),
+             QFile::permissions(folder.filePath("peer.txt")));
+}
+
+void TestTextFile::writeFails_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("folder missing") << "missing";
+    QTest::newRow("target is a folder") << "folder";
+    QTest::newRow("folder not writable") << "readonly";
+}
+
+void TestTextFile::writeFails() {
+    QFETCH(QString, what);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString path;
+    if (what == "missing") {
+        path = folder.filePath("no/such/card.txt");
+    } else if (what == "folder") {
+        path = folder.filePath("card.txt");
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(writeRaw(path + "/inside.txt", "x"));
+    } else {
+        const QString locked = folder.filePath("locked");
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(writeRaw(locked + "/card.txt", "old"));
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser |
+                                                  QFile::ExeUser));
+        // The superuser writes anyway; the check means nothing then.
+        QFile probe(locked + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("running with rights that ignore folder permissions");
+        }
+        path = locked + "/card.txt";
+    }
+
+    QVERIFY(!tavlo::writeFileAtomic(path, "new"));
+
+    if (what == "missing") {
+        QVERIFY(entries(folder.path()).isEmpty());
+    } else if (what == "folder") {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(readRaw(path + "/inside.txt"), QByteArray("x"));
+        QCOMPARE(entries(folder.path()), QStringList{"card.txt"});
+    } else {
+        QCOMPARE(readRaw(path), QByteArray("old"));
+        QCOMPARE(entries(folder.filePath("locked")), QStringList{"card.txt"});
+        QFile::setPermissions(folder.filePath("locked"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// The temporary file must never look like a card or settings file to a folder reader.
+void TestTextFile::temporaryNameIsHiddenAndForeign() {
+    QSet<QString> seen;
+    for (const QString &target :
+         {dir_.filePath("card.txt"), dir_.filePath("wall.ini"), dir_.filePath("カード.txt")}) {
+        for (int i = 0; i < 50; ++i) {
+            const QString temp = tavlo::atomicTemporaryName(target);
+            const QFileInfo info(temp);
+            QCOMPARE(info.absolutePath(), QFileInfo(target).absolutePath());
+            QVERIFY2(info.fileName().startsWith('.'), qPrintable(temp));
+            QVERIFY2(info.fileName().startsWith("." + QFileInfo(target).fileName() + ".tmp-"),
+                     qPrintable(temp));
+            QVERIFY(!temp.endsWith(".txt", Qt::CaseInsensitive));
+            QVERIFY(!temp.endsWith(".ini", Qt::CaseInsensitive));
+            seen.insert(temp);
+        }
+    }
+    QVERIFY(seen.size() > 140); // random suffixes: practically all different
+}
+
+void TestTextFile::writeTextLines() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("html.ini");
+    QVERIFY(tavlo::writeTextLines(path, {"<URL=\"a\">", "", "二行目"}));
+    QCOMPARE(readRaw(path), kBom + QString("<URL=\"a\">\r\n\r\n二行目\r\n").toUtf8());
+
+    QString text;
+    QVERIFY(tavlo::readTextFile(path, &text));
+    QCOMPARE(tavlo::joinedLines(text), QString("<URL=\"a\">\r\n\r\n二行目"));
+
+    QVERIFY(tavlo::writeTextLines(path, {}));
+    QCOMPARE(readRaw(path), kBom);
+    QCOMPARE(entries(folder.path()), QStringList{"html.ini"});
+}
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "test_text_file.moc"
