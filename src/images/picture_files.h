@@ -1,0 +1,27 @@
+#pragma once
+// Reading picture files into 24-bit bitmaps and writing bitmaps to picture files, the kind
+// chosen by the file's extension (in lower case): ".jpg"/".jpeg" through libjpeg, ".bmp" through
+// our own codec, ".png" and ".gif" (reading) through QImage.
+
+#include "images/image_status.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavlo {
+
+// The file's extension in lower case, with its dot (".jpg"); empty when it has none.
+QString lowerExtension(const QString &path);
+
+// Decodes the picture file `path`. Files over the pixel limit are refused before decoding.
+DecodeResult loadPicture(const QString &path);
+
+// Writes the bitmap as `path`'s kind (".bmp", ".jpg"/".jpeg" at `jpegQuality`, ".png"),
+// replacing any existing file atomically. Anything else is Unsupported.
+ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuality = 100);
+
+// Replaces `path` with `bytes` atomically: a hidden temporary file (name starting with ".") in
+// the same folder, flushed, then renamed over the target. Nothing is left behind on failure.
+bool replaceFileAtomic(const QString &path, const QByteArray &bytes);
+
+} // namespace tavlo

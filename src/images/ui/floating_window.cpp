@@ -1,0 +1,212 @@
+#include "images/ui/floating_window.h"
+
+#include "app/app_context.h"
+#include "desk/card_colours.h"
+#include "desk/card_layout.h"
+#include "desk/card_markup.h"
+#include "desk/desk_fonts.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <utility>
+
+namespace tavlo {
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kNavy(0, 0, 128);
+const QColor kSilver(192, 192, 192);
+
+bool isPress(const QEvent *event) {
+    return event->type() == QEvent::MouseButtonPress ||
+           event->type() == QEvent::MouseButtonDblClick;
+}
+
+} // namespace
+
+FloatingColours floatingColoursFor(int p, const FloatingColours &current) {
+    FloatingColours c = current;
+    switch (p) {
+    case 7: // a grey panel would be see-through: silver instead
+        c.panel = kSilver;
+        c.panelFilled = true;
+        c.window = kBlue;
+        break;
+    case 10: // a blue panel on a blue window would not show: the window turns navy
+        c.panel = kBlue;
+        c.panelFilled = true;
+        c.window = kNavy;
+        break;
+    case 15:
+    case 16: // only the panel: the window keeps what it had
+        c.panel = *cardColour(p);
+        c.panelFilled = true;
+        break;
+    case 19:
+        c.panel = kBlue;
+        c.panelFilled = false;
+        c.window = kSilver;
+        break;
+    default:
+        if (p >= 1 && p <= 18) {
+            c.panel = *cardColour(p);
+            c.panelFilled = true;
+            c.window = kBlue;
+        }
+        break;
+    }
+    return c;
+}
+
+FloatingWindow::FloatingWindow(AppContext &context)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      ctx_(context) {
+    setObjectName(QStringLiteral("TForm2"));
+    setAutoFillBackground(true);
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    for (int i = 0; i < 6; ++i) {
+        QLabel *label = new QLabel(panel_);
+        label->setObjectName(QStringLiteral("piece%1").arg(i + 1));
+        label->setTextFormat(Qt::PlainText);
+        label->installEventFilter(this);
+        pieces_[std::size_t(i)] = label;
+    }
+    panel_->installEventFilter(this);
+    installEventFilter(this);
+    colours_.window = kBlue;
+    colours_.panel = kBlue;
+    applyColours();
+    closeTimer_ = ctx_.platform.clock->createTimer();
+    closeTimer_->setCallback([this] { finish(); });
+}
+
+FloatingWindow::~FloatingWindow() = default;
+
+void FloatingWindow::applyColours() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colours_.window);
+    setPalette(pal);
+    QPalette panelPal = panel_->palette();
+    panelPal.setColor(QPalette::Window, colours_.panel);
+    panel_->setPalette(panelPal);
+    panel_->setAutoFillBackground(colours_.panelFilled);
+}
+
+void FloatingWindow::clearPieces() {
+    for (QLabel *label : pieces_)
+        label->clear();
+}
+
+void FloatingWindow::showFlash(const Flash &flash, Closed closed) {
+    if (open_)
+        cancel();
+    const MarkupPieces texts = splitCardText(flash.text);
+    CardLayoutInput in;
+    in.texts = texts;
+    in.deskHeight = flash.deskHeight;
+    in.options = CardLayoutOptions::forFloatingWindow(flash.deskHeight);
+    const CardTextLayout layout = layoutCardText(in);
+    const QString pieceTexts[6] = {texts.L1, texts.L2, texts.L3, texts.L4, texts.L5, texts.L6};
+    const QColor textColor = textColour(flash.textColour).value_or(QColor(Qt::black));
+    for (int i = 0; i < 6; ++i) {
+        QLabel *label = pieces_[std::size_t(i)];
+        label->setText(pieceTexts[i]);
+        label->setFont(pieceFont(in.fontFamily, layout.pieces[std::size_t(i)].pointSize));
+        label->setGeometry(layout.pieces[std::size_t(i)].rect());
+        label->setVisible(!pieceTexts[i].isEmpty());
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, textColor);
+        label->setPalette(pal);
+    }
+
+    const int w = layout.textWidth + 10;
+    const int h = 120 * deskLineCount(flash.text, flash.deskWidth);
+    colours_ = floatingColoursFor(flash.cardColour, colours_);
+    applyColours();
+    resize(w, h);
+    panel_->setGeometry(2, 2, qMax(0, w - 4), qMax(0, h - 4));
+
+    // Kept inside the desk: a window that would cross the desk's right or bottom edge ends
+    // there, and never starts left of or above the desk.
+    int left = flash.at.x();
+    int top = flash.at.y();
+    if (flash.desk.isValid()) {
+        left = qMax(flash.desk.left(), qMin(left, flash.desk.left() + flash.desk.width() - w));
+        top = qMax(flash.desk.top(), qMin(top, flash.desk.top() + flash.desk.height() - h));
+    }
+    move(left, top);
+
+    ctx_.platform.sounds->play(Sound::Information);
+    setWindowTitle(flash.link);
+    closed_ = std::move(closed);
+    pressed_ = rightPress_ = dragging_ = false;
+    open_ = true;
+    closeTimer_->start(5000);
+    // Modal without a nested event loop: the desk takes no input until the window closes,
+    // and the caller goes on in `closed`.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+}
+
+void FloatingWindow::cancel() {
+    if (!open_)
+        return;
+    setWindowTitle(QString());
+    closed_ = nullptr;
+    finish();
+}
+
+void FloatingWindow::finish() {
+    if (!open_)
+        return;
+    open_ = false;
+    dragging_ = pressed_ = false;
+    closeTimer_->stop();
+    hide();
+    if (Closed closed = std::exchange(closed_, nullptr))
+        closed(windowTitle());
+}
+
+bool FloatingWindow::eventFilter(QObject *watched, QEvent *event) {
+    const bool ours = watched == this || watched == panel_ ||
+                      std::find(pieces_.begin(), pieces_.end(), watched) != pieces_.end();
+    if (!ours)
+        return QWidget::eventFilter(watched, event);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (isPress(event)) {
+        pressed_ = true;
+        rightPress_ = mouse->button() == Qt::RightButton;
+        dragging_ = !rightPress_;
+        dragFrom_ = mouse->globalPosition().toPoint();
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        if (dragging_ && watched != this) {
+            const QPoint now = mouse->globalPosition().toPoint();
+            move(pos() + (now - dragFrom_));
+            dragFrom_ = now;
+        }
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        dragging_ = false;
+        if (!open_)
+            return true;
+        if (pressed_ && rightPress_) {
+            ctx_.platform.sounds->play(Sound::Beep);
+            setWindowTitle(QString()); // the card's link does not run
+        }
+        if (watched == panel_ || pressed_)
+            finish();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavlo

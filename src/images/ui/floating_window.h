@@ -1,0 +1,87 @@
+#pragma once
+// The floating window (TForm2): a pressed card's flash text shown large over the desk before
+// the card's link runs. Borderless, always on top and modal while shown; a left click or five
+// seconds close it and let the link run, a right click closes it and cancels the link. It can
+// be dragged with the left button.
+
+#include "platform/platform.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QLabel;
+
+namespace tavlo {
+
+struct AppContext;
+
+// The colours of the window around its panel and of the panel, by card colour. Olive and
+// maroon set only the panel, so the window keeps the colour it had; a colour outside the table
+// changes neither.
+struct FloatingColours {
+    QColor window;
+    QColor panel;
+    bool panelFilled = true; // false: the panel lets the window's colour show through
+};
+FloatingColours floatingColoursFor(int cardColour, const FloatingColours &current);
+
+class FloatingWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit FloatingWindow(AppContext &context);
+    ~FloatingWindow() override;
+
+    struct Flash {
+        QString text;       // the flash text, switch sections resolved
+        int cardColour = 0; // P
+        int textColour = 0; // PT
+        QString link;       // carried in the caption while shown
+        QPoint at;          // preferred top-left on the screen (the release point)
+        QRect desk;         // the desk window on the screen, which the window stays inside
+        int deskWidth = 0;  // NOWX: the line-counting box's width
+        int deskHeight = 0; // NOWY: font sizes scale with it
+    };
+    using Closed = std::function<void(const QString &caption)>;
+
+    // Fills, sizes and places the window, plays the information sound, starts the close timer
+    // and shows it modally. `closed` runs once when it closes, with the caption: the link to
+    // run, or empty after a right click.
+    void showFlash(const Flash &flash, Closed closed);
+    // Empties the six text pieces.
+    void clearPieces();
+    // Closes the window without letting the link run (the desk is emptied or the card goes).
+    void cancel();
+    bool isOpen() const { return open_; }
+
+    QWidget *panel() const { return panel_; }
+    QLabel *piece(int i) const { return pieces_.at(std::size_t(i)); }
+    const FloatingColours &colours() const { return colours_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyColours();
+    void finish();
+
+    AppContext &ctx_;
+    QWidget *panel_;
+    std::array<QLabel *, 6> pieces_{};
+    std::unique_ptr<OneShotTimer> closeTimer_;
+    FloatingColours colours_;
+    Closed closed_;
+    bool open_ = false;
+    bool pressed_ = false;    // a press in the window preceded the release
+    bool rightPress_ = false; // the last press was a right press
+    bool dragging_ = false;
+    QPoint dragFrom_; // global pointer position of the last drag step
+};
+using TForm2 = FloatingWindow;
+
+} // namespace tavlo
