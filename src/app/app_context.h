@@ -10,12 +10,14 @@ namespace tavlo {
 class DeskWindow;
 class SplashWindow;
 class ReturnWindow;
+class FloatingWindow;
 
 struct AppContext {
     DeskState state;
     Platform platform;
 
     DeskWindow *desk = nullptr;           // TForm1
+    FloatingWindow *floating = nullptr;   // TForm2
     SplashWindow *splash = nullptr;       // TForm11
     ReturnWindow *returnWindow = nullptr; // TForm20
 };

@@ -6,6 +6,7 @@
 #include "desk/ui/desk_window.h"
 #include "desk/ui/return_window.h"
 #include "desk/ui/splash_window.h"
+#include "images/ui/floating_window.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
@@ -41,6 +42,8 @@ int main(int argc, char **argv) {
     tavlo::DeskWindow desk(context); // TForm1
     context.desk = &desk;
     desk.setHomeFolder(home);
+    tavlo::FloatingWindow floating(context); // TForm2
+    context.floating = &floating;
     tavlo::SplashWindow splash(*context.platform.clock); // TForm11
     context.splash = &splash;
     tavlo::ReturnWindow returnWindow; // TForm20

@@ -103,6 +103,7 @@ void CardWidgets::build(CardControls &c, int position, const CardRecord &r, bool
     body->setPalette(pal);
     body->setAutoFillBackground(!transparent);
     c.caption->hide();
+    c.folded = false;
 
     const int inset = rebuilding ? roundHalfEven(2.0L * state_.NOWY / 1080) : 2;
     c.picture->setGeometry(inset, inset, qMax(0, r.XX - 4), qMax(0, r.YY - 4));
@@ -298,6 +299,9 @@ void CardWidgets::foldCard(int position) {
     if (position < 0 || position >= cards_.size())
         return;
     CardControls &c = cards_[position];
+    if (!c.folded)
+        c.openSize = c.body->size();
+    c.folded = true;
     c.body->resize(20, 20);
     c.body->clearMask();
     c.body->setAutoFillBackground(false);
@@ -326,8 +330,9 @@ CardLook CardWidgets::look(int position) const {
     if (position < 0 || position >= cards_.size())
         return {};
     const CardControls &c = cards_[position];
-    return {c.body->geometry(), controlTag(c.body), controlTag(c.pieces[0]),
-            controlTag(c.picture)};
+    // A folded peel card is saved and copied at the size it has when open, never as its box.
+    const QRect body = c.folded ? QRect(c.body->pos(), c.openSize) : c.body->geometry();
+    return {body, controlTag(c.body), controlTag(c.pieces[0]), controlTag(c.picture)};
 }
 
 void CardWidgets::restoreClientSize() {
@@ -335,7 +340,14 @@ void CardWidgets::restoreClientSize() {
         onRestoreClientSize();
 }
 
-void CardWidgets::letEventsRun() { QCoreApplication::processEvents(); }
+void CardWidgets::letEventsRun() {
+    // Running the event loop after every one of hundreds of cards repaints the whole desk each
+    // time; every few frames keeps the window responsive and the cards appearing as they come.
+    if (eventsClock_.isValid() && eventsClock_.elapsed() < 40)
+        return;
+    QCoreApplication::processEvents();
+    eventsClock_.start();
+}
 
 void CardWidgets::refreshFileList() {
     if (onRefreshFileList)

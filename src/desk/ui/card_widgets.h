@@ -5,6 +5,7 @@
 
 #include "desk/card_files.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QList>
@@ -21,6 +22,8 @@ struct CardControls {
     QLabel *picture = nullptr;            // BBs2
     std::array<QLabel *, 6> pieces{};     // BBs3 .. BBs8
     QLabel *caption = nullptr;            // the folded peel card's check mark
+    bool folded = false;                  // a peel card shown as its check box
+    QSize openSize;                       // the body's size before it was folded
 };
 
 // Reads and sets a control's tag.
@@ -80,6 +83,7 @@ private:
     QWidget *panel_;
     DeskState &state_;
     QList<CardControls> cards_;
+    QElapsedTimer eventsClock_;
 };
 
 } // namespace tavlo

@@ -2,11 +2,14 @@
 
 #include "app/app_context.h"
 #include "desk/desk_units.h"
+#include "desk/ui/card_pointer.h"
 #include "desk/ui/card_widgets.h"
+#include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/picture_layer.h"
 #include "desk/ui/return_window.h"
 #include "desk/ui/toast.h"
+#include "images/ui/floating_window.h"
 #include "platform/outside_programs.h"
 
 #include <QApplication>
@@ -68,6 +71,8 @@ DeskWindow::DeskWindow(AppContext &context)
         if (ctx_.state.T6FLG && !ctx_.state.BUSY)
             Q_EMIT captureRequested();
     });
+    saving_ = std::make_unique<DeskSaving>(*this, ctx_, *surface_, *cardFiles_);
+    pointer_ = std::make_unique<CardPointer>(*this, ctx_, *surface_, *cardFiles_, *saving_);
 
     connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
     connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);
@@ -100,9 +105,12 @@ void DeskWindow::buildMenu() {
             &DeskWindow::N01Click);
     PopupMenu2_->addAction(QStringLiteral("カード情報をCSV保存[>CSV]"));
     PopupMenu2_->addAction(QStringLiteral("画面を印刷[>PRN]"));
-    PopupMenu2_->addAction(QStringLiteral("すべて保存"));
-    PopupMenu2_->addAction(QStringLiteral("保存しないで終了[<<]"));
-    PopupMenu2_->addAction(QStringLiteral("保存して終了[<<<]"));
+    connect(PopupMenu2_->addAction(QStringLiteral("すべて保存")), &QAction::triggered, this,
+            [this] { saving_->ZENBU(); });
+    connect(PopupMenu2_->addAction(QStringLiteral("保存しないで終了[<<]")), &QAction::triggered,
+            this, [this] { saving_->N32Click(); });
+    connect(PopupMenu2_->addAction(QStringLiteral("保存して終了[<<<]")), &QAction::triggered, this,
+            [this] { saving_->N23Click(); });
 }
 
 void DeskWindow::start(const QRect &screenArea, bool maximised) {
@@ -178,6 +186,8 @@ void DeskWindow::FormResize() {
 
 void DeskWindow::ALLCLEAR() {
     DeskState &st = ctx_.state;
+    if (ctx_.floating)
+        ctx_.floating->cancel();
     Image1_->resetNavy(st.NOWX, st.NOWY);
     surface_->clearCards();
     st.cards.clear();
@@ -268,6 +278,7 @@ void DeskWindow::backOrHome(Qt::MouseButton button) {
         return;
     OTO();
     if (button == Qt::RightButton) {
+        saving_->ZENBU2();
         ALLCLEAR();
         st.history.clear();
         st.DIRPOINT.clear();
@@ -276,6 +287,7 @@ void DeskWindow::backOrHome(Qt::MouseButton button) {
         MSswitch(false);
         st.RFLGK = false;
         toolbar_->SpeedButton8->setChecked(false);
+        saving_->ZENBU2();
         ALLCLEAR();
         if (st.history.isEmpty())
             st.KIJUNDIR = st.KIJUNDIRBAK;

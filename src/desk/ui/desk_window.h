@@ -19,6 +19,8 @@ class DeskToolbar;
 class PictureLayer;
 class Toast;
 class CardWidgets;
+class CardPointer;
+class DeskSaving;
 
 class DeskWindow : public QWidget {
     Q_OBJECT
@@ -69,6 +71,8 @@ public:
     AppContext &context() { return ctx_; }
     CardFiles &cardFiles() { return *cardFiles_; }
     CardWidgets &cards() { return *surface_; }
+    CardPointer &cardPointer() { return *pointer_; }
+    DeskSaving &saving() { return *saving_; }
     DeskToolbar &toolbar() { return *toolbar_; }
     PictureLayer &pictureLayer() { return *Image1_; }
     QWidget *deskPanel() const { return Panel2_; }
@@ -103,6 +107,8 @@ private:
     std::unique_ptr<CardWidgets> surface_;
     std::unique_ptr<CardFiles> cardFiles_;
     std::unique_ptr<OneShotTimer> hoverTimer_;
+    std::unique_ptr<DeskSaving> saving_;
+    std::unique_ptr<CardPointer> pointer_;
 };
 using TForm1 = DeskWindow;
 

@@ -1,0 +1,103 @@
+// Presenting a folder: making the on-screen cards of N card files, against only reading and
+// parsing the same files in the same run (the floor presentation cannot go below).
+//
+//   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build/bench/desk/bench_present
+
+#include "desk/card_files.h"
+#include "desk/card_format.h"
+#include "desk/desk_fonts.h"
+#include "desk/text_file.h"
+#include "desk/ui/card_widgets.h"
+#include "images/bitmap.h"
+#include "images/picture_files.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace tavlo;
+
+namespace {
+
+void makeFolder(const QString &dir, int count, bool pictures) {
+    if (pictures) {
+        QDir(dir).mkpath("NAIL");
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i);
+            Bitmap b(800, 600, Bgr{std::uint8_t(i), 120, 200});
+            savePicture(b, dir + "/NAIL/~" + name);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        CardRecord r;
+        r.S1 = pictures ? QStringLiteral("p%1.jpg").arg(i) : QString();
+        r.X = (i % 20) * 90;
+        r.Y = (i / 20 % 12) * 85;
+        r.XX = 80;
+        r.YY = 70;
+        r.P = 1 + i % 18;
+        r.PT = 1 + i % 9;
+        r.R = i % 2;
+        r.T = i % 3 ? QStringLiteral("H2O") : QStringLiteral("カード%1").arg(i);
+        r.FN = QStringLiteral("c%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+        r.FT = QStringLiteral("20260101-000000");
+        writeFileAtomic(dir + '/' + r.FN, cardFileBytes(formatCardLine(r, i)));
+    }
+}
+
+double readOnlyMs(const QString &dir) {
+    QElapsedTimer t;
+    t.start();
+    int records = 0;
+    const QStringList names = QDir(dir).entryList({"*.txt"}, QDir::Files, QDir::Name);
+    for (const QString &n : names) {
+        QString text;
+        if (readTextFile(dir + '/' + n, &text))
+            records += int(parseCardText(joinedLines(text)).size());
+    }
+    Q_ASSERT(records == names.size());
+    return t.nsecsElapsed() / 1e6;
+}
+
+double presentMs(const QString &dir) {
+    QWidget panel;
+    panel.resize(1920, 1080);
+    panel.show();
+    DeskState state;
+    state.KIJUNDIR = state.KIJUNDIRBAK = dir + '/';
+    state.ZETTAIX0 = state.NOWX = 1920;
+    state.ZETTAIY0 = state.NOWY = 1080;
+    CardWidgets cards(&panel, state);
+    CardFiles files(state, cards, [] { return QDateTime::currentDateTime(); });
+    QElapsedTimer t;
+    t.start();
+    files.PANELLOAD();
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void run(const char *label, int count, bool pictures) {
+    QTemporaryDir tmp;
+    makeFolder(tmp.path(), count, pictures);
+    readOnlyMs(tmp.path()); // warm the file cache
+    double best[2] = {1e18, 1e18};
+    for (int round = 0; round < 3; ++round) {
+        best[0] = std::min(best[0], readOnlyMs(tmp.path()));
+        best[1] = std::min(best[1], presentMs(tmp.path()));
+    }
+    std::printf("%-32s read+parse %8.1f ms   present %8.1f ms   ratio %6.1f\n", label, best[0],
+                best[1], best[1] / best[0]);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    installFontSubstitutes();
+    run("1000 cards without pictures", 1000, false);
+    run("100 cards with 600-px thumbnails", 100, true);
+    return 0;
+}

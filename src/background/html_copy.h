@@ -1,0 +1,34 @@
+#pragma once
+// Copying an HTML page into a folder together with the pictures it names (HTMLCOPY), and the
+// file copy it is built on.
+
+#include <QString>
+#include <QStringList>
+
+namespace tavlo {
+
+// True when `relative` is a path that stays inside the folder it is taken against: not empty,
+// not absolute (no leading "/" or "\", no ":" anywhere, so neither a drive nor an address),
+// and not leaving the folder through "..". "\" and "/" both separate.
+bool staysInsideFolder(const QString &relative);
+
+// Copies `source` over `destination`: the copy is made under a hidden temporary name in the
+// destination's folder and renamed over the target, so a reader never sees half a file and a
+// failed copy leaves the old file. When both name the same file nothing is done (true). The
+// destination's folder is not created. False when the source is not a file or the copy fails.
+bool copyFileReplacing(const QString &source, const QString &destination);
+
+struct HtmlCopyResult {
+    bool pageCopied = false;
+    QStringList picturesCopied;  // the src= paths copied, as written in the page
+    QStringList picturesRefused; // src= paths that would lead outside the folders
+};
+
+// If `source` is a file, copies it to `destination` (replacing). When the source's extension in
+// lower case contains ".html", every src="R" of the page (read as UTF-8) whose file exists
+// beside the source (its folder + R) is copied to the destination's folder + R. R must stay
+// inside both folders (staysInsideFolder); other names are skipped silently. Missing sub-folders
+// of the destination are not created: those copies fail silently.
+HtmlCopyResult HTMLCOPY(const QString &source, const QString &destination);
+
+} // namespace tavlo

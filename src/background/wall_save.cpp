@@ -1,0 +1,72 @@
+#include "background/wall_save.h"
+
+#include "background/settings_files.h"
+#include "desk/path_rules.h"
+#include "desk/text_file.h"
+#include "images/bitmap.h"
+#include "images/picture_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tavlo {
+
+namespace {
+
+bool writableExtension(const QString &extension) {
+    return extension == QLatin1String(".bmp") || extension == QLatin1String(".jpg") ||
+           extension == QLatin1String(".jpeg");
+}
+
+} // namespace
+
+bool liesInsideFolder(const QString &path, const QString &folder) {
+    if (folder.isEmpty())
+        return false;
+    QString base = QDir::cleanPath(folder);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return QDir::cleanPath(path).startsWith(base);
+}
+
+WallSaveResult saveWallFiles(const QImage *surface, const QString &KABEIMAGE, const QString &folder,
+                             const QString &home, const QString &nameStamp,
+                             const QString &settingsStamp) {
+    WallSaveResult r;
+    r.KABEIMAGE = KABEIMAGE;
+    if (surface) {
+        if (r.KABEIMAGE.isEmpty())
+            r.KABEIMAGE = nameStamp + QStringLiteral(".bmp");
+        r.picturePath = ZETTAI(r.KABEIMAGE, QString(), folder, home);
+        const QString extension = lowerExtension(r.picturePath);
+        if (writableExtension(extension)) {
+            // A picture shared from elsewhere keeps its pixels; this folder gets its own copy.
+            if (!liesInsideFolder(r.picturePath, folder)) {
+                r.KABEIMAGE = nameStamp + extension;
+                r.picturePath = folder + r.KABEIMAGE;
+            }
+            r.pictureWritten =
+                savePicture(bitmapFromQImage(*surface), r.picturePath, 100) == ImageStatus::Ok;
+        }
+    } else {
+        r.picturePath = ZETTAI(r.KABEIMAGE, QString(), folder, home);
+    }
+    r.timeStamp = settingsStamp;
+    r.wallIniPath = folder + kWallSettingsFile;
+    WallSettings settings;
+    settings.found = true;
+    settings.picture = SOUTAI(r.KABEIMAGE, QString(), folder, home);
+    settings.timeStamp = settingsStamp;
+    r.settingsWritten = writeTextLines(r.wallIniPath, {wallSettingsLine(settings)});
+    return r;
+}
+
+bool removeWallSettings(const QString &folder) {
+    const QString path = folder + kWallSettingsFile;
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+    return !QFileInfo::exists(path);
+}
+
+} // namespace tavlo

@@ -1,0 +1,38 @@
+#pragma once
+// The file work of KABEBACKSAVE: writing the drawing surface as the folder's background picture
+// and recording it in wall.ini, or removing wall.ini.
+
+#include <QImage>
+#include <QString>
+
+namespace tavlo {
+
+struct WallSaveResult {
+    QString KABEIMAGE;   // the background picture's name afterwards
+    QString picturePath; // its full path
+    QString wallIniPath; // folder + "wall.ini"
+    QString timeStamp;   // the one written into wall.ini
+    bool pictureWritten = false;
+    bool settingsWritten = false;
+};
+
+// True when `path` (absolute) lies inside `folder` (absolute, with or without "/"), after "."
+// and ".." are resolved.
+bool liesInsideFolder(const QString &path, const QString &folder);
+
+// Modes 1 and 4. `surface` null: mode 4, the picture is already in place and only wall.ini is
+// written. Otherwise mode 1: an empty KABEIMAGE becomes nameStamp + ".bmp"; the surface is
+// written to the picture's full path (ZETTAI against folder and home) as ".bmp" or as a JPEG of
+// quality 100 (".jpg", ".jpeg"); any other extension writes no picture. A picture that lies
+// outside `folder` (a full path elsewhere, or a home-relative "..\..." path) is never
+// overwritten: the drawing goes into the folder as nameStamp + its extension instead, and that
+// becomes the background. Then wall.ini gets the picture in stored form (SOUTAI) and
+// settingsStamp. Write errors only show in the flags.
+WallSaveResult saveWallFiles(const QImage *surface, const QString &KABEIMAGE, const QString &folder,
+                             const QString &home, const QString &nameStamp,
+                             const QString &settingsStamp);
+
+// Mode 3's file part: deletes folder + "wall.ini" if it exists. False when it is still there.
+bool removeWallSettings(const QString &folder);
+
+} // namespace tavlo

@@ -1,0 +1,241 @@
+#include "desk/ui/desk_saving.h"
+
+#include "app/app_context.h"
+#include "desk/card_files.h"
+#include "desk/card_format.h"
+#include "desk/ui/card_widgets.h"
+#include "desk/ui/desk_window.h"
+#include "desk/ui/picture_layer.h"
+#include "images/ui/floating_window.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMouseEvent>
+
+namespace tavlo {
+
+namespace {
+
+bool isPeelOrMoved(const QString &kaku) {
+    return kaku == QLatin1String("1") || kaku == QLatin1String("2") || kaku == QLatin1String("3");
+}
+
+// A card's file name is a bare name in the current folder; anything that could reach another
+// folder is never deleted.
+bool isBareCardName(const QString &name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
+} // namespace
+
+DeskSaving::DeskSaving(DeskWindow &desk, AppContext &context, CardWidgets &cards, CardFiles &files)
+    : desk_(desk), ctx_(context), cards_(cards), files_(files) {
+    // Presses on the free desk (the panel and its drawing surface) place stamped copies.
+    desk_.deskPanel()->installEventFilter(this);
+    desk_.pictureLayer().installEventFilter(this);
+}
+
+DeskSaving::~DeskSaving() = default;
+
+void DeskSaving::stop() {
+    if (stopPolling)
+        stopPolling();
+}
+
+void DeskSaving::start() {
+    if (startPolling)
+        startPolling();
+}
+
+void DeskSaving::rereadIfChanged(int i) {
+    const CardRecord &c = ctx_.state.cards.at(i);
+    if (isPeelOrMoved(c.KAKU))
+        files_.REPANELLOAD(i, c.FN);
+}
+
+void DeskSaving::ZENBU() {
+    if (KABEBACKSAVE)
+        KABEBACKSAVE(1);
+    for (int i = 0; i < ctx_.state.PBANSU(); ++i)
+        files_.PANELSAVE(i, 1);
+}
+
+void DeskSaving::ZENBU2() {
+    DeskState &st = ctx_.state;
+    int i = 0;
+    while (i < st.PBANSU()) {
+        rereadIfChanged(i);
+        if (st.cards.at(i).STP != 2) {
+            files_.PANELSAVE(i, 1);
+            ++i;
+        } else {
+            // A stamped copy lives only while its folder is shown; the next card moves into i.
+            SAKUJO(i);
+        }
+    }
+}
+
+void DeskSaving::OWARI() {
+    DeskState &st = ctx_.state;
+    if (st.BUSY)
+        return;
+    desk_.OTO2();
+    stop();
+    for (int i = 0; i < st.PBANSU(); ++i) {
+        rereadIfChanged(i);
+        if (st.cards[i].KAKU == QLatin1String("2"))
+            st.cards[i].KAKU = QStringLiteral("1");
+        files_.PANELSAVE(i, 1);
+    }
+    start();
+}
+
+void DeskSaving::N32Click() {
+    if (ctx_.state.BUSY)
+        return;
+    stop();
+    desk_.close();
+}
+
+void DeskSaving::N23Click() {
+    if (ctx_.state.BUSY)
+        return;
+    desk_.OTO2();
+    OWARI();
+    stop();
+    desk_.close();
+}
+
+void DeskSaving::PCOPY(int b, int x, int y, int w, int h, int des) {
+    DeskState &st = ctx_.state;
+    if (b < 0 || b >= st.PBANSU() || b >= cards_.count())
+        return;
+    const CardLook look = cards_.look(b);
+    const CardRecord &from = st.cards.at(b);
+    CardRecord r;
+    r.S1 = from.S1;
+    r.X = x;
+    r.Y = y;
+    r.XX = w;
+    r.YY = h;
+    r.P = valueOfCode(look.bodyTag);
+    r.PT = valueOfCode(look.textTag);
+    r.STP = des;
+    r.R = valueOfCode(look.pictureTag);
+    r.S2 = from.S2;
+    r.S3 = from.S3;
+    r.T = from.T;
+    r.KF = from.KF;
+    r.KS = from.KS;
+    r.KAKU = from.KAKU;
+    r.FT = timeStamp(ctx_.platform.clock->now());
+    r.FN = r.FT + QStringLiteral(".txt");
+    // A copy made within the same second as another card gets that card's name and rebuilds
+    // it. A stamped copy must not take over a card that is kept: leaving the folder would
+    // delete the kept card's file with it.
+    if (des == 2) {
+        for (const CardRecord &c : std::as_const(st.cards)) {
+            if (c.FN == r.FN && c.STP != 2) {
+                ctx_.platform.sounds->play(Sound::Beep);
+                return;
+            }
+        }
+    }
+    files_.PanelMake(1, r);
+}
+
+void DeskSaving::N14Click() {
+    DeskState &st = ctx_.state;
+    const int p = st.PBAN;
+    if (p < 0 || p >= st.PBANSU() || p >= cards_.count())
+        return;
+    rereadIfChanged(p);
+    QString &kaku = st.cards[p].KAKU;
+    if (kaku == QLatin1String("2") || kaku == QLatin1String("1"))
+        kaku = QStringLiteral("1");
+    const QRect body = cards_.controls(p).body->geometry();
+    PCOPY(p, body.x() + 10, body.y() + 10, body.width(), body.height(), 0);
+}
+
+void DeskSaving::stampAt(const QPoint &deskPoint) {
+    DeskState &st = ctx_.state;
+    desk_.OTO();
+    const int p = st.PBAN;
+    if (p >= 0 && p < st.PBANSU() && p < cards_.count()) {
+        const QSize size = cards_.look(p).body.size();
+        PCOPY(p, deskPoint.x(), deskPoint.y(), size.width(), size.height(), 2);
+    }
+    st.POM = false;
+}
+
+void DeskSaving::SAKUJO(int p) {
+    DeskState &st = ctx_.state;
+    if (p < 0 || p >= st.PBANSU())
+        return;
+    const QString name = st.cards.at(p).FN;
+    if (isBareCardName(name))
+        QFile::remove(st.KIJUNDIR + name);
+    if (ctx_.floating)
+        ctx_.floating->cancel();
+    if (closeCardEditor)
+        closeCardEditor();
+    if (closeWebViewer)
+        closeWebViewer();
+    st.cards.removeAt(p);
+    cards_.removeCard(p); // renumbers the tags of the later cards
+}
+
+void DeskSaving::N15Click() {
+    SAKUJO(ctx_.state.PBAN);
+}
+
+void DeskSaving::N13Click() {
+    DeskState &st = ctx_.state;
+    if (st.BUSY)
+        return;
+    const int p = st.PBAN;
+    if (p < 0 || p >= st.PBANSU() || p >= cards_.count())
+        return;
+    stop();
+    if (closeCardEditor)
+        closeCardEditor();
+    const CardRecord &c = st.cards.at(p);
+    const CardLook look = cards_.look(p);
+    CardEditRequest request;
+    request.position = p;
+    request.picture = c.S1;
+    request.memo = c.S2;
+    request.link = c.S3;
+    request.text = c.T;
+    request.flash = c.KF;
+    request.textColourCode = look.textTag;
+    request.cardColourCode = look.bodyTag;
+    request.body = look.body;
+    request.stamp = c.STP == 1;
+    request.rectangle = valueOfCode(look.pictureTag) != 0;
+    if (editCard)
+        editCard(request);
+    QCoreApplication::processEvents();
+    start();
+}
+
+bool DeskSaving::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::MouseButtonPress)
+        return QObject::eventFilter(watched, event);
+    DeskState &st = ctx_.state;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // Right presses and the one-shot right-click mode belong to the pen menu.
+    if (!st.POM || st.BUSY || st.RFLGK || mouse->button() != Qt::LeftButton)
+        return QObject::eventFilter(watched, event);
+    QPoint at = mouse->position().toPoint();
+    if (watched != desk_.deskPanel())
+        at = static_cast<QWidget *>(watched)->mapTo(desk_.deskPanel(), at);
+    stop();
+    stampAt(at);
+    start();
+    return true;
+}
+
+} // namespace tavlo

@@ -1,0 +1,93 @@
+#pragma once
+// The desk's save passes and the card operations that write or delete card files: saving
+// everything, saving for leaving a folder (stamped copies go with their files), saving before
+// closing, closing with or without saving, copying and stamping cards, deleting a card, and
+// handing a card to the card editor.
+
+#include "desk/card_record.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+namespace tavlo {
+
+struct AppContext;
+class CardFiles;
+class CardWidgets;
+class DeskWindow;
+
+// What the card editor gets of the card it is to edit.
+struct CardEditRequest {
+    int position = 0;
+    QString picture; // as stored
+    QString memo;
+    QString link;
+    QString text; // unresolved
+    QString flash;
+    int textColourCode = 0;
+    int cardColourCode = 0;
+    QRect body; // current left, top, width, height
+    bool stamp = false;
+    bool rectangle = false; // the picture's tag div 1000 is not 0
+};
+
+class DeskSaving : public QObject {
+    Q_OBJECT
+public:
+    DeskSaving(DeskWindow &desk, AppContext &context, CardWidgets &cards, CardFiles &files);
+    ~DeskSaving() override;
+
+    // "すべて保存": the background (mode 1), then every card as it is on screen.
+    void ZENBU();
+    // Before every change of folder: peel and moved cards read back from their files, every
+    // card written, stamped copies deleted with their files.
+    void ZENBU2();
+    // Before closing: every card written, folded peel cards as open ones.
+    void OWARI();
+    // "保存しないで終了[<<]": close without saving.
+    void N32Click();
+    // "保存して終了[<<<]": save all and close.
+    void N23Click();
+
+    // Makes a copy of card b at (x, y), w x h, stamp flag des, written at once.
+    void PCOPY(int b, int x, int y, int w, int h, int des);
+    // "カードのコピー": a copy of the current card 10 pixels right and down.
+    void N14Click();
+    // A left press on the free desk while stamping is armed: a stamped copy at `deskPoint`.
+    void stampAt(const QPoint &deskPoint);
+    // Deletes card p and its card file; later cards move down one position.
+    void SAKUJO(int p);
+    // "削除の実行": deletes the current card.
+    void N15Click();
+    // "カードの編集": hands the current card to the card editor.
+    void N13Click();
+
+    // Hooks of the parts built elsewhere. Unset hooks do nothing.
+    std::function<void(int mode)> KABEBACKSAVE; // the background layers' save
+    std::function<void()> stopPolling;          // the change poll
+    std::function<void()> startPolling;
+    std::function<void()> closeCardEditor; // TForm3, if open
+    std::function<void()> closeWebViewer;  // TForm6, if open
+    // Shows the card editor modally on the card; returns when it has closed.
+    std::function<void(const CardEditRequest &)> editCard;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Re-reads card i from its card file if it is a peel card or was moved by a link command.
+    void rereadIfChanged(int i);
+    void stop();
+    void start();
+
+    DeskWindow &desk_;
+    AppContext &ctx_;
+    CardWidgets &cards_;
+    CardFiles &files_;
+};
+
+} // namespace tavlo

@@ -1,0 +1,123 @@
+#pragma once
+// A real desk window (offscreen) on a scratch folder of card files written for the test, with
+// the floating window beside it and the links handed to the link interpreter recorded.
+// Pointer helpers send real mouse events to the card control that lies under a screen point,
+// as the window system would, and keep sending to it while the button is held.
+
+#include "app/app_context.h"
+#include "desk/card_format.h"
+#include "desk/card_record.h"
+#include "desk/text_file.h"
+#include "desk/ui/card_pointer.h"
+#include "desk/ui/card_widgets.h"
+#include "desk/ui/desk_window.h"
+#include "images/ui/floating_window.h"
+#include "support/recording_platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace tavlo::testing {
+
+// A card record in reference units (equal to desk pixels on a 1920 x 1080 desk).
+inline CardRecord cardRecord(const QString &fileName, QRect r, int shape = 1,
+                             const QString &text = QStringLiteral("A"),
+                             const QString &link = QString()) {
+    CardRecord c;
+    c.X = r.x();
+    c.Y = r.y();
+    c.XX = r.width();
+    c.YY = r.height();
+    c.P = 4; // yellow
+    c.PT = 1;
+    c.R = shape;
+    c.T = text;
+    c.S2 = QStringLiteral("memo");
+    c.S3 = link;
+    c.FN = fileName;
+    c.FT = QStringLiteral("20240101-120000");
+    return c;
+}
+
+// The bytes a card file holds for `record` at `position`.
+inline QByteArray cardBytes(const CardRecord &record, int position) {
+    return cardFileBytes(formatCardLine(record, position));
+}
+
+inline QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct CardDesk {
+    QTemporaryDir tmp;
+    RecordingPlatform fake;
+    AppContext ctx;
+    std::unique_ptr<DeskWindow> desk;
+    std::unique_ptr<FloatingWindow> floating;
+    QStringList links; // handed to the link interpreter, in order
+
+    explicit CardDesk(const QList<CardRecord> &cards) {
+        for (int i = 0; i < cards.size(); ++i)
+            writeFileAtomic(dir() + cards[i].FN, cardBytes(cards[i], i));
+        ctx.platform = fake.platform();
+        desk = std::make_unique<DeskWindow>(ctx);
+        ctx.desk = desk.get();
+        floating = std::make_unique<FloatingWindow>(ctx); // TForm2, right after the desk
+        ctx.floating = floating.get();
+        desk->cardPointer().JIKKOU2 = [this](const QString &link) { links << link; };
+        desk->setHomeFolder(tmp.path());
+        desk->start(QRect(0, 0, 1920, 1080), false);
+        fake.clearCalls();
+    }
+    ~CardDesk() {
+        ctx.floating = nullptr;
+        floating.reset();
+        desk.reset();
+    }
+    DeskState &st() { return ctx.state; }
+    QString dir() const { return tmp.path() + '/'; }
+    const CardControls &card(int i) { return desk->cards().controls(i); }
+    QRect body(int i) { return card(i).body->geometry(); }
+    // Screen point of a point in card i's body.
+    QPoint onCard(int i, QPoint bodyPoint) { return card(i).body->mapToGlobal(bodyPoint); }
+    QStringList cardFiles() const {
+        return QDir(dir()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    }
+};
+
+// One pointer: the control pressed receives every event until the release.
+struct Pointer {
+    QPointer<QWidget> grabbed;
+    Qt::MouseButton button = Qt::LeftButton;
+
+    // The card control under screen point `global` on card `c` (the check mark of a folded
+    // card lets presses through to its body).
+    static QWidget *controlAt(const CardControls &c, QPoint global) {
+        const QPoint inBody = c.body->mapFromGlobal(global);
+        QWidget *w = c.body->childAt(inBody);
+        return (!w || w == c.caption) ? c.body : w;
+    }
+    void press(QWidget *target, QPoint global, Qt::MouseButton b = Qt::LeftButton) {
+        grabbed = target;
+        button = b;
+        QTest::mousePress(target, b, Qt::NoModifier, target->mapFromGlobal(global));
+    }
+    void press(const CardControls &c, QPoint global, Qt::MouseButton b = Qt::LeftButton) {
+        press(controlAt(c, global), global, b);
+    }
+    void move(QPoint global) {
+        if (grabbed)
+            QTest::mouseMove(grabbed, grabbed->mapFromGlobal(global));
+    }
+    void release(QPoint global) {
+        if (grabbed)
+            QTest::mouseRelease(grabbed, button, Qt::NoModifier, grabbed->mapFromGlobal(global));
+    }
+};
+
+} // namespace tavlo::testing

@@ -1,0 +1,357 @@
+// The save passes, copying, stamping, deleting and closing, checked against the card files on
+// disk: which files exist afterwards and, where it matters, their bytes.
+
+#include "card_desk_fixture.h"
+
+#include "desk/desk_fonts.h"
+#include "desk/ui/desk_saving.h"
+#include "desk/ui/picture_layer.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+
+using namespace tavlo;
+using namespace tavlo::testing;
+
+namespace {
+
+QAction *menuItem(QMenu *menu, const QString &path) {
+    QMenu *at = menu;
+    const QStringList parts = path.split(" / ");
+    for (int i = 0; i < parts.size(); ++i) {
+        for (QAction *a : at->actions()) {
+            if (a->text() != parts[i])
+                continue;
+            if (i == parts.size() - 1)
+                return a;
+            at = a->menu();
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// A short left click on card i.
+void click(CardDesk &d, int i, Qt::MouseButton button = Qt::LeftButton) {
+    const QPoint at = d.onCard(i, QPoint(10, 10));
+    Pointer p;
+    p.press(d.card(i), at, button);
+    p.release(at);
+    d.fake.advance(1000); // past the click phase, and a new second for new card names
+}
+
+// Runs an item of the card menu of card i.
+void cardMenu(CardDesk &d, int i, const QString &item) {
+    click(d, i, Qt::RightButton);
+    QMenu *menu = d.desk->cardPointer().cardMenu();
+    menu->close();
+    menuItem(menu, item)->trigger();
+}
+
+void deskMenu(CardDesk &d, const QString &item) {
+    menuItem(d.desk->deskMenu(), item)->trigger();
+}
+
+void pressFreeDesk(CardDesk &d, QPoint at) {
+    QWidget *layer = &d.desk->pictureLayer();
+    QTest::mousePress(layer, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(layer, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QMap<QString, QByteArray> folderBytes(const CardDesk &d) {
+    QMap<QString, QByteArray> all;
+    for (const QString &name : QDir(d.dir()).entryList(QDir::Files | QDir::Hidden))
+        all.insert(name, fileBytes(d.dir() + name));
+    return all;
+}
+
+CardRecord stampCard() {
+    CardRecord s = cardRecord("s.txt", QRect(900, 100, 200, 100), 1, "S", "s.html");
+    s.STP = 1;
+    return s;
+}
+
+} // namespace
+
+class TestDeskSaving : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutes(); }
+    void leavingDeletesExactlyTheStampedCopies();
+    void stampNeverTakesOverAKeptCard();
+    void deleteFirstOfThree();
+    void twoCopiesWithinOneSecond();
+    void copyOfFoldedPeelCard();
+    void closingWithoutSavingWritesNothing_data();
+    void closingWithoutSavingWritesNothing();
+    void peelStateAfterSaving_data();
+    void peelStateAfterSaving();
+    void saveAllWritesScreenAndBackground();
+    void leavingRereadsPeelCards();
+    void editHandsCardOver();
+};
+
+// Three stamped copies and their files go when the folder is left; the stamp card and every
+// other card file stay as they were.
+void TestDeskSaving::leavingDeletesExactlyTheStampedCopies() {
+    CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150)), stampCard(),
+                cardRecord("z.txt", QRect(100, 500, 300, 150), 0, "Z")});
+    const QMap<QString, QByteArray> before = folderBytes(d);
+    for (int i = 0; i < 3; ++i) {
+        click(d, 1); // arms stamping
+        QVERIFY(d.st().POM);
+        pressFreeDesk(d, QPoint(400 + 150 * i, 700));
+    }
+    QCOMPARE(d.st().PBANSU(), 6);
+    QStringList copies;
+    for (int i = 3; i < 6; ++i) {
+        QCOMPARE(d.st().cards[i].STP, 2);
+        copies << d.st().cards[i].FN;
+    }
+    QCOMPARE(copies,
+             QStringList({"20240408-090001.txt", "20240408-090002.txt", "20240408-090003.txt"}));
+    for (const QString &name : copies)
+        QVERIFY(QFile::exists(d.dir() + name));
+
+    d.desk->backOrHome(Qt::LeftButton); // leaves the folder (for home, which is this one)
+    QCOMPARE(folderBytes(d), before);
+    QCOMPARE(d.st().PBANSU(), 3);
+}
+
+// A stamped copy named in the same second as a kept copy would take that card over, and
+// leaving the folder would then delete the kept card's file: the stamp is refused instead.
+void TestDeskSaving::stampNeverTakesOverAKeptCard() {
+    CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150)), stampCard()});
+    const QDateTime second(QDate(2030, 1, 1), QTime(10, 0, 0));
+    click(d, 0, Qt::RightButton);
+    d.desk->cardPointer().cardMenu()->close();
+    d.fake.setNow(second);
+    menuItem(d.desk->cardPointer().cardMenu(), "カードのコピー")->trigger();
+    QCOMPARE(d.st().PBANSU(), 3);
+    const QString kept = d.st().cards[2].FN;
+    QCOMPARE(kept, QStringLiteral("20300101-100000.txt"));
+    click(d, 1); // arms stamping
+    QVERIFY(d.st().POM);
+    d.fake.setNow(second);
+    d.fake.clearCalls();
+    pressFreeDesk(d, QPoint(600, 600));
+    QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Information, Sound::Beep}));
+    QCOMPARE(d.st().PBANSU(), 3);
+    QCOMPARE(d.st().cards[2].STP, 0);
+    d.desk->backOrHome(Qt::LeftButton);
+    QVERIFY(QFile::exists(d.dir() + kept));
+    QCOMPARE(d.st().PBANSU(), 3);
+}
+
+// Deleting the first of three cards: presses on the other two still find their own cards, and
+// saving writes each to its own file with its new position in the codes.
+void TestDeskSaving::deleteFirstOfThree() {
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "a.html");
+    const CardRecord b = cardRecord("b.txt", QRect(500, 100, 300, 150), 0, "B", "b.html");
+    CardRecord c = cardRecord("c.txt", QRect(900, 100, 300, 150), 1, "C", "c.html");
+    c.P = 9;
+    c.PT = 5;
+    CardDesk d({a, b, c});
+    cardMenu(d, 0, "カードの削除 / 削除の実行");
+    QVERIFY(!QFile::exists(d.dir() + "a.txt"));
+    QCOMPARE(d.st().PBANSU(), 2);
+    QCOMPARE(d.desk->cards().count(), 2);
+    QCOMPARE(d.card(0).pieces[0]->text(), QStringLiteral("B"));
+    QCOMPARE(d.card(1).pieces[0]->text(), QStringLiteral("C"));
+    for (int i = 0; i < 2; ++i) {
+        const CardControls &k = d.card(i);
+        QCOMPARE(positionOfCode(controlTag(k.body)), i);
+        QCOMPARE(positionOfCode(controlTag(k.picture)), i);
+        for (QLabel *piece : k.pieces)
+            QCOMPARE(positionOfCode(controlTag(piece)), i);
+    }
+    QCOMPARE(controlTag(d.card(1).body), 9001);
+    QCOMPARE(controlTag(d.card(1).pieces[3]), 5001);
+
+    click(d, 1);
+    click(d, 0);
+    QCOMPARE(d.links, QStringList({"c.html", "b.html"}));
+
+    deskMenu(d, "すべて保存");
+    QCOMPARE(d.cardFiles(), QStringList({"b.txt", "c.txt"}));
+    QCOMPARE(fileBytes(d.dir() + "b.txt"), cardBytes(b, 0));
+    QCOMPARE(fileBytes(d.dir() + "c.txt"), cardBytes(c, 1));
+}
+
+// Two copies within one second get one name: the second rebuilds the first in place.
+void TestDeskSaving::twoCopiesWithinOneSecond() {
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "a.html");
+    CardDesk d({a});
+    d.st().PBAN = 0;
+    d.desk->saving().N14Click();
+    d.desk->saving().N14Click(); // the copy is now the current card: copied again, same second
+    QCOMPARE(d.st().PBANSU(), 2);
+    QCOMPARE(d.cardFiles(), QStringList({"20240408-090000.txt", "a.txt"}));
+    QCOMPARE(d.body(1), QRect(120, 120, 300, 150));
+    CardRecord copy = a;
+    copy.X = copy.Y = 120;
+    copy.FN = "20240408-090000.txt";
+    copy.FT = "20240408-090000";
+    QCOMPARE(fileBytes(d.dir() + copy.FN), cardBytes(copy, 1));
+    QCOMPARE(fileBytes(d.dir() + "a.txt"), cardBytes(a, 0));
+}
+
+// A folded peel card is copied from its card file as an open peel card: the copy has the
+// card's real size, never that of the check box.
+void TestDeskSaving::copyOfFoldedPeelCard() {
+    CardRecord peel = cardRecord("p.txt", QRect(100, 100, 300, 150), 1, "P", "p.html");
+    peel.KAKU = "1";
+    CardDesk d({peel});
+    QCOMPARE(d.body(0).size(), QSize(20, 20));
+    d.st().PBAN = 0;
+    d.desk->saving().N14Click();
+    QCOMPARE(d.st().PBANSU(), 2);
+    QCOMPARE(d.body(0), QRect(100, 100, 300, 150)); // read again: open
+    QCOMPARE(d.st().cards[0].KAKU, QStringLiteral("1"));
+    const QString name = d.st().cards[1].FN;
+    const QList<CardRecord> stored = parseCardText(QString::fromUtf8(fileBytes(d.dir() + name)));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(QRect(stored[0].X, stored[0].Y, stored[0].XX, stored[0].YY),
+             QRect(110, 110, 300, 150));
+}
+
+void TestDeskSaving::closingWithoutSavingWritesNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("window manager") << "close";
+    QTest::newRow("保存しないで終了[<<]") << "保存しないで終了[<<]";
+}
+
+// Changes on screen (a moved card, a folded peel card) are dropped; no file is touched.
+void TestDeskSaving::closingWithoutSavingWritesNothing() {
+    QFETCH(QString, how);
+    CardRecord peel = cardRecord("p.txt", QRect(100, 400, 300, 150), 1, "P", "p.html");
+    peel.KAKU = "1";
+    CardRecord stamped = cardRecord("x.txt", QRect(500, 400, 300, 150));
+    stamped.STP = 2;
+    CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150)), peel, stamped});
+    const QMap<QString, QByteArray> before = folderBytes(d);
+    const QDateTime modified = QFileInfo(d.dir() + "a.txt").lastModified();
+    d.card(0).body->move(700, 700);
+    click(d, 1); // opens the peel card
+    QCOMPARE(d.st().cards[1].KAKU, QStringLiteral("1"));
+    QVERIFY(d.desk->isVisible());
+    if (how == "close")
+        QVERIFY(d.desk->close());
+    else
+        deskMenu(d, how);
+    QVERIFY(!d.desk->isVisible());
+    QCOMPARE(folderBytes(d), before);
+    QCOMPARE(QFileInfo(d.dir() + "a.txt").lastModified(), modified);
+}
+
+void TestDeskSaving::peelStateAfterSaving_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QList<Sound>>("sounds");
+    QTest::newRow("保存して終了[<<<]")
+        << "保存して終了[<<<]"
+        << "1" << true << QList<Sound>({Sound::Warning, Sound::Warning});
+    QTest::newRow("すべて保存") << "すべて保存"
+                                << "2" << false << QList<Sound>();
+}
+
+void TestDeskSaving::peelStateAfterSaving() {
+    QFETCH(QString, item);
+    QFETCH(QString, stored);
+    QFETCH(bool, closes);
+    QFETCH(QList<Sound>, sounds);
+    CardRecord peel = cardRecord("p.txt", QRect(100, 400, 300, 150), 1, "P", "p.html");
+    peel.KAKU = "1";
+    CardRecord stamped = cardRecord("x.txt", QRect(500, 400, 300, 150));
+    stamped.STP = 2;
+    CardDesk d({peel, stamped});
+    QCOMPARE(d.body(0).size(), QSize(20, 20)); // folded on screen
+    deskMenu(d, item);
+    QCOMPARE(d.fake.sounds(), sounds);
+    QCOMPARE(d.desk->isVisible(), !closes);
+    CardRecord expected = peel;
+    expected.KAKU = stored;
+    // The peel card keeps its real size in its file, whatever the box on screen.
+    QCOMPARE(fileBytes(d.dir() + "p.txt"), cardBytes(expected, 0));
+    // A stamped copy is written like any card here, and stays.
+    QCOMPARE(fileBytes(d.dir() + stamped.FN), cardBytes(stamped, 1));
+}
+
+// "すべて保存" saves the background first, then every card as it is on screen.
+void TestDeskSaving::saveAllWritesScreenAndBackground() {
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150));
+    CardDesk d({a});
+    QList<int> modes;
+    QList<QByteArray> seen;
+    d.desk->saving().KABEBACKSAVE = [&](int mode) {
+        modes << mode;
+        seen << fileBytes(d.dir() + "a.txt");
+    };
+    d.card(0).body->setGeometry(240, 360, 400, 200);
+    deskMenu(d, "すべて保存");
+    QCOMPARE(modes, QList<int>({1}));
+    QCOMPARE(seen, QList<QByteArray>({cardBytes(a, 0)})); // before the cards
+    CardRecord moved = a;
+    moved.X = 240, moved.Y = 360, moved.XX = 400, moved.YY = 200;
+    QCOMPARE(fileBytes(d.dir() + "a.txt"), cardBytes(moved, 0));
+    QVERIFY(d.desk->isVisible());
+}
+
+// Leaving a folder reads peel cards back from their files before writing them, so the folded
+// box never reaches the file; ordinary cards are written as they are on screen.
+void TestDeskSaving::leavingRereadsPeelCards() {
+    CardRecord peel = cardRecord("p.txt", QRect(100, 400, 300, 150), 1, "P", "p.html");
+    peel.KAKU = "1";
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150));
+    CardDesk d({a, peel});
+    d.card(1).body->move(800, 800); // the folded box dragged away: not kept
+    d.card(0).body->move(600, 100);
+    d.desk->backOrHome(Qt::LeftButton);
+    QCOMPARE(fileBytes(d.dir() + "p.txt"), cardBytes(peel, 1));
+    CardRecord moved = a;
+    moved.X = 600;
+    QCOMPARE(fileBytes(d.dir() + "a.txt"), cardBytes(moved, 0));
+    QCOMPARE(d.body(1).size(), QSize(20, 20)); // shown folded again
+}
+
+void TestDeskSaving::editHandsCardOver() {
+    CardRecord c = cardRecord("c.txt", QRect(100, 100, 300, 150), 0, "T/+x+/", "l.html");
+    c.S1 = "pic.jpg";
+    c.KF = "flash";
+    c.STP = 1;
+    c.P = 9;
+    c.PT = 5;
+    CardDesk d({cardRecord("a.txt", QRect(0, 0, 50, 50)), c});
+    QList<CardEditRequest> requests;
+    QStringList steps;
+    d.desk->saving().editCard = [&](const CardEditRequest &r) {
+        requests << r;
+        steps << "edit";
+    };
+    d.desk->saving().stopPolling = [&] { steps << "stop"; };
+    d.desk->saving().startPolling = [&] { steps << "start"; };
+    cardMenu(d, 1, "カードの編集");
+    QCOMPARE(requests.size(), 1);
+    const CardEditRequest &r = requests.first();
+    QCOMPARE(r.position, 1);
+    QCOMPARE(r.picture, QStringLiteral("pic.jpg"));
+    QCOMPARE(r.memo, QStringLiteral("memo"));
+    QCOMPARE(r.link, QStringLiteral("l.html"));
+    QCOMPARE(r.text, QStringLiteral("T/+x+/"));
+    QCOMPARE(r.flash, QStringLiteral("flash"));
+    QCOMPARE(r.textColourCode, 5001);
+    QCOMPARE(r.cardColourCode, 9001);
+    QCOMPARE(r.body, QRect(100, 100, 300, 150));
+    QVERIFY(r.stamp);
+    QVERIFY(!r.rectangle);
+    QCOMPARE(steps, QStringList({"stop", "edit", "start"}));
+    d.st().BUSY = true;
+    d.desk->saving().N13Click();
+    d.st().BUSY = false;
+    QCOMPARE(requests.size(), 1);
+}
+
+QTEST_MAIN(TestDeskSaving)
+#include "test_desk_saving.moc"
