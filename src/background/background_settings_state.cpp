@@ -69,10 +69,18 @@ void BackgroundSettingsState::updateListPreview() {
 
 namespace {
 
+// A number from a file shared with other desks may be anything: a window is kept within twice
+// the desk's size either way, so a damaged file cannot ask for a window of gigapixels.
+int sane(int value, int reference, bool size) {
+    return std::clamp(value, size ? 0 : -2 * reference, 2 * reference);
+}
+
 QRect deskRect(const ScrollNumber &left, const ScrollNumber &top, const ScrollNumber &width,
                const ScrollNumber &height, int NOWX, int NOWY) {
-    return QRect(toDesk(left.value(), NOWX, 1920), toDesk(top.value(), NOWY, 1080),
-                 toDesk(width.value(), NOWX, 1920), toDesk(height.value(), NOWY, 1080));
+    return QRect(toDesk(sane(left.value(), 1920, false), NOWX, 1920),
+                 toDesk(sane(top.value(), 1080, false), NOWY, 1080),
+                 toDesk(sane(width.value(), 1920, true), NOWX, 1920),
+                 toDesk(sane(height.value(), 1080, true), NOWY, 1080));
 }
 
 std::optional<int> boxNumber(const ScrollNumber &n) {

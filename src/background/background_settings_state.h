@@ -62,7 +62,8 @@ struct BackgroundSettingsState {
     void updateWebPreview();
     void updateListPreview();
 
-    // The windows on a desk of NOWX x NOWY pixels, from the number boxes.
+    // The windows on a desk of NOWX x NOWY pixels, from the number boxes. Numbers beyond twice
+    // the reference frame (negative sizes, damaged files) are held at those limits.
     QRect webRect(int NOWX, int NOWY) const;
     QRect listRect(int NOWX, int NOWY) const;
 

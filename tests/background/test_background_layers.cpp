@@ -120,6 +120,9 @@ private Q_SLOTS:
     void webSaveWritesOrDeletes();
     void webWindowLoadsLocalPage();
 
+    void webNewWindowNotPrevented();
+    void homeAndHelpPages();
+
     void dialogResults();
 };
 
@@ -498,6 +501,49 @@ void TestBackgroundLayers::webWindowLoadsLocalPage() {
     QVERIFY(!desk.layers->webShown());
     QVERIFY(!web->isVisible());
     QVERIFY(!ribbon->isVisible());
+}
+
+void TestBackgroundLayers::webNewWindowNotPrevented() {
+    Desk desk;
+    QVERIFY(writeAll(desk.dir() + "opener.html",
+                     "<html><body><script>window.open('other.html');</script></body></html>"));
+    QVERIFY(writeAll(desk.dir() + "other.html", "<html><head><title>other</title></head></html>"));
+    QSignalSpy typed(desk.layers->deskAddressBox(), &QLineEdit::textChanged);
+    desk.layers->KABEWEBLOAD("opener.html");
+    QWebEngineView *opened = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((opened = qobject_cast<QWebEngineView *>([] {
+                                  for (QWidget *w : QApplication::topLevelWidgets())
+                                      if (w->objectName() == "webNewWindow")
+                                          return w;
+                                  return static_cast<QWidget *>(nullptr);
+                              }())) != nullptr,
+                             60000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened->url(), QUrl::fromLocalFile(desk.dir() + "other.html"), 60000);
+    bool shown = false;
+    for (const QList<QVariant> &change : typed)
+        shown = shown || change.first().toString() == desk.dir() + "other.html";
+    QVERIFY(shown);
+    opened->close();
+}
+
+void TestBackgroundLayers::homeAndHelpPages() {
+    Desk desk;
+    QVERIFY(writeAll(desk.home() + "start.html", "<html></html>"));
+    SystemSettings system;
+    system.webHomePage = QUrl::fromLocalFile(desk.home() + "start.html").toString();
+    system.helpPageAddress = "about:blank";
+    desk.layers->setSystemSettings(system);
+    desk.layers->KABEWEBLOAD("HOME");
+    QCOMPARE(desk.layers->openedAddress(), desk.home() + "start.html");
+    QCOMPARE(desk.layers->deskAddressBox()->text(), system.webHomePage);
+    QVERIFY(desk.layers->webShown());
+    // Help: the folder's own help page when it has one, else the help page of the system.
+    desk.layers->ribbonButton("?")->click();
+    QCOMPARE(desk.layers->openedAddress(), QString("about:blank"));
+    QVERIFY(QDir().mkpath(desk.dir() + "HELP"));
+    QVERIFY(writeAll(desk.dir() + "HELP/index.html", "<html></html>"));
+    desk.layers->ribbonButton("?")->click();
+    QCOMPARE(desk.layers->openedAddress(), desk.dir() + "HELP/index.html");
 }
 
 void TestBackgroundLayers::dialogResults() {

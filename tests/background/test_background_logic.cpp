@@ -400,6 +400,13 @@ void TestBackgroundLogic::deskRects() {
     QCOMPARE(s.webRect(640, 360), QRect(33, 17, 267, 200));
     QCOMPARE(s.listRect(640, 360), QRect(290, 267, 323, 80));
     QCOMPARE(s.listRect(1366, 768), QRect(619, 569, 690, 171));
+    // Beyond the bars but sane: taken as stored.
+    s.takeHtml(readHtmlSettings("<URL=\"a\",t,0,1500,1800,1300,1>"));
+    QCOMPARE(s.webRect(1920, 1080), QRect(0, 1500, 1800, 1300));
+    // Damaged numbers: held within twice the frame.
+    s.takeDir(readDirSettings("<MASK=\"*\",\"n\",t,-99999,2147483647,2000000000,-5>"));
+    QCOMPARE(s.listRect(1920, 1080), QRect(-3840, 2160, 3840, 0));
+    QCOMPARE(s.listRect(960, 540), QRect(-1920, 1080, 1920, 0));
 }
 
 void TestBackgroundLogic::listFiles_data() {

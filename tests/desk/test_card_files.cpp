@@ -74,8 +74,10 @@ void TestCardFiles::sampleCardsRoundTrip_data() {
     QTest::addColumn<QString>("folder");
     QDir lesson(lessonFolder());
     QTest::newRow("home") << lesson.absolutePath();
-    for (const QString &sub : lesson.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        QTest::newRow(qPrintable(sub)) << lesson.absoluteFilePath(sub);
+    for (const QString &sub : lesson.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!QDir(lesson.absoluteFilePath(sub)).entryList({"*.txt"}, QDir::Files).isEmpty())
+            QTest::newRow(qPrintable(sub)) << lesson.absoluteFilePath(sub);
+    }
 }
 
 void TestCardFiles::sampleCardsRoundTrip() {

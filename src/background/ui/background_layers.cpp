@@ -35,6 +35,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace tavlo {
@@ -319,6 +320,8 @@ void BackgroundLayers::ensureWebWindow() {
     web_->setObjectName(QStringLiteral("WebBrowser1"));
     page_ = new WebWindowPage(*this, web_);
     web_->setPage(page_);
+    // Pages may open windows of their own, as in the browser the lessons were made for.
+    web_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     web_->hide();
     placeAboveSurface(web_);
     for (auto [action, button] :

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "desk/desk_units.h"
+#include "background/ui/background_layers.h"
 #include "desk/ui/card_pointer.h"
 #include "desk/ui/card_widgets.h"
 #include "desk/ui/desk_saving.h"
@@ -71,7 +72,10 @@ DeskWindow::DeskWindow(AppContext &context)
         if (ctx_.state.T6FLG && !ctx_.state.BUSY)
             Q_EMIT captureRequested();
     });
+    background_ = std::make_unique<BackgroundLayers>(ctx_, Panel2_, *Image1_);
+    surface_->onRefreshFileList = [this] { background_->refreshFileList(); };
     saving_ = std::make_unique<DeskSaving>(*this, ctx_, *surface_, *cardFiles_);
+    saving_->KABEBACKSAVE = [this](int mode) { background_->KABEBACKSAVE(mode); };
     pointer_ = std::make_unique<CardPointer>(*this, ctx_, *surface_, *cardFiles_, *saving_);
 
     connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
@@ -145,6 +149,7 @@ void DeskWindow::FormShow() {
                                             ? QStringLiteral("ランチャー+ZEMU")
                                              : QStringLiteral("ランチャー"));
     st.TAKOFL = false;
+    background_->resetTimeStamps();
     setCursor(Qt::PointingHandCursor);
     Image1_->setCursor(Qt::PointingHandCursor);
     st.BUSY = false;
@@ -177,9 +182,12 @@ void DeskWindow::FormResize() {
         const DeskSize size = deskSizeFor(st.ZETTAIX0, st.ZETTAIY0);
         st.NOWX = size.NOWX;
         st.NOWY = size.NOWY;
-        Image1_->resetNavy(st.NOWX, st.NOWY);
+        // The drawing surface takes the desk size as presenting will limit it to the window, so
+        // that a picture is fitted to what is on screen (a portrait desk is wider than its window).
+        Image1_->resetNavy(qMin(st.NOWX, st.ZETTAIX0), qMin(st.NOWY, st.ZETTAIY0));
         toolbar_->setHintSize(roundHalfEven(static_cast<long double>(st.NOWY) * 20 / 1080));
     }
+    background_->layout();
     laidOut_ = true;
     SAITEIJI();
 }
@@ -189,6 +197,7 @@ void DeskWindow::ALLCLEAR() {
     if (ctx_.floating)
         ctx_.floating->cancel();
     Image1_->resetNavy(st.NOWX, st.NOWY);
+    background_->forgetPicture();
     surface_->clearCards();
     st.cards.clear();
     st.PBAN = 0;
@@ -199,6 +208,7 @@ void DeskWindow::SAITEIJI() {
     DeskState &st = ctx_.state;
     st.NOWX = qMin(st.NOWX, st.ZETTAIX0);
     st.NOWY = qMin(st.NOWY, st.ZETTAIY0);
+    background_->refreshFileList();
     st.BUSY = true;
     toolbar_->layout(st);
     QCoreApplication::processEvents();
@@ -206,6 +216,8 @@ void DeskWindow::SAITEIJI() {
         st.XFLG = true;
         st.SHOWFLG = false;
         toolbar_->SpeedButton7->setVisible(st.KIJUNDIR != st.KIJUNDIRBAK);
+        QCoreApplication::processEvents();
+        background_->KABELOAD();
         QCoreApplication::processEvents();
         cardFiles_->PANELLOAD();
     }

@@ -19,6 +19,7 @@ class DeskToolbar;
 class PictureLayer;
 class Toast;
 class CardWidgets;
+class BackgroundLayers;
 class CardPointer;
 class DeskSaving;
 
@@ -71,6 +72,7 @@ public:
     AppContext &context() { return ctx_; }
     CardFiles &cardFiles() { return *cardFiles_; }
     CardWidgets &cards() { return *surface_; }
+    BackgroundLayers &background() { return *background_; }
     CardPointer &cardPointer() { return *pointer_; }
     DeskSaving &saving() { return *saving_; }
     DeskToolbar &toolbar() { return *toolbar_; }
@@ -105,6 +107,7 @@ private:
     QMenu *PopupMenu2_;
     Toast *toast_;
     std::unique_ptr<CardWidgets> surface_;
+    std::unique_ptr<BackgroundLayers> background_;
     std::unique_ptr<CardFiles> cardFiles_;
     std::unique_ptr<OneShotTimer> hoverTimer_;
     std::unique_ptr<DeskSaving> saving_;

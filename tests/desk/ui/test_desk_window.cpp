@@ -58,6 +58,10 @@ struct Fixture {
         fake.clearCalls();
     }
     DeskState &st() { return ctx.state; }
+    // Cards of a lesson folder: one per card file.
+    int cardFiles(const QString &sub = QString()) const {
+        return int(QDir(home() + sub).entryList({"*.txt"}, QDir::Files).size());
+    }
     DeskToolbar &bar() { return desk->toolbar(); }
     QString home() const { return tmp.path() + '/'; }
 };
@@ -147,10 +151,13 @@ void TestDeskWindow::initialStateAtHome() {
     QVERIFY(!f.st().BUSY);
     QVERIFY(!f.st().SHOWFLG);
     QVERIFY(f.st().XFLG);
-    QCOMPARE(f.st().PBANSU(), 9); // the sample lesson's home cards
+    QCOMPARE(f.st().PBANSU(), f.cardFiles());
     QVERIFY(!f.bar().SpeedButton7->isVisible());
     QCOMPARE(f.bar().SpeedButton5->text(), QString());
-    QCOMPARE(f.desk->pictureLayer().image().pixelColor(10, 10), QColor(0, 0, 128));
+    // The home panel's wall.ini picture is fitted over the whole desk (top-left #1e3c72).
+    const QColor corner = f.desk->pictureLayer().image().pixelColor(10, 10);
+    QVERIFY2(qAbs(corner.red() - 0x1e) < 8 && qAbs(corner.blue() - 0x72) < 8,
+             qPrintable(corner.name()));
     QVERIFY(f.desk->windowFlags() & Qt::FramelessWindowHint);
 }
 
@@ -282,7 +289,7 @@ void TestDeskWindow::backAndHome() {
     f.st().RFLGK = true;
     f.desk->presentAnew();
     QVERIFY(f.bar().SpeedButton7->isVisible());
-    QCOMPARE(f.st().PBANSU(), 2);
+    QCOMPARE(f.st().PBANSU(), f.cardFiles("まとめ/"));
     f.fake.clearCalls();
 
     press(f.bar().SpeedButton7, Qt::MouseButton(button));
@@ -293,7 +300,7 @@ void TestDeskWindow::backAndHome() {
     QCOMPARE(f.st().history, after);
     QCOMPARE(f.bar().SpeedButton7->isVisible(), !expected.isEmpty());
     QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information}));
-    QCOMPARE(f.st().PBANSU(), expected.isEmpty() ? 9 : 5);
+    QCOMPARE(f.st().PBANSU(), f.cardFiles(expected));
     QCOMPARE(f.st().DIRPOINT.isEmpty(), button == Qt::RightButton);
     if (button == Qt::LeftButton)
         QVERIFY(!f.st().RFLGK);
@@ -361,7 +368,7 @@ void TestDeskWindow::stowOnlyWhenMoved() {
     QVERIFY(f.desk->windowFlags() & Qt::WindowStaysOnTopHint);
     // The shrinking resize was ignored: the desk keeps its size and cards.
     QCOMPARE(f.st().NOWX, 1366);
-    QCOMPARE(f.st().PBANSU(), 9);
+    QCOMPARE(f.st().PBANSU(), f.cardFiles());
 
     // A right press on the handle brings the desk back whole.
     press(f.bar().SpeedButton11, Qt::RightButton);
