@@ -2,6 +2,8 @@
 
 #include "images/picture_files.h"
 
+#include "desk/text_file.h"
+
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
 
@@ -9,11 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QTemporaryFile>
 
-#include <cstdio>
 
-#include <unistd.h>
 
 namespace tavlo {
 
@@ -93,33 +92,7 @@ ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuali
     }
     if (bytes.isEmpty())
         return ImageStatus::WriteFailed;
-    return replaceFileAtomic(path, bytes) ? ImageStatus::Ok : ImageStatus::WriteFailed;
-}
-
-bool replaceFileAtomic(const QString &path, const QByteArray &bytes) {
-    const QFileInfo target(path);
-    if (target.isDir())
-        return false;
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.tavlo-XXXXXX.tmp"));
-    temp.setAutoRemove(true);
-    if (!temp.open())
-        return false;
-    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
-        return false;
-    // Keep the usual permissions of a new file rather than the temporary file's owner-only ones.
-    const QFileDevice::Permissions perms = target.exists()
-                                               ? QFile::permissions(path)
-                                               : (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    temp.setPermissions(perms);
-    const QByteArray from = QFile::encodeName(temp.fileName());
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-    temp.close();
-    // rename() replaces the target in one step, which QFile::rename does not.
-    if (std::rename(from.constData(), to.constData()) != 0)
-        return false; // the temporary file is removed by `temp`
-    temp.setAutoRemove(false);
-    return true;
+    return writeFileAtomic(path, bytes) ? ImageStatus::Ok : ImageStatus::WriteFailed;
 }
 
 } // namespace tavlo

@@ -20,8 +20,4 @@ DecodeResult loadPicture(const QString &path);
 // replacing any existing file atomically. Anything else is Unsupported.
 ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuality = 100);
 
-// Replaces `path` with `bytes` atomically: a hidden temporary file (name starting with ".") in
-// the same folder, flushed, then renamed over the target. Nothing is left behind on failure.
-bool replaceFileAtomic(const QString &path, const QByteArray &bytes);
-
 } // namespace tavlo
