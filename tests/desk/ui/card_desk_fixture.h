@@ -16,12 +16,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace tavlo::testing {
+
+// The texts of a menu's items, sub-items indented with "  > ".
+inline QStringList menuTexts(const QMenu *menu) {
+    QStringList texts;
+    for (QAction *a : menu->actions()) {
+        texts << a->text();
+        if (a->menu())
+            for (QAction *sub : a->menu()->actions())
+                texts << "  > " + sub->text();
+    }
+    return texts;
+}
 
 // A card record in reference units (equal to desk pixels on a 1920 x 1080 desk).
 inline CardRecord cardRecord(const QString &fileName, QRect r, int shape = 1,

@@ -19,17 +19,6 @@ using namespace tavlo::testing;
 
 namespace {
 
-QStringList menuTexts(const QMenu *menu) {
-    QStringList texts;
-    for (QAction *a : menu->actions()) {
-        texts << a->text();
-        if (a->menu())
-            for (QAction *sub : a->menu()->actions())
-                texts << "  > " + sub->text();
-    }
-    return texts;
-}
-
 QAction *menuItem(QMenu *menu, const QString &path) {
     QMenu *at = menu;
     const QStringList parts = path.split(" / ");

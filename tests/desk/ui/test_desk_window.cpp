@@ -12,6 +12,7 @@
 #include "desk/ui/splash_window.h"
 #include "desk/ui/toast.h"
 #include "support/recording_platform.h"
+#include "card_desk_fixture.h"
 
 #include <QDir>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QtTest>
 
 using namespace tavlo;
+using tavlo::testing::menuTexts;
 
 namespace {
 
@@ -75,17 +77,6 @@ void press(QWidget *w, Qt::MouseButton button, QPoint pos = QPoint(5, 5)) {
 void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
     QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
-}
-
-QStringList menuTexts(const QMenu *menu) {
-    QStringList texts;
-    for (QAction *a : menu->actions()) {
-        texts << a->text();
-        if (a->menu())
-            for (QAction *sub : a->menu()->actions())
-                texts << "  > " + sub->text();
-    }
-    return texts;
 }
 
 } // namespace
