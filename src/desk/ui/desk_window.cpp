@@ -3,10 +3,12 @@
 #include "app/app_context.h"
 #include "desk/desk_units.h"
 #include "background/ui/background_layers.h"
+#include "background/ui/change_poller.h"
 #include "desk/ui/card_pointer.h"
 #include "desk/ui/card_widgets.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
+#include "desk/ui/link_runner.h"
 #include "desk/ui/picture_layer.h"
 #include "desk/ui/return_window.h"
 #include "desk/ui/toast.h"
@@ -77,6 +79,11 @@ DeskWindow::DeskWindow(AppContext &context)
     saving_ = std::make_unique<DeskSaving>(*this, ctx_, *surface_, *cardFiles_);
     saving_->KABEBACKSAVE = [this](int mode) { background_->KABEBACKSAVE(mode); };
     pointer_ = std::make_unique<CardPointer>(*this, ctx_, *surface_, *cardFiles_, *saving_);
+    links_ = std::make_unique<LinkRunner>(*this, ctx_, *surface_, *cardFiles_, *saving_);
+    pointer_->JIKKOU2 = [this](const QString &link) { links_->JIKKOU2(link); };
+    poller_ = std::make_unique<ChangePoller>(*this, ctx_);
+    saving_->stopPolling = [this] { poller_->stop(); };
+    saving_->startPolling = [this] { poller_->start(); };
 
     connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
     connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);
@@ -194,6 +201,8 @@ void DeskWindow::FormResize() {
 
 void DeskWindow::ALLCLEAR() {
     DeskState &st = ctx_.state;
+    // An emptied desk takes nothing over until the folder is presented again.
+    poller_->stop();
     if (ctx_.floating)
         ctx_.floating->cancel();
     Image1_->resetNavy(st.NOWX, st.NOWY);
@@ -211,6 +220,7 @@ void DeskWindow::SAITEIJI() {
     background_->refreshFileList();
     st.BUSY = true;
     toolbar_->layout(st);
+    poller_->stop();
     QCoreApplication::processEvents();
     if (st.SHOWFLG) {
         st.XFLG = true;
@@ -221,6 +231,7 @@ void DeskWindow::SAITEIJI() {
         QCoreApplication::processEvents();
         cardFiles_->PANELLOAD();
     }
+    poller_->start();
     st.BUSY = false;
 }
 
@@ -288,6 +299,7 @@ void DeskWindow::backOrHome(Qt::MouseButton button) {
     DeskState &st = ctx_.state;
     if (st.BUSY)
         return;
+    poller_->stop();
     OTO();
     if (button == Qt::RightButton) {
         saving_->ZENBU2();

@@ -22,6 +22,8 @@ class CardWidgets;
 class BackgroundLayers;
 class CardPointer;
 class DeskSaving;
+class LinkRunner;
+class ChangePoller;
 
 class DeskWindow : public QWidget {
     Q_OBJECT
@@ -75,6 +77,8 @@ public:
     BackgroundLayers &background() { return *background_; }
     CardPointer &cardPointer() { return *pointer_; }
     DeskSaving &saving() { return *saving_; }
+    LinkRunner &links() { return *links_; }
+    ChangePoller &poller() { return *poller_; } // Timer2, the change poll
     DeskToolbar &toolbar() { return *toolbar_; }
     PictureLayer &pictureLayer() { return *Image1_; }
     QWidget *deskPanel() const { return Panel2_; }
@@ -112,6 +116,8 @@ private:
     std::unique_ptr<OneShotTimer> hoverTimer_;
     std::unique_ptr<DeskSaving> saving_;
     std::unique_ptr<CardPointer> pointer_;
+    std::unique_ptr<LinkRunner> links_;
+    std::unique_ptr<ChangePoller> poller_;
 };
 using TForm1 = DeskWindow;
 

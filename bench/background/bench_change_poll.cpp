@@ -1,0 +1,174 @@
+// The change poll on a folder of 1000 unchanged card files: one tick of a real desk against
+// only listing and reading the same files in the same run (the floor a tick cannot go below,
+// since it must read every file), the part of a tick that runs on the user-interface thread,
+// and the desk's CPU share while it sits idle on the folder with ticks every 2 s.
+//
+//   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build/bench/background/bench_change_poll [idle-s]
+
+#include "app/app_context.h"
+#include "background/change_poll.h"
+#include "background/ui/change_poller.h"
+#include "desk/card_format.h"
+#include "desk/desk_fonts.h"
+#include "desk/text_file.h"
+#include "desk/ui/desk_window.h"
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+using namespace tavlo;
+
+namespace {
+
+constexpr int kCards = 1000;
+
+void makeFolder(const QString &dir) {
+    for (int i = 0; i < kCards; ++i) {
+        CardRecord r;
+        r.X = (i % 20) * 90;
+        r.Y = (i / 20 % 12) * 85;
+        r.XX = 80;
+        r.YY = 70;
+        r.P = 1 + i % 18;
+        r.PT = 1 + i % 9;
+        r.R = i % 2;
+        r.T = i % 3 ? QStringLiteral("H2O") : QStringLiteral("カード%1").arg(i);
+        r.S2 = QStringLiteral("メモ");
+        r.FN = QStringLiteral("c%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+        r.FT = QStringLiteral("20260101-000000");
+        writeFileAtomic(dir + r.FN, cardFileBytes(formatCardLine(r, i)));
+    }
+}
+
+// The floor: list the card files and read each one, nothing else.
+double listAndReadMs(const QString &dir) {
+    QElapsedTimer t;
+    t.start();
+    qint64 chars = 0;
+    const QStringList names = QDir(dir).entryList({"*.txt"}, QDir::Files, QDir::Name);
+    for (const QString &n : names) {
+        QString text;
+        if (readTextFile(dir + n, &text))
+            chars += text.size();
+    }
+    Q_ASSERT(names.size() == kCards && chars > 0);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// One whole tick of the desk: timer fired to changes applied (worker read, then planning and
+// applying on the user-interface thread).
+double tickMs(ChangePoller &poller) {
+    QEventLoop loop;
+    QObject::connect(&poller, &ChangePoller::tickFinished, &loop, &QEventLoop::quit);
+    QElapsedTimer t;
+    t.start();
+    poller.tick();
+    loop.exec();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// What a tick does on the user-interface thread for an unchanged folder: the plans.
+double planMs(const FolderSnapshot &s, const DeskState &st) {
+    QElapsedTimer t;
+    t.start();
+    QStringList names;
+    QList<DeskCardStamp> held;
+    for (const CardRecord &c : st.cards) {
+        names << c.FN;
+        held.append({c.FN, c.FT});
+    }
+    const bool nothing = newCardFiles(s, names).isEmpty() && vanishedCards(s, names).isEmpty() &&
+                         changedCards(s, held).isEmpty();
+    Q_ASSERT(nothing);
+    Q_UNUSED(nothing);
+    return t.nsecsElapsed() / 1e6;
+}
+
+double snapshotMs(const QString &dir, FolderSnapshot *out) {
+    QElapsedTimer t;
+    t.start();
+    *out = readFolderSnapshot(dir);
+    return t.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    installFontSubstitutes();
+    const int idleSeconds = argc > 1 ? std::max(2, atoi(argv[1])) : 20;
+
+    QTemporaryDir tmp;
+    const QString dir = tmp.path() + '/';
+    makeFolder(dir);
+
+    QtPlatform platform;
+    AppContext context;
+    context.platform = platform.platform();
+    DeskWindow desk(context);
+    context.desk = &desk;
+    desk.setHomeFolder(tmp.path());
+    desk.start(QRect(0, 0, 1920, 1080), false);
+    QCoreApplication::processEvents();
+    if (context.state.PBANSU() != kCards) {
+        std::fprintf(stderr, "desk shows %d cards, expected %d\n", context.state.PBANSU(), kCards);
+        return 1;
+    }
+    ChangePoller &poller = desk.poller();
+    poller.stop(); // ticks run only when this program asks
+
+    listAndReadMs(dir); // warm the file cache
+    std::vector<double> floor, tick, snapshot, plan;
+    for (int round = 0; round < 15; ++round) {
+        floor.push_back(listAndReadMs(dir));
+        tick.push_back(tickMs(poller));
+        FolderSnapshot s;
+        snapshot.push_back(snapshotMs(dir, &s));
+        plan.push_back(planMs(s, context.state));
+    }
+    const double f = median(floor);
+    const double t = median(tick);
+    std::printf("%d unchanged card files (medians of %zu rounds)\n", kCards, floor.size());
+    std::printf("  list + read only          %8.2f ms\n", f);
+    std::printf("  one tick of the desk      %8.2f ms   ratio %5.2f\n", t, t / f);
+    std::printf("  snapshot (worker thread)  %8.2f ms   ratio %5.2f\n", median(snapshot),
+                median(snapshot) / f);
+    std::printf("  plans (UI thread)         %8.2f ms   ratio %5.2f\n", median(plan),
+                median(plan) / f);
+
+    // Idle: the real Timer2, a tick every 2 s after the previous one.
+    poller.start();
+    const int ticksBefore = poller.ticks();
+    const double cpu0 = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QEventLoop idle;
+    QTimer::singleShot(idleSeconds * 1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double cpu = processCpuSeconds() - cpu0;
+    const double seconds = wall.nsecsElapsed() / 1e9;
+    std::printf("idle %.1f s on the folder: %d ticks, CPU %.3f s = %.2f %% of one core\n", seconds,
+                poller.ticks() - ticksBefore, cpu, 100.0 * cpu / seconds);
+    return 0;
+}

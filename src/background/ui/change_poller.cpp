@@ -1,0 +1,275 @@
+#include "background/ui/change_poller.h"
+
+#include "app/app_context.h"
+#include "background/ui/background_layers.h"
+#include "desk/card_files.h"
+#include "desk/desk_units.h"
+#include "desk/text_file.h"
+#include "desk/ui/card_widgets.h"
+#include "desk/ui/desk_window.h"
+#include "desk/ui/picture_layer.h"
+#include "images/ui/floating_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+namespace tavlo {
+
+namespace {
+
+// Sets a flag for a scope and puts back what it was, however the scope ends.
+class FlagScope {
+public:
+    explicit FlagScope(bool &flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = before_; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &flag_;
+    bool before_;
+};
+
+QStringList deskFileNames(const DeskState &st) {
+    QStringList names;
+    names.reserve(st.cards.size());
+    for (const CardRecord &c : st.cards)
+        names << c.FN;
+    return names;
+}
+
+} // namespace
+
+ChangePoller::ChangePoller(DeskWindow &desk, AppContext &context)
+    : desk_(desk), ctx_(context), observeFile_(qEnvironmentVariable("TAVLO_OBSERVE_FILE")) {
+    Timer2_ = ctx_.platform.clock->createTimer();
+    Timer2_->setCallback([this] { tick(); });
+    // Closing the desk ends the program: no tick may run after it.
+    desk_.installEventFilter(this);
+}
+
+ChangePoller::~ChangePoller() {
+    forGood_ = true;
+    Timer2_->stop();
+    if (QThread *t = worker_.data()) {
+        // The worker only reads files into its own snapshot; its result is dropped.
+        t->disconnect(this);
+        t->wait();
+        delete t;
+    }
+}
+
+bool ChangePoller::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == &desk_ && event->type() == QEvent::Close)
+        stopForGood();
+    return QObject::eventFilter(watched, event);
+}
+
+void ChangePoller::stop() {
+    wanted_ = false;
+    ++generation_;
+    Timer2_->stop();
+}
+
+void ChangePoller::start() {
+    if (forGood_)
+        return;
+    wanted_ = true;
+    if (!ticking_)
+        Timer2_->start(kPeriodMs);
+}
+
+void ChangePoller::stopForGood() {
+    stop();
+    forGood_ = true;
+}
+
+void ChangePoller::tick() {
+    if (forGood_ || ticking_)
+        return;
+    Timer2_->stop();
+    ticking_ = true;
+    const quint64 generation = generation_;
+    const QString folder = ctx_.state.KIJUNDIR;
+    auto snapshot = std::make_shared<FolderSnapshot>();
+    // Reading every file can take a second on a network share: the desk keeps answering.
+    QThread *t = QThread::create([folder, snapshot] { *snapshot = readFolderSnapshot(folder); });
+    worker_ = t;
+    connect(t, &QThread::finished, this, [this, t, snapshot, generation] {
+        worker_ = nullptr;
+        t->deleteLater();
+        apply(*snapshot, generation);
+    });
+    t->start();
+}
+
+bool ChangePoller::deskOccupied() const {
+    const DeskState &st = ctx_.state;
+    // A press or drag in progress, a modal window or an open menu: their operations keep the
+    // card lists as they are; the next tick takes the changes over.
+    return st.BUSY || st.IMGPFLG || QApplication::activeModalWidget() ||
+           QApplication::activePopupWidget();
+}
+
+void ChangePoller::apply(const FolderSnapshot &snapshot, quint64 generation) {
+    applying_ = generation;
+    DeskState &st = ctx_.state;
+    if (!forGood_ && !interrupted() && snapshot.listed && snapshot.folder == st.KIJUNDIR &&
+        !deskOccupied()) {
+        // Handlers refuse while the desk is busy, so input that runs while the passes let
+        // events run cannot change folders under them.
+        FlagScope busy(st.BUSY);
+        if (KOUSHIN(snapshot) && PANELLOADCHK(snapshot))
+            PANELLOADCHKT(snapshot);
+    }
+    finishTick();
+}
+
+void ChangePoller::finishTick() {
+    ticking_ = false;
+    ++ticks_;
+    if (!observeFile_.isEmpty())
+        writeFileAtomic(observeFile_, observation());
+    if (wanted_ && !forGood_)
+        Timer2_->start(kPeriodMs);
+    Q_EMIT tickFinished();
+}
+
+bool ChangePoller::KOUSHIN(const FolderSnapshot &s) {
+    const DeskState &st = ctx_.state;
+    BackgroundLayers &bg = desk_.background();
+
+    const WallDecision wall =
+        decideWall(s.wallText, bg.KABEIMAGE, bg.KABEIMAGEOLDTIME, st.KIJUNDIR, st.KIJUNDIRBAK);
+    if (wall.kind == WallDecision::LoadPicture) {
+        bg.KABEIMAGELOAD(wall.picture);
+        bg.KABEIMAGEOLDTIME = wall.timeStamp;
+    } else if (wall.kind == WallDecision::RemoveBackground) {
+        if (!s.wallText) {
+            // Already gone: only the surface turns navy, nothing is deleted.
+            bg.KABEIMAGELOAD(QString());
+            bg.KABEIMAGEOLDTIME = wall.timeStamp;
+        } else {
+            // wall.ini says "0000": it is deleted only if it still says so now, so that a
+            // proposal written since the read is not lost.
+            QString now;
+            if (readTextFile(st.KIJUNDIR + kWallSettingsFile, &now) &&
+                wallTimeStamp(joinedLines(now)) == QStringLiteral("0000"))
+                bg.KABEBACKSAVE(3);
+        }
+    }
+    if (interrupted())
+        return false;
+
+    const LayerDecision dir = decideDir(s.dirText, bg.DIROLDTIME);
+    if (dir.kind == LayerDecision::Load)
+        bg.DIRLOAD();
+    else if (dir.kind == LayerDecision::Forget)
+        bg.DIROLDTIME = QStringLiteral("0000");
+    if (interrupted())
+        return false;
+
+    const LayerDecision web = decideWeb(s.htmlText, bg.WEBOLDTIME);
+    if (web.kind == LayerDecision::Load)
+        bg.WEBLOAD();
+    else if (web.kind == LayerDecision::Forget)
+        bg.WEBOLDTIME = QStringLiteral("0000");
+    return !interrupted();
+}
+
+bool ChangePoller::PANELLOADCHK(const FolderSnapshot &s) {
+    DeskState &st = ctx_.state;
+    for (const QString &name : newCardFiles(s, deskFileNames(st))) {
+        if (interrupted())
+            return false;
+        // A card made for an earlier file of this pass may already carry the name.
+        if (deskFileNames(st).contains(name))
+            continue;
+        st.BAKNAME = name;
+        desk_.cardFiles().ANAL(name, s.cardTexts.value(name));
+    }
+    if (interrupted())
+        return false;
+    const QList<int> gone = vanishedCards(s, deskFileNames(st));
+    for (auto it = gone.crbegin(); it != gone.crend(); ++it)
+        removeCard(*it);
+    return !interrupted();
+}
+
+bool ChangePoller::PANELLOADCHKT(const FolderSnapshot &s) {
+    DeskState &st = ctx_.state;
+    QList<DeskCardStamp> held;
+    held.reserve(st.cards.size());
+    for (const CardRecord &c : std::as_const(st.cards))
+        held.append({c.FN, c.FT});
+    for (const CardRebuild &change : changedCards(s, held)) {
+        if (interrupted())
+            return false;
+        const int i = change.position;
+        if (i >= st.PBANSU() || st.cards.at(i).FN != held.at(i).fileName)
+            continue;
+        CardRecord r = change.record;
+        r.X = toDesk(r.X, st.NOWX, ZETTAIX);
+        r.Y = toDesk(r.Y, st.NOWY, ZETTAIY);
+        r.XX = toDesk(r.XX, st.NOWX, ZETTAIX);
+        r.YY = toDesk(r.YY, st.NOWY, ZETTAIY);
+        r.FN = st.cards.at(i).FN;
+        desk_.cardFiles().PanelMake2(i, r);
+    }
+    return !interrupted();
+}
+
+void ChangePoller::removeCard(int p) {
+    DeskState &st = ctx_.state;
+    if (p < 0 || p >= st.PBANSU())
+        return;
+    if (ctx_.floating)
+        ctx_.floating->cancel();
+    st.cards.removeAt(p);
+    if (p < desk_.cards().count())
+        desk_.cards().removeCard(p); // renumbers the tags of the later cards
+}
+
+QByteArray ChangePoller::observation() const {
+    const DeskState &st = ctx_.state;
+    BackgroundLayers &bg = desk_.background();
+    QJsonArray cards;
+    for (int i = 0; i < st.PBANSU(); ++i) {
+        const CardRecord &c = st.cards.at(i);
+        const CardLook look = desk_.cards().look(i);
+        cards.append(QJsonObject{
+            {QStringLiteral("file"), c.FN},
+            {QStringLiteral("stamp"), c.FT},
+            {QStringLiteral("x"), look.body.x()},
+            {QStringLiteral("y"), look.body.y()},
+            {QStringLiteral("width"), look.body.width()},
+            {QStringLiteral("height"), look.body.height()},
+            {QStringLiteral("cardColour"), valueOfCode(look.bodyTag)},
+            {QStringLiteral("textColour"), valueOfCode(look.textTag)},
+            {QStringLiteral("shape"), valueOfCode(look.pictureTag)},
+            {QStringLiteral("text"), c.T},
+        });
+    }
+    const QImage &surface = desk_.pictureLayer().image();
+    const QString corner = surface.isNull() ? QString() : surface.pixelColor(0, 0).name();
+    const QJsonObject root{
+        {QStringLiteral("tick"), ticks_},
+        {QStringLiteral("folder"), st.KIJUNDIR},
+        {QStringLiteral("deskWidth"), st.NOWX},
+        {QStringLiteral("deskHeight"), st.NOWY},
+        {QStringLiteral("cards"), cards},
+        {QStringLiteral("corner"), corner},
+        {QStringLiteral("wallTime"), bg.KABEIMAGEOLDTIME},
+        {QStringLiteral("webTime"), bg.WEBOLDTIME},
+        {QStringLiteral("dirTime"), bg.DIROLDTIME},
+        {QStringLiteral("webShown"), bg.webShown()},
+        {QStringLiteral("listShown"), bg.listShown()},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+} // namespace tavlo

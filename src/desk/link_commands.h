@@ -1,0 +1,90 @@
+#pragma once
+// What a card's link asks for, read without touching the desk: the built-in link commands in
+// the order they are tested, then the parts of a link that opens something (name, zoom factor,
+// picture series), and the shape of the name once it is made absolute (folder, marked folder,
+// web address, kind of file by its extension).
+//
+// Links are compared as they stand, case-sensitive.
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+namespace tavlo {
+
+enum class LinkCommand {
+    CloseWithoutSaving, // "<<<"
+    SaveAndClose,       // "<<"
+    BackToMark,         // "<@"
+    Home,               // "<\"
+    Back,               // "<"
+    CopyToDesktop,      // ">DL..."
+    OpenFolder,         // "...\>" or ">"
+    PrintScreen,        // ">PRN"
+    ExportCsv,          // ">CSV"
+    Background,         // "picture>BG..."
+    Move,               // ">R", ">L", ">U", ">D" and their ">S" forms
+    Grow,               // ">W", ">w", ">H", ">h" and their ">S" forms
+    Open,               // anything else
+};
+
+struct LinkAction {
+    LinkCommand command = LinkCommand::Open;
+    // CopyToDesktop: the text after ">DL". OpenFolder: the part before the first ">".
+    // Background: the part before ">BG".
+    QString argument;
+    QChar direction;          // Move: R L U D; Grow: W w H h
+    int amount = 0;           // pixels, 0 when the number was 0 or less
+    bool amountValid = false; // false: the amount was not a decimal integer
+    bool saved = false;       // the ">S" forms: written and recorded once per run
+};
+
+// The first command of the table that applies to `link`.
+LinkAction parseLink(const QString &link);
+
+// Opening: the name and the zoom factor after the first ">", and the picture series.
+struct OpeningRequest {
+    bool abandoned = false; // the zoom factor started with a digit but was not a number
+    QString name;           // part before the first ">"; with a series, its first part
+    double zoom = 1.0;      // KAKUDAI
+    // The parts of a picture series joined by "&", or the name alone. Not yet made absolute.
+    QStringList series;
+};
+OpeningRequest parseOpening(const QString &link);
+
+// True when `name` is a picture series: it holds "&" and, in lower case, ".jp" and ".bmp"
+// occur at least twice in all.
+bool isPictureSeries(const QString &name);
+
+enum class FileKind { Picture, Page, Project, Other };
+// By the extension (from the last "." of the file name), in lower case: ".gif", ".bmp",
+// ".jpeg", ".jpg" pictures; ".html", ".htm" pages; ".zmx", ".zm2" projects of the sibling
+// program.
+FileKind fileKindOf(const QString &path);
+
+// An absolute name that names no file: does it mark the folder being left ("\@" or "/@" at its
+// end, "@" dropped) and does it then name a folder (ends with a separator)?
+struct FolderLink {
+    bool mark = false;
+    bool folder = false;
+    QString name; // without the "@"
+};
+FolderLink folderLinkOf(const QString &absoluteName);
+
+// "http:" or "https:" anywhere in it.
+bool isWebAddress(const QString &text);
+
+// The text after ">DL": the source folder (empty = the current folder; relative to the current
+// folder otherwise) and the name of the folder to make on the desktop.
+struct DesktopCopyRequest {
+    QString source;
+    QString targetName;
+};
+DesktopCopyRequest parseDesktopCopy(const QString &afterDL);
+inline const QString kMyDeskFolderName = QStringLiteral("【マイデスク】");
+
+// A name that stays one folder inside the folder it is made in: not empty, no "/" or "\", no
+// drive ":", not "." or "..".
+bool isSingleFolderName(const QString &name);
+
+} // namespace tavlo

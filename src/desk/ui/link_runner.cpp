@@ -1,0 +1,426 @@
+#include "desk/ui/link_runner.h"
+
+#include "app/app_context.h"
+#include "desk/card_files.h"
+#include "desk/link_commands.h"
+#include "desk/path_rules.h"
+#include "desk/switches.h"
+#include "desk/text_file.h"
+#include "desk/ui/card_widgets.h"
+#include "desk/ui/desk_saving.h"
+#include "desk/ui/desk_toolbar.h"
+#include "desk/ui/desk_window.h"
+#include "desk/ui/picture_layer.h"
+#include "platform/outside_programs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
+
+#include <cerrno>
+
+namespace tavlo {
+
+namespace {
+
+const QString kExplorerToast = QStringLiteral("エクスプローラーを起動・・・");
+const QString kStartingSuffix = QStringLiteral("を起動・・・");
+
+QString withSlash(const QString &folder) {
+    QString f = QDir::cleanPath(folder);
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    return f;
+}
+
+bool sameFile(const QString &a, const QString &b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Copies everything in `from` into `to`, replacing files of the same name. The folder
+// `exclude` (the copy's own target when it lies inside the source) is never entered, and
+// linked folders are not followed, so the copy always ends. Failures are ignored.
+void copyTree(const QString &from, const QString &to, const QString &exclude) {
+    QDir().mkpath(to);
+    const QFileInfoList entries = QDir(from).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &e : entries) {
+        const QString target = to + QLatin1Char('/') + e.fileName();
+        if (e.isDir()) {
+            if (e.isSymLink() || e.canonicalFilePath() == exclude)
+                continue;
+            copyTree(e.absoluteFilePath(), target, exclude);
+        } else {
+            if (sameFile(e.absoluteFilePath(), target))
+                continue;
+            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+                QFile::remove(target);
+            QFile::copy(e.absoluteFilePath(), target);
+        }
+    }
+}
+
+} // namespace
+
+LinkRunner::LinkRunner(DeskWindow &desk, AppContext &context, CardWidgets &cards, CardFiles &files,
+                       DeskSaving &saving)
+    : desk_(desk), ctx_(context), cards_(cards), files_(files), saving_(saving) {
+    // The desk menu's copy of the current folder to the desktop.
+    if (QMenu *menu = desk_.deskMenu()) {
+        for (QAction *a : menu->actions()) {
+            if (a->text() == QStringLiteral("フォルダ→【マイデスク】[>DL]")) {
+                connect(a, &QAction::triggered, this, [this] {
+                    if (!ctx_.state.BUSY)
+                        FDL(ctx_.state.KIJUNDIR, kMyDeskFolderName);
+                });
+            }
+        }
+    }
+}
+
+LinkRunner::~LinkRunner() = default;
+
+void LinkRunner::stopPolling() {
+    if (saving_.stopPolling)
+        saving_.stopPolling();
+}
+
+void LinkRunner::startPolling() {
+    if (saving_.startPolling)
+        saving_.startPolling();
+}
+
+void LinkRunner::beep() {
+    ctx_.platform.sounds->play(Sound::Beep);
+}
+
+QString LinkRunner::absolute(const QString &stored) const {
+    const DeskState &st = ctx_.state;
+    return ZETTAI(stored, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+}
+
+void LinkRunner::startedOutside(const QString &toast, int milliseconds) {
+    desk_.MATHU(toast, milliseconds);
+}
+
+void LinkRunner::JIKKOU2(const QString &FF) {
+    // A link arriving while the desk presents or saves would change the lists under it.
+    if (ctx_.state.BUSY)
+        return;
+    KAKUDAI_ = 1.0;
+    const LinkAction action = parseLink(FF);
+    if (runCommand(action))
+        return;
+    open(FF);
+}
+
+bool LinkRunner::runCommand(const LinkAction &action) {
+    DeskState &st = ctx_.state;
+    switch (action.command) {
+    case LinkCommand::CloseWithoutSaving:
+        desk_.OTO();
+        saving_.N32Click();
+        return true;
+    case LinkCommand::SaveAndClose:
+        desk_.OTO();
+        saving_.N23Click();
+        return true;
+    case LinkCommand::BackToMark: {
+        QString target = st.KIJUNDIRBAK;
+        while (!st.history.isEmpty()) {
+            const QString f = st.history.takeLast();
+            if (f == st.DIRPOINT) {
+                target = f;
+                break;
+            }
+        }
+        leaveTo(target);
+        return true;
+    }
+    case LinkCommand::Home:
+        st.history.clear();
+        st.DIRPOINT.clear();
+        leaveTo(st.KIJUNDIRBAK);
+        return true;
+    case LinkCommand::Back:
+        leaveTo(st.history.isEmpty() ? st.KIJUNDIRBAK : st.history.takeLast());
+        return true;
+    case LinkCommand::CopyToDesktop: {
+        desk_.OTO();
+        const DesktopCopyRequest r = parseDesktopCopy(action.argument);
+        QString source = st.KIJUNDIR;
+        if (!r.source.isEmpty())
+            source = isAbsoluteStoredPath(r.source) ? toNativeSeparators(r.source)
+                                                    : st.KIJUNDIR + toNativeSeparators(r.source);
+        FDL(source, r.targetName);
+        return true;
+    }
+    case LinkCommand::OpenFolder:
+        desk_.MSswitch(false);
+        st.RFLGK = false;
+        desk_.toolbar().SpeedButton8->setChecked(false);
+        startedOutside(kExplorerToast, 3000);
+        OutsidePrograms(*ctx_.platform.shell, {})
+            .open(st.KIJUNDIR + toNativeSeparators(action.argument));
+        desk_.TAKO();
+        return true;
+    case LinkCommand::PrintScreen:
+        desk_.OTO();
+        if (printScreen)
+            printScreen();
+        return true;
+    case LinkCommand::ExportCsv:
+        desk_.OTO();
+        if (exportCsv)
+            exportCsv();
+        return true;
+    case LinkCommand::Background: {
+        const QString picture = absolute(action.argument);
+        if (!action.argument.isEmpty() && QFileInfo(picture).isFile()) {
+            desk_.OTO();
+            if (backgroundPicture)
+                backgroundPicture(picture);
+        }
+        return true;
+    }
+    case LinkCommand::Move:
+    case LinkCommand::Grow: {
+        const int p = st.PBAN;
+        if (p < 0 || p >= st.PBANSU() || p >= cards_.count())
+            return true;
+        const QString record = QLatin1Char('/') + st.cards.at(p).FN + QLatin1Char('/');
+        if (action.saved && ANABAK_.contains(record))
+            return false; // already used in this run: falls through to opening
+        if (!action.amountValid)
+            return true;
+        moveOrGrow(action);
+        if (action.saved) {
+            // Written now, so the screen and the file agree: the card is not read back when
+            // the folder is left, and the file does not carry the moved state (which would
+            // undo the user's later drags of the card on every leave).
+            if (st.cards[p].KAKU == QLatin1String("3"))
+                st.cards[p].KAKU.clear();
+            files_.PANELSAVE(p, 2);
+            ANABAK_.append(record);
+        }
+        return true;
+    }
+    case LinkCommand::Open:
+        return false;
+    }
+    return false;
+}
+
+void LinkRunner::moveOrGrow(const LinkAction &action) {
+    DeskState &st = ctx_.state;
+    const int p = st.PBAN;
+    QFrame *body = cards_.controls(p).body;
+    QRect g = body->geometry();
+    const int n = action.amount;
+    switch (action.direction.unicode()) {
+    case 'R':
+        g.translate(n, 0);
+        break;
+    case 'L':
+        g.translate(-n, 0);
+        break;
+    case 'U':
+        g.translate(0, -n);
+        break;
+    case 'D':
+        g.translate(0, n);
+        break;
+    case 'W':
+        g.setWidth(g.width() + n);
+        break;
+    case 'w':
+        g.setLeft(g.left() - n);
+        break;
+    case 'H':
+        g.setTop(g.top() - n);
+        break;
+    case 'h':
+        g.setHeight(g.height() + n);
+        break;
+    default:
+        return;
+    }
+    body->setGeometry(g);
+    if (action.command == LinkCommand::Grow)
+        cards_.CardSize(p);
+    st.cards[p].KAKU = QStringLiteral("3");
+}
+
+void LinkRunner::leaveTo(const QString &folder) {
+    DeskState &st = ctx_.state;
+    stopPolling();
+    desk_.OTO();
+    saving_.ZENBU2();
+    desk_.ALLCLEAR();
+    st.KIJUNDIR = folder;
+    st.SHOWFLG = true;
+    desk_.SAITEIJI();
+    startPolling();
+}
+
+bool LinkRunner::enterFolder(const QString &folder) {
+    DeskState &st = ctx_.state;
+    desk_.OTO2();
+    const QString target = withSlash(folder);
+    // Made before anything is left, so a folder that cannot be made leaves the desk as it was.
+    if (!QDir().mkpath(target)) {
+        const QString reason = qt_error_string(errno);
+        ctx_.platform.dialogs->error(&desk_, QStringLiteral("tavlo"),
+                                     QDir::toNativeSeparators(target) + QLatin1Char('\n') + reason);
+        beep();
+        return false;
+    }
+    stopPolling();
+    saving_.ZENBU2();
+    st.history.append(st.KIJUNDIR);
+    desk_.ALLCLEAR();
+    // The clean copy of the old background is forgotten; the surface takes the desk size.
+    desk_.pictureLayer().resetNavy(st.NOWX, st.NOWY);
+    st.KIJUNDIR = target;
+    st.SHOWFLG = true;
+    desk_.SAITEIJI();
+    startPolling();
+    return true;
+}
+
+void LinkRunner::open(const QString &link) {
+    DeskState &st = ctx_.state;
+    const OpeningRequest req = parseOpening(link);
+    if (req.abandoned)
+        return;
+    KAKUDAI_ = req.zoom;
+    if (req.name.isEmpty()) {
+        beep();
+        return;
+    }
+    QStringList series;
+    for (const QString &part : req.series)
+        series << absolute(part);
+    const QString name = absolute(req.name);
+    const QFileInfo file(name);
+    OutsidePrograms programs(*ctx_.platform.shell, {});
+
+    if (file.isFile()) {
+        switch (fileKindOf(name)) {
+        case FileKind::Picture:
+            desk_.OTO2();
+            return;
+        case FileKind::Page:
+            desk_.OTO();
+            return;
+        case FileKind::Project:
+            desk_.OTO();
+            startedOutside(file.fileName() + kStartingSuffix, 4000);
+            programs.openProject(st.KIJUNDIRBAK, name);
+            desk_.TAKO();
+            return;
+        case FileKind::Other:
+            desk_.OTO();
+            startedOutside(file.fileName() + kStartingSuffix, 3000);
+            programs.open(name);
+            desk_.TAKO();
+            return;
+        }
+        return;
+    }
+    // Only a local path can name a folder: an address such as "https://host/" never becomes
+    // one.
+    if (name.size() > 2 && name.startsWith(QLatin1Char('/'))) {
+        const FolderLink f = folderLinkOf(name);
+        if (f.mark)
+            st.DIRPOINT = st.KIJUNDIR;
+        if (f.folder) {
+            enterFolder(f.name);
+            return;
+        }
+    }
+    if (isWebAddress(name)) {
+        desk_.OTO();
+        startedOutside(kExplorerToast, 3000);
+        programs.open(name);
+        desk_.TAKO();
+    }
+}
+
+void LinkRunner::BBUNKI(const QString &D) {
+    DeskState &st = ctx_.state;
+    st.RFLGK = false;
+    desk_.MSswitch(false);
+    enterFolder(st.KIJUNDIR + toNativeSeparators(D));
+}
+
+void LinkRunner::FDL(const QString &F1, const QString &F2) {
+    // The copy goes into one new folder on the desktop and nowhere else.
+    if (!isSingleFolderName(F2)) {
+        beep();
+        return;
+    }
+    const QString desktop = ctx_.platform.files->desktopFolder();
+    const QString target = QDir::cleanPath(desktop) + QLatin1Char('/') + F2;
+    const QString text = QStringLiteral("「") + F1 + QStringLiteral("」のフォルダを丸ごと") +
+                         QLatin1Char('\n') + QStringLiteral("デスクトップ上の ") + F2 +
+                         QStringLiteral(" にコピーします。");
+    const Answer answer = ctx_.platform.dialogs->question(&desk_, QStringLiteral("tavlo"), text);
+    if (answer == Answer::Yes && !desktop.isEmpty() && QFileInfo(F1).isDir()) {
+        QDir().mkpath(target);
+        const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
+        if (!canonicalTarget.isEmpty() && canonicalTarget != QFileInfo(F1).canonicalFilePath())
+            copyTree(F1, target, canonicalTarget);
+    }
+    beep();
+}
+
+void LinkRunner::listClick(const QString &selectedName) {
+    if (selectedName.isEmpty()) {
+        beep();
+        return;
+    }
+    bool switched = false;
+    const QString link = STANA2(selectedName, ctx_.state.switches, &switched);
+    if (switched)
+        cards_.ALLTEIJI();
+    JIKKOU2(link);
+}
+
+void LinkRunner::listDoubleClick(const QString &listFolder, const QString &selectedName) {
+    if (selectedName.isEmpty()) {
+        beep();
+        return;
+    }
+    stopPolling();
+    QString path = listFolder;
+    if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+        path += QLatin1Char('/');
+    path += selectedName;
+    const QFileInfo file(path);
+    if (file.isFile()) {
+        if (fileKindOf(path) == FileKind::Page) {
+            desk_.OTO();
+            QString text;
+            readTextFile(path, &text);
+            const bool isNote = text.contains(QLatin1String("Kivrun_TEXT"));
+            if (editHtml)
+                editHtml(path, isNote);
+            if (isNote && noteEdited)
+                noteEdited(path);
+        } else {
+            desk_.OTO2();
+            startedOutside(selectedName + kStartingSuffix, 4000);
+            OutsidePrograms(*ctx_.platform.shell, {}).open(path);
+            desk_.TAKO();
+        }
+    }
+    // The poll never stays stopped after a double click, whatever it opened.
+    startPolling();
+}
+
+} // namespace tavlo

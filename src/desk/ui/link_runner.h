@@ -1,0 +1,84 @@
+#pragma once
+// The link interpreter (JIKKOU2): the built-in link commands (leave, back, home, marked folder,
+// close, copy to the desktop, open the folder, print, export, background, move and grow the
+// current card), then opening what a link names: pictures, pages, projects of the sibling
+// program, other files, folders and web addresses. Also entering a sub-folder by name (BBUNKI),
+// copying a folder to the desktop (FDL) and the list window's click and double click.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tavlo {
+
+struct AppContext;
+struct LinkAction;
+class CardFiles;
+class CardWidgets;
+class DeskSaving;
+class DeskWindow;
+
+class LinkRunner : public QObject {
+    Q_OBJECT
+public:
+    LinkRunner(DeskWindow &desk, AppContext &context, CardWidgets &cards, CardFiles &files,
+               DeskSaving &saving);
+    ~LinkRunner() override;
+
+    // Interprets link FF for the current card PBAN.
+    void JIKKOU2(const QString &FF);
+    // Enters sub-folder D of the current folder (D ends with a separator).
+    void BBUNKI(const QString &D);
+    // Copies the contents of folder F1 into folder F2 on the desktop after the user agreed.
+    // F2 must be a single folder name; anything that could leave the desktop is refused.
+    void FDL(const QString &F1, const QString &F2);
+
+    // The list window: a click with `selectedName` (empty: nothing selected), and a double
+    // click on `selectedName` in the list's folder `listFolder`.
+    void listClick(const QString &selectedName);
+    void listDoubleClick(const QString &listFolder, const QString &selectedName);
+
+    // Saved moves and growths made in this run, each "/" + card file name + "/".
+    const QStringList &ANABAK() const { return ANABAK_; }
+    // The zoom factor of the last picture link.
+    double KAKUDAI() const { return KAKUDAI_; }
+
+    // Parts built elsewhere. Unset, their commands only play their sound.
+    std::function<void()> printScreen; // ">PRN"
+    std::function<void()> exportCsv;   // ">CSV"
+    // ">BG": the existing picture (absolute path) becomes the folder's background.
+    std::function<void(const QString &absolutePicture)> backgroundPicture;
+    // The list window's double click on an HTML file: the note editor (isNote) or the simple
+    // editor, shown modally with the file's path as caption; returns when it has closed.
+    std::function<void(const QString &path, bool isNote)> editHtml;
+    // After the note editor closed: the desk's address box takes the path and the web window
+    // reloads.
+    std::function<void(const QString &path)> noteEdited;
+
+private:
+    bool runCommand(const LinkAction &action);
+    void open(const QString &link);
+    void moveOrGrow(const LinkAction &action);
+    // Leaving the folder for `folder` after `sound` (information): the rows of "<", "<@", "<\".
+    void leaveTo(const QString &folder);
+    // Entering `folder` (absolute, ends with "/"), creating it when missing. False when it
+    // could not be created (the desk then stays where it is).
+    bool enterFolder(const QString &folder);
+    void startedOutside(const QString &toast, int milliseconds);
+    void stopPolling();
+    void startPolling();
+    void beep();
+    QString absolute(const QString &stored) const;
+
+    DeskWindow &desk_;
+    AppContext &ctx_;
+    CardWidgets &cards_;
+    CardFiles &files_;
+    DeskSaving &saving_;
+    QStringList ANABAK_;
+    double KAKUDAI_ = 1.0;
+};
+
+} // namespace tavlo

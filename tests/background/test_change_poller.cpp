@@ -1,0 +1,414 @@
+// The change poll on one real desk window (offscreen), ticks driven by the recording clock:
+// other PCs' card files appearing, vanishing and changing, the desk's own saves, the settings
+// files, half-written files, and the poll stopped during operations.
+
+#include "background/ui/background_layers.h"
+#include "background/ui/change_poller.h"
+#include "desk/ui/card_desk_fixture.h"
+#include "desk/ui/desk_saving.h"
+#include "desk/ui/picture_layer.h"
+#include "images/bitmap.h"
+#include "images/picture_files.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+using namespace tavlo;
+using namespace tavlo::testing;
+
+namespace {
+
+const QString kNew = QStringLiteral("20240102-130000");
+const QColor kNavyColour(0, 0, 128);
+
+bool writePlain(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray settingsFile(const QString &line) {
+    return QByteArray("\xEF\xBB\xBF") + line.toUtf8() + "\r\n";
+}
+
+struct PolledDesk : CardDesk {
+    using CardDesk::CardDesk;
+    ChangePoller &poller() { return desk->poller(); }
+    // One Timer2 period; waits until the tick's read has come back and been applied.
+    bool tick() {
+        QSignalSpy finished(&poller(), &ChangePoller::tickFinished);
+        fake.advance(ChangePoller::kPeriodMs);
+        return finished.count() > 0 || finished.wait(10000);
+    }
+    QStringList deskNames() const {
+        QStringList names;
+        for (const CardRecord &c : ctx.state.cards)
+            names << c.FN;
+        return names;
+    }
+    QColor corner() { return desk->pictureLayer().image().pixelColor(0, 0); }
+};
+
+QMap<QString, QByteArray> folderBytes(const QString &dir) {
+    QMap<QString, QByteArray> files;
+    for (const QString &n : QDir(dir).entryList(QDir::Files | QDir::Hidden))
+        files.insert(n, fileBytes(dir + n));
+    return files;
+}
+
+void writeJpeg(const QString &path, QColor colour) {
+    Bitmap b(
+        320, 180,
+        Bgr{std::uint8_t(colour.blue()), std::uint8_t(colour.green()), std::uint8_t(colour.red())});
+    QCOMPARE(savePicture(b, path), ImageStatus::Ok);
+}
+
+bool near(QColor c, QColor want) {
+    return qAbs(c.red() - want.red()) < 24 && qAbs(c.green() - want.green()) < 24 &&
+           qAbs(c.blue() - want.blue()) < 24;
+}
+
+} // namespace
+
+class TestChangePoller : public QObject {
+    Q_OBJECT
+private slots:
+    void pollRunsAfterPresentingAndStopsDuringATick() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        QVERIFY(d.poller().running());
+        QVERIFY(d.poller().timerActive());
+        QCOMPARE(d.fake.msUntilNextTimer(), qint64(ChangePoller::kPeriodMs));
+
+        QSignalSpy finished(&d.poller(), &ChangePoller::tickFinished);
+        d.fake.advance(ChangePoller::kPeriodMs);
+        // Between the timer firing and the changes applied, Timer2 does not run.
+        QVERIFY(d.poller().tickInProgress());
+        QVERIFY(!d.poller().timerActive());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(d.poller().timerActive());
+        QCOMPARE(d.poller().ticks(), 1);
+    }
+
+    void newCardFileAppearsAndItsDeletionRemovesOnlyTheCard() {
+        PolledDesk d(
+            {cardRecord("a.txt", {10, 10, 200, 100}), cardRecord("c.txt", {10, 300, 200, 100})});
+        CardRecord b = cardRecord("b.txt", {500, 400, 300, 150}, 0, "新しい");
+        b.P = 7;
+        b.PT = 3;
+        QVERIFY(writeFileAtomic(d.dir() + "b.txt", cardBytes(b, 0)));
+        QVERIFY(d.tick());
+        QCOMPARE(d.deskNames(), QStringList({"a.txt", "c.txt", "b.txt"}));
+        QCOMPARE(d.st().BAKNAME, QStringLiteral("b.txt"));
+        QCOMPARE(d.body(2), QRect(500, 400, 300, 150));
+        QCOMPARE(valueOfCode(d.desk->cards().look(2).bodyTag), 7);
+        QCOMPARE(d.st().cards[2].T, QStringLiteral("新しい"));
+
+        // Nothing changed: nothing rebuilt, nothing added twice.
+        QVERIFY(d.tick());
+        QCOMPARE(d.st().PBANSU(), 3);
+
+        const QMap<QString, QByteArray> before = folderBytes(d.dir());
+        QVERIFY(QFile::remove(d.dir() + "b.txt"));
+        QVERIFY(d.tick());
+        QCOMPARE(d.deskNames(), QStringList({"a.txt", "c.txt"}));
+        QCOMPARE(d.desk->cards().count(), 2);
+        QMap<QString, QByteArray> expected = before;
+        expected.remove("b.txt");
+        QCOMPARE(folderBytes(d.dir()), expected);
+    }
+
+    void removingAMiddleCardRenumbersTheLaterOnes() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100}),
+                      cardRecord("b.txt", {10, 200, 200, 100}),
+                      cardRecord("c.txt", {10, 400, 200, 100})});
+        QVERIFY(QFile::remove(d.dir() + "b.txt"));
+        QVERIFY(d.tick());
+        QCOMPARE(d.deskNames(), QStringList({"a.txt", "c.txt"}));
+        QCOMPARE(positionOfCode(d.desk->cards().look(1).bodyTag), 1);
+        QCOMPARE(d.body(1), QRect(10, 400, 200, 100));
+        QVERIFY(QFile::exists(d.dir() + "c.txt"));
+    }
+
+    void folderWithoutCardFilesEmptiesTheDesk() {
+        PolledDesk d(
+            {cardRecord("a.txt", {10, 10, 200, 100}), cardRecord("b.txt", {10, 200, 200, 100})});
+        QVERIFY(QFile::rename(d.dir() + "a.txt", d.dir() + "a.bak"));
+        QVERIFY(QFile::rename(d.dir() + "b.txt", d.dir() + "b.bak"));
+        QVERIFY(d.tick());
+        QCOMPARE(d.st().PBANSU(), 0);
+        QCOMPARE(d.desk->cards().count(), 0);
+        QCOMPARE(d.cardFiles(), QStringList());
+    }
+
+    void newTimeStampRebuildsInPlace() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100}),
+                      cardRecord("b.txt", {10, 200, 200, 100}),
+                      cardRecord("c.txt", {10, 400, 200, 100})});
+        CardRecord b = cardRecord("b.txt", {700, 500, 400, 250}, 0, "変更");
+        b.P = 9;
+        b.PT = 5;
+        b.FT = kNew;
+        QVERIFY(writeFileAtomic(d.dir() + "b.txt", cardBytes(b, 1)));
+        QVERIFY(d.tick());
+        QCOMPARE(d.deskNames(), QStringList({"a.txt", "b.txt", "c.txt"}));
+        QCOMPARE(d.body(1), QRect(700, 500, 400, 250));
+        const CardLook look = d.desk->cards().look(1);
+        QCOMPARE(look.bodyTag, codeOf(9, 1));
+        QCOMPARE(look.textTag, codeOf(5, 1));
+        QCOMPARE(look.pictureTag, codeOf(0, 1));
+        QCOMPARE(d.st().cards[1].T, QStringLiteral("変更"));
+        QCOMPARE(d.st().cards[1].FT, kNew);
+        QCOMPARE(d.body(0), QRect(10, 10, 200, 100)); // the others stay
+    }
+
+    void sameTimeStampLeavesTheCardAsShown() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        // Moved on screen only; the file's stamp is the one the card holds: no rebuild.
+        d.card(0).body->move(300, 300);
+        QVERIFY(d.tick());
+        QCOMPARE(d.body(0).topLeft(), QPoint(300, 300));
+    }
+
+    void ownSaveIsNotTakenOverAgain() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        d.fake.setNow(QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0)));
+        d.card(0).body->move(100, 100);
+        d.desk->cardFiles().PANELSAVE(0, 2);
+        QCOMPARE(d.st().cards[0].FT, QStringLiteral("20240501-100000"));
+        // Moved again after the save: a take-over of the own save would put it back.
+        d.card(0).body->move(400, 400);
+        QVERIFY(d.tick());
+        QCOMPARE(d.body(0).topLeft(), QPoint(400, 400));
+    }
+
+    void twoChangedRecordsLastWins() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        CardRecord first = cardRecord("a.txt", {100, 100, 200, 100}, 1, "一");
+        first.FT = "20240102-000000";
+        CardRecord second = cardRecord("a.txt", {600, 600, 300, 200}, 1, "二");
+        second.FT = kNew;
+        const QByteArray bytes =
+            cardFileBytes(formatCardLine(first, 0) + "\r\n" + formatCardLine(second, 0));
+        QVERIFY(writeFileAtomic(d.dir() + "a.txt", bytes));
+        QVERIFY(d.tick());
+        QCOMPARE(d.st().PBANSU(), 1);
+        QCOMPARE(d.body(0), QRect(600, 600, 300, 200));
+        QCOMPARE(d.st().cards[0].T, QStringLiteral("二"));
+    }
+
+    void halfWrittenFilesAreTakenOnTheNextTick() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        CardRecord n = cardRecord("n.txt", {300, 300, 200, 100}, 1, "途中");
+        const QByteArray full = cardBytes(n, 1);
+        CardRecord a = cardRecord("a.txt", {900, 10, 200, 100}, 1, "後");
+        a.FT = kNew;
+        const QByteArray fullA = cardBytes(a, 0);
+        // As another program truncates and writes: caught half way.
+        QVERIFY(writePlain(d.dir() + "n.txt", full.left(full.size() / 2)));
+        QVERIFY(writePlain(d.dir() + "a.txt", fullA.left(fullA.size() - 4)));
+        QVERIFY(d.tick());
+        QCOMPARE(d.deskNames(), QStringList({"a.txt"}));
+        QCOMPARE(d.body(0), QRect(10, 10, 200, 100));
+
+        QVERIFY(writePlain(d.dir() + "n.txt", full));
+        QVERIFY(writePlain(d.dir() + "a.txt", fullA));
+        QVERIFY(d.tick());
+        QCOMPARE(d.deskNames(), QStringList({"a.txt", "n.txt"}));
+        QCOMPARE(d.body(0), QRect(900, 10, 200, 100));
+        QVERIFY(d.tick());
+        QCOMPARE(d.st().PBANSU(), 2);
+    }
+
+    void stopDuringTheReadAppliesNothing() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        QVERIFY(writeFileAtomic(d.dir() + "b.txt",
+                                cardBytes(cardRecord("b.txt", {10, 300, 200, 100}), 1)));
+        QSignalSpy finished(&d.poller(), &ChangePoller::tickFinished);
+        d.fake.advance(ChangePoller::kPeriodMs);
+        d.poller().stop(); // an operation begins while the folder is being read
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(d.st().PBANSU(), 1);
+        QVERIFY(!d.poller().timerActive());
+        d.fake.advance(10 * ChangePoller::kPeriodMs);
+        QCOMPARE(d.st().PBANSU(), 1);
+
+        d.poller().start();
+        QVERIFY(d.tick());
+        QCOMPARE(d.deskNames(), QStringList({"a.txt", "b.txt"}));
+    }
+
+    void startInsideATickDoesNotOverlapTicks() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        QSignalSpy finished(&d.poller(), &ChangePoller::tickFinished);
+        d.fake.advance(ChangePoller::kPeriodMs);
+        d.poller().stop();
+        d.poller().start(); // an operation ended while the tick still reads
+        QVERIFY(!d.poller().timerActive());
+        QVERIFY(finished.wait(10000));
+        QVERIFY(d.poller().timerActive());
+        QCOMPARE(d.fake.msUntilNextTimer(), qint64(ChangePoller::kPeriodMs));
+    }
+
+    void busyDeskDefersTheTakeOver() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        QVERIFY(writeFileAtomic(d.dir() + "b.txt",
+                                cardBytes(cardRecord("b.txt", {10, 300, 200, 100}), 1)));
+        d.st().IMGPFLG = true; // a card is being pressed
+        QVERIFY(d.tick());
+        QCOMPARE(d.st().PBANSU(), 1);
+        d.st().IMGPFLG = false;
+        QVERIFY(d.tick());
+        QCOMPARE(d.st().PBANSU(), 2);
+        QVERIFY(!d.st().BUSY);
+    }
+
+    void cardEditorStopsThePoll() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        bool runningWhileEditing = true;
+        d.desk->saving().editCard = [&](const CardEditRequest &) {
+            runningWhileEditing = d.poller().running() || d.poller().timerActive();
+        };
+        d.st().PBAN = 0;
+        d.desk->saving().N13Click();
+        QVERIFY(!runningWhileEditing);
+        QVERIFY(d.poller().timerActive());
+    }
+
+    void presentingAgainRestartsThePoll() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        d.desk->ALLCLEAR();
+        QVERIFY(!d.poller().running());
+        d.fake.advance(3 * ChangePoller::kPeriodMs);
+        QCOMPARE(d.st().PBANSU(), 0); // an emptied desk takes nothing over
+        d.st().SHOWFLG = true;
+        d.desk->SAITEIJI();
+        QVERIFY(d.poller().timerActive());
+        QCOMPARE(d.st().PBANSU(), 1);
+    }
+
+    void closingTheDeskStopsThePollForGood() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        d.desk->close();
+        QVERIFY(!d.poller().timerActive());
+        d.poller().start();
+        QVERIFY(!d.poller().timerActive());
+    }
+
+    void removedWallTurnsTheBackgroundNavy() {
+        PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        writeJpeg(d.dir() + "red.jpg", QColor(220, 0, 0));
+        QVERIFY(writeFileAtomic(d.dir() + "wall.ini",
+                                settingsFile("<PANEL=\"red.jpg\"," + kNew + ">")));
+        QVERIFY(d.tick());
+        QVERIFY2(near(d.corner(), QColor(220, 0, 0)), qPrintable(d.corner().name()));
+        QCOMPARE(d.desk->background().KABEIMAGEOLDTIME, kNew);
+
+        QVERIFY(QFile::remove(d.dir() + "wall.ini"));
+        QVERIFY(d.tick());
+        QCOMPARE(d.corner(), kNavyColour);
+        QCOMPARE(d.desk->background().KABEIMAGEOLDTIME, QStringLiteral("NIL"));
+        QVERIFY(QFile::exists(d.dir() + "red.jpg"));
+    }
+
+    void wallWithStamp0000RemovesTheBackgroundAndTheFile() {
+        PolledDesk d(QList<CardRecord>{});
+        writeJpeg(d.dir() + "red.jpg", QColor(220, 0, 0));
+        QVERIFY(writeFileAtomic(d.dir() + "wall.ini",
+                                settingsFile("<PANEL=\"red.jpg\"," + kNew + ">")));
+        QVERIFY(d.tick());
+        QVERIFY(near(d.corner(), QColor(220, 0, 0)));
+        QVERIFY(writeFileAtomic(d.dir() + "wall.ini", settingsFile("<PANEL=\"red.jpg\",0000>")));
+        QVERIFY(d.tick());
+        QCOMPARE(d.corner(), kNavyColour);
+        QVERIFY(!QFile::exists(d.dir() + "wall.ini"));
+        QVERIFY(QFile::exists(d.dir() + "red.jpg"));
+    }
+
+    void halfWrittenWallChangesNothing() {
+        PolledDesk d(QList<CardRecord>{});
+        writeJpeg(d.dir() + "red.jpg", QColor(220, 0, 0));
+        QVERIFY(writeFileAtomic(d.dir() + "wall.ini",
+                                settingsFile("<PANEL=\"red.jpg\"," + kNew + ">")));
+        QVERIFY(d.tick());
+        // Caught while another program rewrites it: no removal, no deletion.
+        QVERIFY(writePlain(d.dir() + "wall.ini", "\xEF\xBB\xBF<PANEL=\"red.jpg\",00"));
+        QVERIFY(d.tick());
+        QVERIFY(near(d.corner(), QColor(220, 0, 0)));
+        QVERIFY(QFile::exists(d.dir() + "wall.ini"));
+    }
+
+    void pictureNamedBeforeItExistsIsLoadedWhenItArrives() {
+        PolledDesk d(QList<CardRecord>{});
+        QVERIFY(writeFileAtomic(d.dir() + "wall.ini",
+                                settingsFile("<PANEL=\"green.jpg\"," + kNew + ">")));
+        QVERIFY(d.tick());
+        QCOMPARE(d.corner(), kNavyColour);
+        QCOMPARE(d.desk->background().KABEIMAGEOLDTIME, QStringLiteral("NIL"));
+        writeJpeg(d.dir() + "green.jpg", QColor(0, 200, 0));
+        QVERIFY(d.tick());
+        QVERIFY2(near(d.corner(), QColor(0, 200, 0)), qPrintable(d.corner().name()));
+        QCOMPARE(d.desk->background().KABEIMAGEOLDTIME, kNew);
+    }
+
+    void removedListFileLeavesTheListAndItsReturnLoadsIt() {
+        PolledDesk d(QList<CardRecord>{});
+        BackgroundLayers &bg = d.desk->background();
+        QVERIFY(writeFileAtomic(d.dir() + "dir.ini",
+                                settingsFile("<MASK=\"*.jpg\",\"写真\"," + kNew + ",0,0,10,10>")));
+        QVERIFY(d.tick());
+        QVERIFY(bg.listShown());
+        QCOMPARE(bg.DIROLDTIME, kNew);
+        QVERIFY(QFile::remove(d.dir() + "dir.ini"));
+        QVERIFY(d.tick());
+        QVERIFY(bg.listShown());
+        QCOMPARE(bg.DIROLDTIME, QStringLiteral("0000"));
+        QVERIFY(
+            writeFileAtomic(d.dir() + "dir.ini",
+                            settingsFile("<MASK=\"*.txt\",\"カード\",20240103-000000,0,0,10,10>")));
+        QVERIFY(d.tick());
+        QCOMPARE(bg.DIROLDTIME, QStringLiteral("20240103-000000"));
+        QCOMPARE(bg.Label1()->text().contains(QStringLiteral("カード")), true);
+    }
+
+    void removedWebFileLeavesTheWebWindow() {
+        PolledDesk d(QList<CardRecord>{});
+        BackgroundLayers &bg = d.desk->background();
+        QVERIFY(writePlain(d.dir() + "page.html", "<html><body>p</body></html>"));
+        QVERIFY(writeFileAtomic(d.dir() + "html.ini",
+                                settingsFile("<URL=\"page.html\"," + kNew + ",0,0,800,600,1>")));
+        QVERIFY(d.tick());
+        QVERIFY(bg.webShown());
+        QCOMPARE(bg.WEBOLDTIME, kNew);
+        QVERIFY(QFile::remove(d.dir() + "html.ini"));
+        QVERIFY(d.tick());
+        QVERIFY(bg.webShown());
+        QCOMPARE(bg.WEBOLDTIME, QStringLiteral("0000"));
+    }
+
+    void observationListsTheCardsAfterEachTick() {
+        PolledDesk d({cardRecord("a.txt", {10, 20, 200, 100}, 1, "観察")});
+        const QString file = d.dir() + "observe/desk.json";
+        QVERIFY(QDir().mkpath(d.dir() + "observe"));
+        d.poller().setObserveFile(file);
+        QVERIFY(d.tick());
+        const QJsonObject o = QJsonDocument::fromJson(fileBytes(file)).object();
+        QCOMPARE(o.value("tick").toInt(), 1);
+        QCOMPARE(o.value("corner").toString(), kNavyColour.name());
+        const QJsonArray cards = o.value("cards").toArray();
+        QCOMPARE(cards.size(), 1);
+        const QJsonObject c = cards.at(0).toObject();
+        QCOMPARE(c.value("file").toString(), QStringLiteral("a.txt"));
+        QCOMPARE(c.value("x").toInt(), 10);
+        QCOMPARE(c.value("y").toInt(), 20);
+        QCOMPARE(c.value("width").toInt(), 200);
+        QCOMPARE(c.value("cardColour").toInt(), 4);
+        QCOMPARE(c.value("text").toString(), QStringLiteral("観察"));
+        // Nothing but the observation file itself is written.
+        QCOMPARE(QDir(d.dir() + "observe").entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"desk.json"}));
+    }
+};
+
+QTEST_MAIN(TestChangePoller)
+#include "test_change_poller.moc"
