@@ -14,6 +14,7 @@
 #include "desk/ui/toast.h"
 #include "images/ui/floating_window.h"
 #include "platform/outside_programs.h"
+#include "utilities/ui/desk_utilities.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,6 +85,7 @@ DeskWindow::DeskWindow(AppContext &context)
     poller_ = std::make_unique<ChangePoller>(*this, ctx_);
     saving_->stopPolling = [this] { poller_->stop(); };
     saving_->startPolling = [this] { poller_->start(); };
+    utilities_ = std::make_unique<DeskUtilities>(*this, ctx_);
 
     connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
     connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);

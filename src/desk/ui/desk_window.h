@@ -24,6 +24,7 @@ class CardPointer;
 class DeskSaving;
 class LinkRunner;
 class ChangePoller;
+class DeskUtilities;
 
 class DeskWindow : public QWidget {
     Q_OBJECT
@@ -79,6 +80,8 @@ public:
     DeskSaving &saving() { return *saving_; }
     LinkRunner &links() { return *links_; }
     ChangePoller &poller() { return *poller_; } // Timer2, the change poll
+    // CSV export, folder report, note folders and help.
+    DeskUtilities &utilities() { return *utilities_; }
     DeskToolbar &toolbar() { return *toolbar_; }
     PictureLayer &pictureLayer() { return *Image1_; }
     QWidget *deskPanel() const { return Panel2_; }
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<CardPointer> pointer_;
     std::unique_ptr<LinkRunner> links_;
     std::unique_ptr<ChangePoller> poller_;
+    std::unique_ptr<DeskUtilities> utilities_;
 };
 using TForm1 = DeskWindow;
 

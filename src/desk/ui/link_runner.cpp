@@ -154,8 +154,9 @@ bool LinkRunner::runCommand(const LinkAction &action) {
         const DesktopCopyRequest r = parseDesktopCopy(action.argument);
         QString source = st.KIJUNDIR;
         if (!r.source.isEmpty())
-            source = isAbsoluteStoredPath(r.source) ? toNativeSeparators(r.source)
-                                                    : st.KIJUNDIR + toNativeSeparators(r.source);
+            source = withSlash(isAbsoluteStoredPath(r.source)
+                                   ? toNativeSeparators(r.source)
+                                   : st.KIJUNDIR + toNativeSeparators(r.source));
         FDL(source, r.targetName);
         return true;
     }

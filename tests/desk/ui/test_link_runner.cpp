@@ -474,6 +474,7 @@ void TestLinkRunner::copyToDesktopAsksAndCopies() {
     d.fake.answerQuestion(Answer::Yes);
     d.runner().JIKKOU2(">DL\\pics\\絵");
     QCOMPARE(tree(desktop.path() + "/絵"), tree(d.dir() + "pics"));
+    QVERIFY(d.fake.dialogs().last().text.startsWith("「" + d.dir() + "pics/」"));
     QCOMPARE(QDir(desktop.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList({"【マイデスク】", "授業", "絵"}));
 }

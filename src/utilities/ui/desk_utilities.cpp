@@ -1,0 +1,118 @@
+#include "utilities/ui/desk_utilities.h"
+
+#include "app/app_context.h"
+#include "desk/ui/card_widgets.h"
+#include "desk/ui/desk_saving.h"
+#include "desk/ui/desk_toolbar.h"
+#include "desk/ui/desk_window.h"
+#include "desk/ui/link_runner.h"
+#include "platform/outside_programs.h"
+#include "utilities/csv_export.h"
+#include "utilities/ui/folder_report_window.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QToolButton>
+
+namespace tavlo {
+
+namespace {
+
+QAction *menuAction(QMenu *menu, const QString &text) {
+    if (!menu)
+        return nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+DeskUtilities::DeskUtilities(DeskWindow &desk, AppContext &context)
+    : QObject(nullptr), desk_(desk), ctx_(context), system_(SystemSettings::load()) {
+    buildNotesMenu();
+    TForm22_ = std::make_unique<FolderReportWindow>(ctx_, &desk_);
+    TForm22_->setWindowFlag(Qt::Dialog);
+
+    QMenu *menu = desk_.deskMenu();
+    if (QAction *a = menuAction(menu, QStringLiteral("HELP")))
+        connect(a, &QAction::triggered, this, &DeskUtilities::HELPClick);
+    if (QAction *a = menuAction(menu, QStringLiteral("フォルダ構成")))
+        connect(a, &QAction::triggered, this, &DeskUtilities::FolderStructureClick);
+    if (QAction *a = menuAction(menu, QStringLiteral("カード情報をCSV保存[>CSV]")))
+        connect(a, &QAction::triggered, this, &DeskUtilities::CSV1Click);
+    connect(desk_.toolbar().SpeedButton16, &QToolButton::clicked, this,
+            &DeskUtilities::SpeedButton16Click);
+    desk_.links().exportCsv = [this] { CSV1Click(); };
+}
+
+DeskUtilities::~DeskUtilities() = default;
+
+void DeskUtilities::buildNotesMenu() {
+    notesMenu_ = new QMenu(&desk_);
+    notesMenu_->setObjectName(QStringLiteral("notesMenu"));
+    for (int g = 0; g <= 6; ++g) {
+        QMenu *group = notesMenu_->addMenu(QString::number(g));
+        for (int i = 0; i <= 9; ++i) {
+            const QString nn = QString::number(g) + QString::number(i);
+            connect(group->addAction(nn), &QAction::triggered, this,
+                    [this, nn] { noteFolderChosen(nn); });
+        }
+    }
+}
+
+void DeskUtilities::CSV1Click() {
+    DeskState &st = ctx_.state;
+    if (st.BUSY)
+        return;
+    desk_.OTO2();
+    DeskSaving &saving = desk_.saving();
+    if (saving.stopPolling)
+        saving.stopPolling();
+    const CsvWriteResult result = writeCardCsv(ctx_.platform.clock->now(), st, desk_.cards());
+    lastCsv_ = result.path;
+    if (!result.ok)
+        ctx_.platform.dialogs->error(&desk_, QStringLiteral("tavlo"),
+                                     QDir::toNativeSeparators(result.path) + QLatin1Char('\n') +
+                                         result.error);
+    if (saving.startPolling)
+        saving.startPolling();
+}
+
+void DeskUtilities::FolderStructureClick() {
+    if (ctx_.state.BUSY)
+        return;
+    desk_.OTO2();
+    TForm22_->showReport();
+}
+
+void DeskUtilities::HELPClick() {
+    const DeskState &st = ctx_.state;
+    desk_.OTO2();
+    desk_.MATHU(QStringLiteral("tavlo WEBページを起動・・・"), 1000);
+    OutsidePrograms programs(*ctx_.platform.shell, system_);
+    const QString local = st.KIJUNDIR + QStringLiteral("HELP/index.html");
+    if (QFileInfo(local).isFile())
+        programs.open(QStringLiteral("file://") + local);
+    else
+        programs.open(system_.helpPageAddress);
+    desk_.TAKO();
+}
+
+void DeskUtilities::SpeedButton16Click() {
+    if (ctx_.state.BUSY)
+        return;
+    notesMenu_->popup(QCursor::pos() + QPoint(-150, 0) + desk_.pos());
+}
+
+void DeskUtilities::noteFolderChosen(const QString &nn) {
+    if (ctx_.state.BUSY)
+        return;
+    desk_.links().BBUNKI(QStringLiteral("備考") + nn + QLatin1Char('/'));
+}
+
+} // namespace tavlo

@@ -1,0 +1,61 @@
+#pragma once
+// The desk's small services: the card information as CSV (CSV1Click, also the link ">CSV"),
+// the folder report ("フォルダ構成", TForm22), the note-folder menu of the "備考" button and
+// help ("HELP"). Owned by the desk window; it connects itself to the desk menu, the toolbar
+// button and the link interpreter.
+
+#include "platform/system_settings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QMenu;
+
+namespace tavlo {
+
+struct AppContext;
+class DeskWindow;
+class FolderReportWindow;
+
+class DeskUtilities : public QObject {
+    Q_OBJECT
+public:
+    DeskUtilities(DeskWindow &desk, AppContext &context);
+    ~DeskUtilities() override;
+
+    // The system settings (the help web page); loaded from the user's settings by default.
+    void setSystemSettings(const SystemSettings &settings) { system_ = settings; }
+    const SystemSettings &systemSettings() const { return system_; }
+
+    // "カード情報をCSV保存[>CSV]": writes every card of the desk to a time-named CSV file in the
+    // current folder. Nothing while the desk is busy. The poll is stopped meanwhile and always
+    // restarted; a failed write shows the system's reason.
+    void CSV1Click();
+    // "フォルダ構成": the report window, modal. Nothing while the desk is busy.
+    void FolderStructureClick();
+    // "HELP": the local help of the current folder, else the help web page, with the shell.
+    void HELPClick();
+    // The "備考" button: the note-folder menu 150 pixels left of the pointer.
+    void SpeedButton16Click();
+    // A note-folder item "00" .. "69": enters "備考" + nn below the current folder, creating it.
+    void noteFolderChosen(const QString &nn);
+
+    QMenu *notesMenu() const { return notesMenu_; }
+    FolderReportWindow &folderReport() { return *TForm22_; }
+    // The path of the last CSV file written (or attempted).
+    QString lastCsvPath() const { return lastCsv_; }
+
+private:
+    void buildNotesMenu();
+
+    DeskWindow &desk_;
+    AppContext &ctx_;
+    SystemSettings system_;
+    QMenu *notesMenu_ = nullptr;
+    std::unique_ptr<FolderReportWindow> TForm22_;
+    QString lastCsv_;
+};
+
+} // namespace tavlo

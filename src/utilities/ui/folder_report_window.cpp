@@ -1,0 +1,55 @@
+#include "utilities/ui/folder_report_window.h"
+
+#include "app/app_context.h"
+#include "desk/text_file.h"
+#include "desk/ui/desk_window.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <cerrno>
+
+namespace tavlo {
+
+FolderReportWindow::FolderReportWindow(AppContext &context, QWidget *parent)
+    : QDialog(parent), ctx_(context) {
+    setObjectName(QStringLiteral("TForm22"));
+    setWindowTitle(QStringLiteral("構成"));
+    resize(551, 685);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Memo1_ = new QPlainTextEdit(this);
+    Memo1_->setObjectName(QStringLiteral("Memo1"));
+    Memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(Memo1_);
+}
+
+void FolderReportWindow::prepare() {
+    const FolderReport report = folderReport(ctx_.state.KIJUNDIRBAK);
+    KIJUNDIRTOP_ = report.KIJUNDIRTOP;
+    Memo1_->setPlainText(report.lines.join(QLatin1Char('\n')));
+    if (!report.complete)
+        ctx_.platform.dialogs->information(this, windowTitle(), QStringLiteral("ERROR"));
+    const QString file = ctx_.state.KIJUNDIRBAK + QStringLiteral("folder.txt");
+    errno = 0;
+    if (!writeTextLines(file, report.lines)) {
+        const QString reason = qt_error_string(errno != 0 ? errno : EIO);
+        ctx_.platform.dialogs->error(this, QStringLiteral("tavlo"),
+                                     QDir::toNativeSeparators(file) + QLatin1Char('\n') + reason);
+    }
+}
+
+void FolderReportWindow::showReport() {
+    prepare();
+    resize(551, 685);
+    if (const QWidget *desk = ctx_.desk) {
+        const QRect area = desk->frameGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    exec();
+}
+
+} // namespace tavlo
