@@ -11,15 +11,21 @@ class DeskWindow;
 class SplashWindow;
 class ReturnWindow;
 class FloatingWindow;
+class WebViewer;
+class ImageViewer;
+class FolderChooser;
 
 struct AppContext {
     DeskState state;
     Platform platform;
 
-    DeskWindow *desk = nullptr;           // TForm1
-    FloatingWindow *floating = nullptr;   // TForm2
-    SplashWindow *splash = nullptr;       // TForm11
-    ReturnWindow *returnWindow = nullptr; // TForm20
+    DeskWindow *desk = nullptr;             // TForm1
+    FloatingWindow *floating = nullptr;     // TForm2
+    SplashWindow *splash = nullptr;         // TForm11
+    ReturnWindow *returnWindow = nullptr;   // TForm20
+    WebViewer *webViewer = nullptr;         // TForm6
+    ImageViewer *imageViewer = nullptr;     // TForm21
+    FolderChooser *folderChooser = nullptr; // TForm26
 };
 
 } // namespace tavlo

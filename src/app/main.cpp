@@ -2,11 +2,14 @@
 // the desk first, then runs the event loop; closing the desk ends the program.
 
 #include "app/app_context.h"
+#include "background/ui/folder_chooser.h"
+#include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/return_window.h"
 #include "desk/ui/splash_window.h"
 #include "images/ui/floating_window.h"
+#include "images/ui/image_viewer.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
@@ -44,11 +47,17 @@ int main(int argc, char **argv) {
     desk.setHomeFolder(home);
     tavlo::FloatingWindow floating(context); // TForm2
     context.floating = &floating;
+    tavlo::WebViewer webViewer(context); // TForm6
+    context.webViewer = &webViewer;
     tavlo::SplashWindow splash(*context.platform.clock); // TForm11
     context.splash = &splash;
     tavlo::ReturnWindow returnWindow; // TForm20
     context.returnWindow = &returnWindow;
     returnWindow.setOnClose([&desk] { desk.returnFromAside(); });
+    tavlo::ImageViewer imageViewer(context); // TForm21
+    context.imageViewer = &imageViewer;
+    tavlo::FolderChooser folderChooser(context); // TForm26
+    context.folderChooser = &folderChooser;
 
     splash.showFor(1500);
     QScreen *screen = QGuiApplication::primaryScreen();

@@ -1,6 +1,7 @@
 #include "desk/ui/link_runner.h"
 
 #include "app/app_context.h"
+#include "background/ui/web_viewer.h"
 #include "desk/card_files.h"
 #include "desk/link_commands.h"
 #include "desk/path_rules.h"
@@ -11,6 +12,7 @@
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
+#include "images/ui/image_viewer.h"
 #include "platform/outside_programs.h"
 
 #include <QAction>
@@ -314,8 +316,22 @@ void LinkRunner::open(const QString &link) {
         switch (fileKindOf(name)) {
         case FileKind::Picture:
             desk_.OTO2();
+            if (ImageViewer *viewer = ctx_.imageViewer) {
+                // Pressing the card again closes the picture.
+                if (viewer->isOpen() && viewer->pictures() == series)
+                    viewer->closeViewer();
+                else
+                    viewer->showPictures(series, KAKUDAI_, st.PBAN);
+            }
             return;
         case FileKind::Page:
+            if (WebViewer *viewer = ctx_.webViewer) {
+                if (viewer->isOpen() && viewer->address() == name) {
+                    viewer->closeViewer();
+                    return;
+                }
+                viewer->openPage(name);
+            }
             desk_.OTO();
             return;
         case FileKind::Project:
@@ -397,6 +413,8 @@ void LinkRunner::listDoubleClick(const QString &listFolder, const QString &selec
         beep();
         return;
     }
+    if (ctx_.webViewer && ctx_.webViewer->isOpen())
+        ctx_.webViewer->closeViewer();
     stopPolling();
     QString path = listFolder;
     if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))

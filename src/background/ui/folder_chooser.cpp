@@ -1,0 +1,123 @@
+#include "background/ui/folder_chooser.h"
+
+#include "app/app_context.h"
+#include "desk/path_rules.h"
+#include "desk/ui/desk_window.h"
+
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace tavlo {
+
+FolderChooser::FolderChooser(AppContext &context)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ctx_(context) {
+    setObjectName(QStringLiteral("TForm26"));
+    setModal(true);
+
+    model_ = new QFileSystemModel(this);
+    model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model_->setRootPath(QDir::rootPath());
+
+    tree_ = new QTreeView(this);
+    tree_->setObjectName(QStringLiteral("DirectoryListBox1"));
+    tree_->setModel(model_);
+    for (int column = 1; column < model_->columnCount(); ++column)
+        tree_->hideColumn(column);
+    tree_->header()->hide();
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FolderChooser::selectionChanged);
+
+    decide_ = new QPushButton(QStringLiteral("開くフォルダに決定"), this);
+    decide_->setObjectName(QStringLiteral("decideButton"));
+    cancel_ = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    connect(decide_, &QPushButton::clicked, this, &FolderChooser::decide);
+    connect(cancel_, &QPushButton::clicked, this, &FolderChooser::cancel);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(decide_);
+    buttons->addWidget(cancel_);
+    auto *column = new QVBoxLayout(this);
+    column->addWidget(tree_, 1);
+    column->addLayout(buttons);
+    setFixedSize(420, 480);
+}
+
+FolderChooser::~FolderChooser() = default;
+
+void FolderChooser::prepare(const QString &linkBefore) {
+    setWindowTitle(linkBefore);
+    startFolder_ = ctx_.state.KIJUNDIR;
+    settingUp_ = true;
+    selectFolder(startFolder_);
+    settingUp_ = false;
+}
+
+int FolderChooser::chooseFor(const QString &linkBefore) {
+    prepare(linkBefore);
+    const QWidget *owner = parentWidget() ? parentWidget() : ctx_.desk;
+    if (owner)
+        move(owner->geometry().center() - rect().center());
+    return exec();
+}
+
+void FolderChooser::selectFolder(const QString &folder) {
+    const QModelIndex index = model_->index(QDir::cleanPath(folder));
+    if (!index.isValid())
+        return;
+    tree_->setCurrentIndex(index);
+    tree_->expand(index);
+    tree_->scrollTo(index);
+}
+
+QString FolderChooser::selectedFolder() const {
+    const QModelIndex index = tree_->currentIndex();
+    if (!index.isValid())
+        return QDir::cleanPath(startFolder_);
+    return model_->filePath(index);
+}
+
+QString FolderChooser::selectedLink() const {
+    const DeskState &st = ctx_.state;
+    QString folder = selectedFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return SOUTAI(folder, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+}
+
+void FolderChooser::write(const QString &text) {
+    if (linkField_)
+        linkField_(text);
+}
+
+void FolderChooser::selectionChanged() {
+    if (!settingUp_)
+        write(selectedLink());
+}
+
+void FolderChooser::decide() {
+    const QString link = selectedLink();
+    write(link.isEmpty() ? windowTitle() : link);
+    accept();
+}
+
+void FolderChooser::cancel() {
+    write(windowTitle());
+    QDialog::reject();
+}
+
+void FolderChooser::reject() {
+    // Each selection already reached the link box: leaving without a decision restores it.
+    cancel();
+}
+
+} // namespace tavlo

@@ -1,0 +1,66 @@
+#pragma once
+// The folder chooser (TForm26): the card editor's "フォルダ参照" picks a folder as a card's
+// link. A fixed, always-on-top dialog with a folder tree; every change of the selected folder
+// is written into the card editor's link box at once, in its stored (relative) form.
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QFileSystemModel;
+class QPushButton;
+class QTreeView;
+
+namespace tavlo {
+
+struct AppContext;
+
+class FolderChooser : public QDialog {
+    Q_OBJECT
+public:
+    explicit FolderChooser(AppContext &context);
+    ~FolderChooser() override;
+
+    // The card editor's link box: the chooser writes its results through this.
+    void setLinkField(std::function<void(const QString &)> write) { linkField_ = std::move(write); }
+
+    // Takes the link text the editor had (kept as the caption) and starts the tree at the
+    // current folder; then shows the dialog modally. Returns QDialog's result.
+    int chooseFor(const QString &linkBefore);
+    // The same without showing: for callers that show the dialog themselves.
+    void prepare(const QString &linkBefore);
+
+    // The folder selected in the tree (native, without a trailing "/"); the current folder
+    // until the user picks another.
+    QString selectedFolder() const;
+    // Selects a folder as a click in the tree would.
+    void selectFolder(const QString &folder);
+    // The stored form of the selected folder: its path relative to the current folder (or
+    // ".." + relative to the home folder) followed by "\"; empty for the current folder.
+    QString selectedLink() const;
+
+    void decide(); // 開くフォルダに決定
+    void cancel(); // キャンセル
+
+    QTreeView *DirectoryListBox1() const { return tree_; }
+
+protected:
+    void reject() override; // the close box and Escape count as "キャンセル"
+
+private:
+    void write(const QString &text);
+    void selectionChanged();
+
+    AppContext &ctx_;
+    QFileSystemModel *model_;
+    QTreeView *tree_;
+    QPushButton *decide_;
+    QPushButton *cancel_;
+    std::function<void(const QString &)> linkField_;
+    QString startFolder_;
+    bool settingUp_ = false; // the tree moves to the current folder: not the user's choice
+};
+using TForm26 = FolderChooser;
+
+} // namespace tavlo

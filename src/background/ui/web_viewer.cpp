@@ -1,0 +1,346 @@
+#include "background/ui/web_viewer.h"
+
+#include "app/app_context.h"
+#include "desk/card_colours.h"
+#include "desk/text_file.h"
+#include "desk/ui/desk_window.h"
+#include "desk/ui/glyph_icon.h"
+#include "images/picture_files.h"
+#include "platform/outside_programs.h"
+#include "platform/system_settings.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QToolButton>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace tavlo {
+
+namespace {
+
+constexpr int kBarHeight = 40;
+constexpr int kViewerWidth = 1230;
+const QString kNoteMarker = QStringLiteral("Kivrun_TEXT");
+
+// The name line that follows the body tag of the print page.
+const QString kNameLineOpen = QStringLiteral("<P><FONT size=\"+2\">");
+const QString kNameLineClose =
+    QStringLiteral(" (　　)年(　　)組（　　）番　氏名（　　　　　　　　　　　）</FONT></P><HR>");
+
+bool isExistingFile(const QString &path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString shownAddress(const QUrl &url) {
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+// A local file as a URL, an address as itself.
+QUrl urlFor(const QString &absolutePathOrUrl) {
+    if (isExistingFile(absolutePathOrUrl))
+        return QUrl::fromLocalFile(absolutePathOrUrl);
+    return QUrl::fromUserInput(absolutePathOrUrl);
+}
+
+// The text's lines as the system keeps them (a final line end adds no empty line).
+QStringList linesOf(const QString &text) {
+    if (text.isEmpty())
+        return {};
+    return joinedLines(text).split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QString nameFieldPage(const QString &page) {
+    QString title;
+    const QString open = QStringLiteral("<TITLE>");
+    const qsizetype t = page.indexOf(open);
+    if (t >= 0) {
+        const qsizetype start = t + open.size();
+        const qsizetype end = page.indexOf(QStringLiteral("</TITLE>"), start);
+        if (end >= 0)
+            title = page.mid(start, end - start);
+    }
+    const qsizetype body = page.indexOf(QStringLiteral("<BODY"));
+    const qsizetype from = body >= 0 ? body : 0;
+    const QString head = page.left(from);
+    const qsizetype close = page.indexOf(QLatin1Char('>'), from);
+    // A tag that never closes takes the rest of the text, so nothing is written twice.
+    const QString tag = close >= 0 ? page.mid(from, close - from + 1) : page.mid(from);
+    const QString rest = close >= 0 ? page.mid(close + 1) : QString();
+    return head + tag + kNameLineOpen + title + kNameLineClose + rest;
+}
+
+// The viewer's page: asks the viewer before every navigation.
+class WebViewerPage : public QWebEnginePage {
+public:
+    WebViewerPage(WebViewer &viewer, QObject *parent) : QWebEnginePage(parent), viewer_(viewer) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override {
+        return viewer_.beforeNavigate(url);
+    }
+
+private:
+    WebViewer &viewer_;
+};
+
+WebViewer::WebViewer(AppContext &context) : QWidget(nullptr, Qt::Window), ctx_(context) {
+    setObjectName(QStringLiteral("TForm6"));
+    setAutoFillBackground(true);
+
+    bar_ = new QFrame(this);
+    bar_->setObjectName(QStringLiteral("Panel1"));
+    bar_->setFrameShape(QFrame::StyledPanel);
+    bar_->installEventFilter(this);
+
+    Label1_ = new QLabel(bar_);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    Label1_->hide();
+    for (int i = 0; i < 6; ++i) {
+        auto *label = new QLabel(bar_);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 2));
+        label->setTextFormat(Qt::PlainText);
+        label->installEventFilter(this);
+        titles_[std::size_t(i)] = label;
+    }
+
+    auto button = [this](const QString &caption, const char *name, void (WebViewer::*action)()) {
+        auto *b = new QToolButton(bar_);
+        b->setObjectName(QLatin1String(name));
+        b->setText(caption);
+        b->setToolTip(caption);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, action);
+        return b;
+    };
+    back_ = button(QStringLiteral("戻る"), "backButton", &WebViewer::goBack);
+    forward_ = button(QStringLiteral("進む"), "forwardButton", &WebViewer::goForward);
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
+    back_->resize(60, 30);
+    forward_->resize(60, 30);
+    elsewhere_ = button(QStringLiteral("他で開く"), "elsewhereButton", &WebViewer::openElsewhere);
+    edit_ = button(QStringLiteral("編集"), "editButton", &WebViewer::edit);
+    print_ = button(QStringLiteral("印刷"), "printButton", &WebViewer::printPreview);
+    namePrint_ = button(QStringLiteral("名前欄を入れて印刷"), "namePrintButton",
+                        &WebViewer::printWithNameField);
+    // The right-hand buttons sit 40 pixels apart: a glyph each, the caption as hint.
+    const QColor face = palette().color(QPalette::Button);
+    const QColor ink(0, 0, 128);
+    const std::pair<QToolButton *, QString> glyphs[] = {{elsewhere_, QStringLiteral("他")},
+                                                        {edit_, QStringLiteral("編")},
+                                                        {print_, QStringLiteral("印")},
+                                                        {namePrint_, QStringLiteral("名")}};
+    for (const auto &[b, glyph] : glyphs) {
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setIcon(glyphIcon(glyph, face, ink, 32, 28));
+        b->setIconSize(QSize(32, 28));
+        b->resize(38, 34);
+    }
+
+    web_ = new QWebEngineView(this);
+    web_->setObjectName(QStringLiteral("WebBrowser1"));
+    page_ = new WebViewerPage(*this, web_);
+    web_->setPage(page_);
+    for (auto [action, b] :
+         {std::pair{QWebEnginePage::Back, back_}, std::pair{QWebEnginePage::Forward, forward_}}) {
+        QAction *a = page_->action(action);
+        QToolButton *target = b;
+        connect(a, &QAction::changed, target, [a, target] { target->setEnabled(a->isEnabled()); });
+    }
+    connect(web_, &QWebEngineView::loadFinished, this,
+            [this](bool ok) { Q_EMIT pageLoaded(shownAddress(web_->url()), ok); });
+
+    printTimer_ = ctx_.platform.clock->createTimer();
+    printTimer_->setCallback([this] {
+        printTimer_->stop();
+        printPreview();
+        navigate(address());
+    });
+
+    preview_ = [this](QWebEngineView *view) {
+        QPrintPreviewDialog preview(this);
+        preview.setObjectName(QStringLiteral("viewerPrintPreview"));
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [view](QPrinter *printer) {
+            // The page prints asynchronously; the preview needs the pages before it returns.
+            // A page that never reports back must not hold the viewer forever.
+            QEventLoop wait;
+            auto done = connect(view, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
+            QTimer::singleShot(60000, &wait, &QEventLoop::quit);
+            view->print(printer);
+            wait.exec();
+            disconnect(done);
+        });
+        preview.exec();
+    };
+    resize(kViewerWidth, 600);
+}
+
+WebViewer::~WebViewer() = default;
+
+QString WebViewer::address() const {
+    return Label1_->text();
+}
+
+void WebViewer::beep(Sound sound) {
+    if (ctx_.platform.sounds)
+        ctx_.platform.sounds->play(sound);
+}
+
+void WebViewer::stowDesk() {
+    if (ctx_.desk)
+        ctx_.desk->TAKO();
+}
+
+void WebViewer::openPage(const QString &absolutePathOrUrl) {
+    const DeskState &st = ctx_.state;
+    Label1_->setText(absolutePathOrUrl);
+    setWindowTitle(absolutePathOrUrl);
+    for (QLabel *label : titles_)
+        label->clear();
+    if (st.PBAN >= 0 && st.PBAN < st.PBANSU()) {
+        if (const auto colour = cardColour(st.cards.at(st.PBAN).P)) {
+            QPalette pal = palette();
+            pal.setColor(QPalette::Window, *colour);
+            setPalette(pal);
+        }
+    }
+    resize(kViewerWidth, std::max(kBarHeight + 50, st.NOWY - 50));
+    placeButtons();
+    open_ = true;
+    navigate(absolutePathOrUrl);
+    show();
+    raise();
+    activateWindow();
+}
+
+void WebViewer::navigate(const QString &absolutePathOrUrl) {
+    if (!absolutePathOrUrl.isEmpty())
+        web_->load(urlFor(absolutePathOrUrl));
+}
+
+void WebViewer::closeViewer() {
+    printTimer_->stop();
+    open_ = false;
+    hide();
+}
+
+void WebViewer::closeEvent(QCloseEvent *event) {
+    printTimer_->stop();
+    open_ = false;
+    QWidget::closeEvent(event);
+}
+
+void WebViewer::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+void WebViewer::placeButtons() {
+    const int w = width();
+    bar_->setGeometry(0, 0, w, kBarHeight);
+    web_->setGeometry(0, kBarHeight, w, std::max(0, height() - kBarHeight));
+    const int top = (kBarHeight - back_->height()) / 2;
+    back_->move(w / 2 - back_->width() - 20, top);
+    forward_->move(w / 2 + 20, top);
+    const int buttonTop = (kBarHeight - elsewhere_->height()) / 2;
+    elsewhere_->move(w - 180, buttonTop);
+    edit_->move(w - 140, buttonTop);
+    print_->move(w - 100, buttonTop);
+    namePrint_->move(w - 60, buttonTop);
+}
+
+bool WebViewer::eventFilter(QObject *watched, QEvent *event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return QWidget::eventFilter(watched, event);
+    // The top bar itself and the first title label close the viewer; the other labels take
+    // their clicks so that they do not reach the bar.
+    if (type == QEvent::MouseButtonRelease && (watched == bar_ || watched == titles_[0]))
+        closeViewer();
+    return true;
+}
+
+void WebViewer::goBack() {
+    if (web_->history()->canGoBack())
+        web_->back();
+    else
+        closeViewer();
+}
+
+void WebViewer::goForward() {
+    if (web_->history()->canGoForward())
+        web_->forward();
+    else
+        beep(Sound::Beep);
+}
+
+bool WebViewer::beforeNavigate(const QUrl &url) {
+    const QString extension = lowerExtension(url.path());
+    if (!extension.contains(QLatin1String(".zmx")) && !extension.contains(QLatin1String(".zm2")))
+        return true;
+    const QString folder = ctx_.state.KIJUNDIR;
+    if (siblingProgram(folder).isEmpty() || !ctx_.platform.shell)
+        return true;
+    OutsidePrograms(*ctx_.platform.shell, SystemSettings::load())
+        .startSibling(folder, shownAddress(url));
+    stowDesk();
+    return false;
+}
+
+void WebViewer::openElsewhere() {
+    const QString target = address();
+    if (ctx_.platform.shell && !target.isEmpty())
+        ctx_.platform.shell->open(isExistingFile(target) ? QStringLiteral("file://") + target
+                                                         : target);
+    stowDesk();
+}
+
+bool WebViewer::readAddressFile(QString *text) {
+    const QString path = address();
+    if (isExistingFile(path) && readTextFile(path, text))
+        return true;
+    if (ctx_.platform.dialogs)
+        ctx_.platform.dialogs->error(this, QStringLiteral("tavlo"),
+                                     QStringLiteral("ファイルを開けません: ") + path);
+    return false;
+}
+
+void WebViewer::edit() {
+    closeViewer();
+    QString text;
+    if (!readAddressFile(&text))
+        return;
+    editorKind_ = 6;
+    if (editor_)
+        editor_(address(), text.contains(kNoteMarker));
+    editorKind_ = 0;
+}
+
+void WebViewer::printPreview() {
+    if (preview_)
+        preview_(web_);
+}
+
+void WebViewer::printWithNameField() {
+    QString page;
+    if (!readAddressFile(&page))
+        return;
+    const QString printPage = ctx_.state.KIJUNDIR + QLatin1String(kPrintPageName);
+    writeTextLines(printPage, linesOf(nameFieldPage(page)));
+    navigate(printPage);
+    printTimer_->start(3000);
+}
+
+} // namespace tavlo

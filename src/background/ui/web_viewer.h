@@ -1,0 +1,118 @@
+#pragma once
+// The web viewer (TForm6): one HTML page or web address that a card links to, in an ordinary
+// window in front of the desk, with back and forward, print preview, printing with a name
+// field for pupils, editing and opening elsewhere. The link interpreter fills and opens it.
+
+#include "platform/platform.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+class QWebEngineView;
+
+namespace tavlo {
+
+struct AppContext;
+class WebViewerPage;
+
+// The temporary page that "名前欄を入れて印刷" prints, in the current folder.
+inline constexpr const char *kPrintPageName = "PRINT$$$.HTML";
+
+// The text of the print page for `page`: the title line with the year, class, number and name
+// blanks and a rule, inserted right after the body tag ("<BODY" through the next ">"); without
+// "<BODY", after the first tag of the text. Searches are case-sensitive; a page without
+// "<TITLE>" … "</TITLE>" gets an empty title.
+QString nameFieldPage(const QString &page);
+
+class WebViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebViewer(AppContext &context);
+    ~WebViewer() override;
+
+    // Shows the page: a local file (absolute path) or a web address. Sizes the window to the
+    // desk, sets the caption and the address, empties the title labels, takes the colour of
+    // the current card's body and sets the open flag. The caller plays the sound.
+    void openPage(const QString &absolutePathOrUrl);
+    bool isOpen() const { return open_; }
+    void closeViewer();
+
+    // The address the link interpreter set (Label1); pages followed inside the viewer do not
+    // change it.
+    QString address() const;
+
+    // "戻る": back in the history, or close when there is none. "進む": forward, or a beep.
+    void goBack();
+    void goForward();
+    void openElsewhere();      // 他で開く
+    void edit();               // 編集
+    void printPreview();       // 印刷
+    void printWithNameField(); // 名前欄を入れて印刷
+
+    // The editors that "編集" opens, connected by the later windows: the file's path, and
+    // whether it is a note made by the system (then the note editor, else the simple editor).
+    // Called with kind 6 set in `editorKind()` and reset to 0 afterwards.
+    void setEditor(std::function<void(const QString &path, bool isNote)> editor) {
+        editor_ = std::move(editor);
+    }
+    int editorKind() const { return editorKind_; }
+    // The print preview; by default a QPrintPreviewDialog over the page. Tests replace it so
+    // that no modal dialog opens.
+    void setPrintPreview(std::function<void(QWebEngineView *)> preview) {
+        preview_ = std::move(preview);
+    }
+
+    QWebEngineView *WebBrowser1() const { return web_; }
+    QFrame *Panel1() const { return bar_; }
+    QLabel *titleLabel(int i) const { return titles_.at(std::size_t(i - 2)); } // Label2..7
+    QToolButton *backButton() const { return back_; }
+    QToolButton *forwardButton() const { return forward_; }
+
+    // Before every navigation: false when a project of the sibling program was handed to it.
+    bool beforeNavigate(const QUrl &url);
+
+Q_SIGNALS:
+    // A page finished loading in the viewer (its local path or address).
+    void pageLoaded(const QString &address, bool ok);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void placeButtons();
+    void navigate(const QString &absolutePathOrUrl);
+    void beep(Sound sound);
+    void stowDesk();
+    // The address as a readable local file's text; false (after telling the user) otherwise.
+    bool readAddressFile(QString *text);
+
+    AppContext &ctx_;
+    QFrame *bar_;
+    QLabel *Label1_; // the address, never shown
+    std::array<QLabel *, 6> titles_{};
+    QToolButton *back_;
+    QToolButton *forward_;
+    QToolButton *elsewhere_;
+    QToolButton *edit_;
+    QToolButton *print_;
+    QToolButton *namePrint_;
+    QWebEngineView *web_;
+    WebViewerPage *page_;
+    std::unique_ptr<OneShotTimer> printTimer_;
+    std::function<void(const QString &, bool)> editor_;
+    std::function<void(QWebEngineView *)> preview_;
+    int editorKind_ = 0;
+    bool open_ = false;
+};
+using TForm6 = WebViewer;
+
+} // namespace tavlo

@@ -1,0 +1,260 @@
+#include "images/ui/image_viewer.h"
+
+#include "app/app_context.h"
+#include "desk/card_colours.h"
+#include "desk/ui/desk_window.h"
+#include "images/picture_files.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace tavlo {
+
+namespace {
+
+constexpr int kFlipMs = 700;
+constexpr int kLastFlipMs = 3000;
+
+bool isViewerPicture(const QString &path) {
+    const QString extension = lowerExtension(path);
+    return extension == QLatin1String(".bmp") || extension == QLatin1String(".jpeg") ||
+           extension == QLatin1String(".jpg");
+}
+
+} // namespace
+
+QRect imageViewerLayout(const ImageViewerLayoutInput &in) {
+    const int windowWidth = in.deskWidth * 95 / 100;
+    const int windowHeight = in.deskHeight * 95 / 100;
+    const int DW = in.deskClientWidth > 0 ? in.deskClientWidth : in.deskWidth;
+    const int DH = in.deskClientHeight > 0 ? in.deskClientHeight : in.deskHeight;
+    const qint64 w = in.pictureWidth;
+    const qint64 h = in.pictureHeight;
+    qint64 panelWidth = windowWidth;
+    qint64 panelHeight = windowHeight;
+    if (w > 0 && h > 0) {
+        if (w < h) {
+            panelHeight = DH;
+            panelWidth = (w * DH / h) * 95 / 100;
+        } else {
+            panelWidth = qint64(DW) * 95 / 100;
+            panelHeight = (h * DW / w) * 95 / 100;
+            if (panelHeight > windowHeight && panelHeight > 0) {
+                panelWidth = (panelWidth * windowHeight / panelHeight) * 95 / 100;
+                panelHeight = windowHeight;
+            }
+        }
+    }
+    const double zoom = in.zoom > 0.0 ? in.zoom : 1.0;
+    const int width = std::max(1, int(double(panelWidth) * zoom));
+    const int height = std::max(1, int(double(panelHeight) * zoom));
+    const int left = in.preferred.x() < DW - width ? in.preferred.x() : (DW - width) / 2;
+    const int top = in.preferred.y() < DH - height ? in.preferred.y() : (DH - height) / 2;
+    return QRect(left, top, width, height);
+}
+
+// The picture, stretched over its whole area.
+class ViewerPicture : public QWidget {
+public:
+    explicit ViewerPicture(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("Image1"));
+    }
+    void setImage(const QImage &image) {
+        image_ = image;
+        update();
+    }
+    const QImage &image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        if (image_.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), image_);
+    }
+
+private:
+    QImage image_;
+};
+
+ImageViewer::ImageViewer(AppContext &context)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), ctx_(context) {
+    setObjectName(QStringLiteral("TForm21"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(pal);
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    picture_ = new ViewerPicture(panel_);
+    for (QWidget *w : {static_cast<QWidget *>(this), panel_, static_cast<QWidget *>(picture_)})
+        w->installEventFilter(this);
+    Timer2_ = ctx_.platform.clock->createTimer();
+    Timer2_->setCallback([this] { tick(); });
+}
+
+ImageViewer::~ImageViewer() = default;
+
+QWidget *ImageViewer::Image1() const {
+    return picture_;
+}
+
+const QImage &ImageViewer::shownImage() const {
+    return picture_->image();
+}
+
+void ImageViewer::showPictures(const QStringList &absolutePaths, double zoom, int cardPosition) {
+    if (absolutePaths.isEmpty())
+        return;
+    const DeskState &st = ctx_.state;
+    Timer2_->stop();
+    TFLG_ = false;
+    open_ = true;
+    dragging_ = false;
+    series_ = absolutePaths;
+    GALL_.clear();
+    cardPosition_ = cardPosition;
+    current_.clear();
+    picture_->setImage(QImage());
+    setWindowTitle(absolutePaths.first());
+    if (cardPosition >= 0 && cardPosition < st.PBANSU()) {
+        if (const auto colour = cardColour(st.cards.at(cardPosition).P)) {
+            QPalette pal = palette();
+            pal.setColor(QPalette::Window, *colour);
+            setPalette(pal);
+        }
+    }
+
+    GLOAD(absolutePaths.first());
+    if (absolutePaths.size() > 1) {
+        TFLG_ = true;
+        GALL_ = absolutePaths.mid(1);
+        Timer2_->start(kFlipMs);
+    }
+    // The first picture fixes the layout for the whole series.
+    XXX_ = picture_->image().width();
+    YYY_ = picture_->image().height();
+    layOut(zoom, zoom < 1.0 ? QPoint(st.PGKX, st.PGKY) : QPoint(0, 0));
+    show();
+    raise();
+}
+
+void ImageViewer::layOut(double zoom, const QPoint &preferred) {
+    const DeskState &st = ctx_.state;
+    ImageViewerLayoutInput in;
+    in.deskWidth = st.NOWX;
+    in.deskHeight = st.NOWY;
+    in.deskClientWidth = st.ZETTAIX0;
+    in.deskClientHeight = st.ZETTAIY0;
+    in.pictureWidth = XXX_;
+    in.pictureHeight = YYY_;
+    in.zoom = zoom;
+    in.preferred = preferred;
+    const QRect area = imageViewerLayout(in);
+    // The size is the client area's; the place is the window's own, frame included.
+    resize(area.size());
+    move(area.topLeft());
+    panel_->setGeometry(0, 0, area.width(), area.height());
+    picture_->setGeometry(0, 0, area.width(), area.height());
+}
+
+void ImageViewer::GLOAD(const QString &path) {
+    if (TFLG_)
+        Timer2_->stop();
+    if (QFileInfo(path).isFile()) {
+        if (isViewerPicture(path)) {
+            // A picture that cannot be decoded leaves the shown one, as an unknown kind does.
+            const DecodeResult decoded = loadPicture(path);
+            if (decoded.ok()) {
+                picture_->setImage(bitmapToQImage(decoded.bitmap));
+                current_ = path;
+            }
+        }
+    } else {
+        TFLG_ = false;
+    }
+    if (TFLG_)
+        Timer2_->start(GALL_.size() == 1 ? kLastFlipMs : kFlipMs);
+}
+
+void ImageViewer::tick() {
+    Timer2_->stop();
+    if (GALL_.isEmpty()) {
+        closeViewer();
+        return;
+    }
+    // The load starts the timer for the picture it shows, while it still counts in GALL.
+    GLOAD(GALL_.first());
+    GALL_.removeFirst();
+}
+
+void ImageViewer::finish() {
+    open_ = false;
+    dragging_ = false;
+    Timer2_->stop();
+    TFLG_ = false;
+    if (ctx_.desk)
+        ctx_.desk->MSswitch(false);
+    else
+        ctx_.state.MSON = false;
+}
+
+void ImageViewer::closeViewer() {
+    finish();
+    hide();
+}
+
+void ImageViewer::closeEvent(QCloseEvent *event) {
+    finish();
+    QWidget::closeEvent(event);
+}
+
+bool ImageViewer::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        rightPress_ = mouse->button() == Qt::RightButton;
+        dragging_ = !rightPress_;
+        dragFrom_ = mouse->globalPosition().toPoint();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        // Dragging by the panel moves the window; over the picture the pens draw (pen work).
+        if (dragging_ && watched == panel_) {
+            const QPoint now = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            move(pos() + (now - dragFrom_));
+            dragFrom_ = now;
+        }
+        return watched != this;
+    }
+    case QEvent::MouseButtonRelease: {
+        dragging_ = false;
+        if (watched == panel_) {
+            if (rightPress_)
+                closeViewer();
+            return true;
+        }
+        if (rightPress_ || ctx_.state.RFLGK) {
+            ctx_.state.RFLGK = false;
+            Q_EMIT menuRequested(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        } else if (TFLG_) {
+            if (!GALL_.isEmpty())
+                GALL_.removeFirst(); // the next picture is skipped
+        } else if (!ctx_.state.MSON) {
+            closeViewer();
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavlo

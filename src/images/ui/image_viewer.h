@@ -1,0 +1,105 @@
+#pragma once
+// The image viewer (TForm21): the picture a card links to, scaled to the desk, in an
+// always-on-top window; a list of pictures plays as a quick flip-book (700 ms each, 3000 ms
+// for the last, then the viewer closes). A left click closes the viewer, or during a flip-book
+// skips the next picture.
+
+#include "images/bitmap.h"
+#include "platform/platform.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+namespace tavlo {
+
+struct AppContext;
+
+// What the viewer's layout depends on.
+struct ImageViewerLayoutInput {
+    int deskWidth = 0;        // NOWX
+    int deskHeight = 0;       // NOWY
+    int deskClientWidth = 0;  // DW: the desk window's client width
+    int deskClientHeight = 0; // DH
+    int pictureWidth = 0;     // XXX
+    int pictureHeight = 0;    // YYY
+    double zoom = 1.0;        // KAKUDAI
+    QPoint preferred;         // preferred top-left (PGKX, PGKY), or 0,0
+};
+// The viewer's client area (and panel) on the screen. The window starts at 95 % of the desk;
+// a portrait picture takes the desk's height, any other 95 % of its width, limited to the
+// window's height; the zoom then scales the panel; the preferred place is kept when the window
+// fits there, otherwise the window is centred on that axis. Integer arithmetic throughout.
+// Without a picture size the panel stays at 95 % of the desk.
+QRect imageViewerLayout(const ImageViewerLayoutInput &in);
+
+// The pictures shown stretched over the viewer's panel.
+class ViewerPicture;
+
+class ImageViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageViewer(AppContext &context);
+    ~ImageViewer() override;
+
+    // Shows one picture, or several as a flip-book, laid out for the first picture. `zoom`
+    // below 1.0 places the viewer at the pressed card's screen position (PGKX, PGKY), else at
+    // 0,0 (as far as it fits). `cardPosition` is the card that opened it.
+    void showPictures(const QStringList &absolutePaths, double zoom, int cardPosition);
+    bool isOpen() const { return open_; }
+    int cardPosition() const { return cardPosition_; }
+    void closeViewer();
+
+    // The series being shown, as given to showPictures.
+    const QStringList &pictures() const { return series_; }
+    // The pictures still to come in the flip-book (GALL without the "&"s).
+    const QStringList &remaining() const { return GALL_; }
+    bool flipBookRunning() const { return TFLG_; }
+    // The file of the picture shown, empty before the first load.
+    const QString &currentPicture() const { return current_; }
+    const QImage &shownImage() const;
+
+    // Loads a ".bmp", ".jpeg" or ".jpg" file into the viewer; other kinds change nothing, a
+    // missing file stops the flip-book.
+    void GLOAD(const QString &path);
+
+    QWidget *Panel1() const { return panel_; }
+    QWidget *Image1() const;
+
+Q_SIGNALS:
+    // A right click (or the one-shot right-click mode) on the picture: the viewer's menu opens
+    // at this global position (the pen work connects it).
+    void menuRequested(const QPoint &globalPos);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layOut(double zoom, const QPoint &preferred);
+    void tick();
+    void finish();
+
+    AppContext &ctx_;
+    QWidget *panel_;
+    ViewerPicture *picture_;
+    std::unique_ptr<OneShotTimer> Timer2_;
+    QStringList series_;
+    QStringList GALL_;
+    QString current_;
+    int XXX_ = 0;
+    int YYY_ = 0;
+    int cardPosition_ = -1;
+    bool TFLG_ = false;
+    bool open_ = false;
+    bool dragging_ = false;   // F2IMGPFLG
+    bool rightPress_ = false; // the last press was a right press
+    QPoint dragFrom_;         // global pointer position of the last drag step
+};
+using TForm21 = ImageViewer;
+
+} // namespace tavlo
