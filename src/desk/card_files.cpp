@@ -47,14 +47,18 @@ void RecordSurface::makeCard(int position, const CardRecord &r) {
     looks_[position] = look;
 }
 
-void RecordSurface::rebuildCard(int position, const CardRecord &r) { makeCard(position, r); }
+void RecordSurface::rebuildCard(int position, const CardRecord &r) {
+    makeCard(position, r);
+}
 
 void RecordSurface::foldCard(int position) {
     if (position < looks_.size())
         looks_[position].body.setSize(QSize(20, 20));
 }
 
-void RecordSurface::clearCards() { looks_.clear(); }
+void RecordSurface::clearCards() {
+    looks_.clear();
+}
 
 CardLook RecordSurface::look(int position) const {
     return position >= 0 && position < looks_.size() ? looks_[position] : CardLook{};

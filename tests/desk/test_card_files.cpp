@@ -49,7 +49,9 @@ struct Desk {
     }
 };
 
-QString lessonFolder() { return QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson/"); }
+QString lessonFolder() {
+    return QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson/");
+}
 
 } // namespace
 
@@ -117,22 +119,33 @@ void TestCardFiles::sampleCardsRoundTrip() {
 void TestCardFiles::folderReadSkipsBadInput() {
     QTemporaryDir tmp;
     const QString d = tmp.path() + '/';
-    writeBytes(d + "a_good.txt",
-               cardBytes(R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","A","a_good.txt","20260101-000000",,,>)"));
-    writeBytes(d + "b_nonnumeric.txt",
-               cardBytes(R"(<POSTER="",ten,20,300,200,1000,1000,0,1000,"m","","B","b.txt","20260101-000000",,,>)"));
-    writeBytes(d + "c_cutoff.txt", cardBytes(R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","C)"));
+    writeBytes(
+        d + "a_good.txt",
+        cardBytes(
+            R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","A","a_good.txt","20260101-000000",,,>)"));
+    writeBytes(
+        d + "b_nonnumeric.txt",
+        cardBytes(
+            R"(<POSTER="",ten,20,300,200,1000,1000,0,1000,"m","","B","b.txt","20260101-000000",,,>)"));
+    writeBytes(d + "c_cutoff.txt",
+               cardBytes(R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","C)"));
     // Invalid UTF-8 in the text field still makes a card.
     writeBytes(d + "d_badutf8.txt",
-               QByteArray("<POSTER=\"\",10,20,300,200,1000,1000,0,1000,\"m\",\"\",\"D\xFF\xFE\",\"d.txt\",\"20260101-000000\",,,>\r\n"));
-    writeBytes(d + "e_unclosed_switch.txt",
-               cardBytes(R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"/+memo","","E/+hidden","e.txt","20260101-000000",,,>)"));
+               QByteArray("<POSTER=\"\",10,20,300,200,1000,1000,0,1000,\"m\",\"\",\"D\xFF\xFE\","
+                          "\"d.txt\",\"20260101-000000\",,,>\r\n"));
+    writeBytes(
+        d + "e_unclosed_switch.txt",
+        cardBytes(
+            R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"/+memo","","E/+hidden","e.txt","20260101-000000",,,>)"));
     QByteArray big(3 * 1024 * 1024, 'x');
     writeBytes(d + "f_big.txt", big);
     writeBytes(d + "g_plain.txt", "just some notes < not a card\r\n");
-    writeBytes(d + "z_good.txt",
-               cardBytes(R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","Z","z_good.txt","20260101-000000",,,>)"));
-    writeBytes(d + "notacard.ini", cardBytes(R"(<POSTER="",1,2,3,4,1000,1000,0,1000,"","","","","",,,>)"));
+    writeBytes(
+        d + "z_good.txt",
+        cardBytes(
+            R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","Z","z_good.txt","20260101-000000",,,>)"));
+    writeBytes(d + "notacard.ini",
+               cardBytes(R"(<POSTER="",1,2,3,4,1000,1000,0,1000,"","","","","",,,>)"));
 
     Desk desk(tmp.path());
     desk.files.PANELLOAD();
@@ -149,11 +162,17 @@ void TestCardFiles::folderReadSkipsBadInput() {
 void TestCardFiles::secondRecordRebuildsCardAndRewritesFile() {
     QTemporaryDir tmp;
     const QString d = tmp.path() + '/';
-    writeBytes(d + "one.txt", cardBytes(R"(<POSTER="",0,0,100,100,1000,1000,0,1000,"","","first","one.txt","20260101-000000",,,>)"));
-    writeBytes(d + "two.txt",
-               QByteArray("\xEF\xBB\xBF") +
-                   R"(<POSTER="",10,10,200,200,2000,1000,0,1000,"","","A","x.txt","20260101-000001",,,>)" "\r\n"
-                   R"(<POSTER="",30,40,300,300,3000,2000,0,0,"","","B","y.txt","20260101-000002",,,>)" "\r\n");
+    writeBytes(
+        d + "one.txt",
+        cardBytes(
+            R"(<POSTER="",0,0,100,100,1000,1000,0,1000,"","","first","one.txt","20260101-000000",,,>)"));
+    writeBytes(
+        d + "two.txt",
+        QByteArray("\xEF\xBB\xBF") +
+            R"(<POSTER="",10,10,200,200,2000,1000,0,1000,"","","A","x.txt","20260101-000001",,,>)"
+            "\r\n"
+            R"(<POSTER="",30,40,300,300,3000,2000,0,0,"","","B","y.txt","20260101-000002",,,>)"
+            "\r\n");
     Desk desk(tmp.path());
     desk.files.PANELLOAD();
     QCOMPARE(desk.names(), QStringList({"one.txt", "two.txt"}));
@@ -162,13 +181,19 @@ void TestCardFiles::secondRecordRebuildsCardAndRewritesFile() {
     QCOMPARE(desk.surface.look(1).body, QRect(30, 40, 300, 300));
     QCOMPARE(desk.surface.look(1).bodyTag, 3001);
     // The file now holds only the second record, at the card's position, with its own name.
-    QCOMPARE(readAll(d + "two.txt"),
-             cardBytes(R"(<POSTER="",30,40,300,300,3001,2001,0,1,"","","B","two.txt","20260101-000002",,,>)"));
-    QCOMPARE(readAll(d + "one.txt"),
-             cardBytes(R"(<POSTER="",0,0,100,100,1000,1000,0,1000,"","","first","one.txt","20260101-000000",,,>)"));
+    QCOMPARE(
+        readAll(d + "two.txt"),
+        cardBytes(
+            R"(<POSTER="",30,40,300,300,3001,2001,0,1,"","","B","two.txt","20260101-000002",,,>)"));
+    QCOMPARE(
+        readAll(d + "one.txt"),
+        cardBytes(
+            R"(<POSTER="",0,0,100,100,1000,1000,0,1000,"","","first","one.txt","20260101-000000",,,>)"));
 
     // The same rule reaches back to the first card.
-    desk.files.ANAL("one.txt", R"(<POSTER="",5,5,50,50,4000,1000,0,1000,"","","again","one.txt","20260101-000009",,,>)");
+    desk.files.ANAL(
+        "one.txt",
+        R"(<POSTER="",5,5,50,50,4000,1000,0,1000,"","","again","one.txt","20260101-000009",,,>)");
     QCOMPARE(desk.state.PBANSU(), 2);
     QCOMPARE(desk.state.cards[0].T, QStringLiteral("again"));
 }
@@ -184,8 +209,8 @@ void TestCardFiles::saveWritesCleanedNameAndKeepsFieldThirteen() {
     desk.files.PanelMake(1, r);
     const QString written = tmp.filePath(QStringLiteral("a／b？.txt"));
     QVERIFY(QFile::exists(written));
-    QCOMPARE(readAll(written),
-             cardBytes("<POSTER=\"\",10,20,30,40,4000,1000,0,1000,\"\",\"\",\"x\",\"a/b?\r\n.txt\",\"20260101-120000\",,,>"));
+    QCOMPARE(readAll(written), cardBytes("<POSTER=\"\",10,20,30,40,4000,1000,0,1000,\"\",\"\","
+                                         "\"x\",\"a/b?\r\n.txt\",\"20260101-120000\",,,>"));
     QCOMPARE(desk.state.cards[0].FN, QStringLiteral("a／b？.txt"));
     QCOMPARE(desk.state.BAKNAME, QStringLiteral("a／b？.txt"));
 
@@ -225,8 +250,10 @@ void TestCardFiles::saveStampsTimeOnlyWhenAsked() {
 
 void TestCardFiles::saveScalesToReferenceFrame() {
     QTemporaryDir tmp;
-    writeBytes(tmp.filePath("s.txt"),
-               cardBytes(R"(<POSTER="",960,540,300,200,1000,1000,0,1000,"","","","s.txt","20260101-000000",,,>)"));
+    writeBytes(
+        tmp.filePath("s.txt"),
+        cardBytes(
+            R"(<POSTER="",960,540,300,200,1000,1000,0,1000,"","","","s.txt","20260101-000000",,,>)"));
     Desk desk(tmp.path(), 1366, 768);
     desk.files.PANELLOAD();
     // 960 x 1366 / 1920 = 682.875, 540 x 768 / 1080 = 384, 300 -> 213.4375, 200 -> 142.2...
@@ -241,8 +268,10 @@ void TestCardFiles::saveScalesToReferenceFrame() {
 
 void TestCardFiles::peelCardIsFoldedAndMarked() {
     QTemporaryDir tmp;
-    writeBytes(tmp.filePath("p.txt"),
-               cardBytes(R"(<POSTER="",100,100,300,200,18000,4000,0,1000,"","","CO2","p.txt","20260101-000000",,,1>)"));
+    writeBytes(
+        tmp.filePath("p.txt"),
+        cardBytes(
+            R"(<POSTER="",100,100,300,200,18000,4000,0,1000,"","","CO2","p.txt","20260101-000000",,,1>)"));
     Desk desk(tmp.path());
     desk.files.PANELLOAD();
     QCOMPARE(desk.state.cards[0].KAKU, QStringLiteral("2"));
@@ -279,12 +308,18 @@ void TestCardFiles::clampPositionsOutsideTheWindow() {
 void TestCardFiles::repanelloadRebuildsInPlace() {
     QTemporaryDir tmp;
     for (const char *n : {"a.txt", "b.txt", "c.txt"})
-        writeBytes(tmp.filePath(n),
-                   cardBytes(qPrintable(QStringLiteral(R"(<POSTER="",0,0,100,100,1000,1000,0,1000,"","","old","%1","20260101-000000",,,>)").arg(n))));
+        writeBytes(
+            tmp.filePath(n),
+            cardBytes(qPrintable(
+                QStringLiteral(
+                    R"(<POSTER="",0,0,100,100,1000,1000,0,1000,"","","old","%1","20260101-000000",,,>)")
+                    .arg(n))));
     Desk desk(tmp.path());
     desk.files.PANELLOAD();
-    writeBytes(tmp.filePath("b.txt"),
-               cardBytes(R"(<POSTER="",40,50,60,70,5000,2000,0,0,"","","new","b.txt","20260102-000000",,,>)"));
+    writeBytes(
+        tmp.filePath("b.txt"),
+        cardBytes(
+            R"(<POSTER="",40,50,60,70,5000,2000,0,0,"","","new","b.txt","20260102-000000",,,>)"));
     desk.files.REPANELLOAD(1, "b.txt");
     QCOMPARE(desk.names(), QStringList({"a.txt", "b.txt", "c.txt"}));
     QCOMPARE(desk.state.cards[1].T, QStringLiteral("new"));

@@ -44,13 +44,19 @@ void applyTextColour(QLabel *label, int pt) {
 
 } // namespace
 
-int controlTag(const QWidget *control) { return control->property(kTagProperty).toInt(); }
+int controlTag(const QWidget *control) {
+    return control->property(kTagProperty).toInt();
+}
 
-void setControlTag(QWidget *control, int tag) { control->setProperty(kTagProperty, tag); }
+void setControlTag(QWidget *control, int tag) {
+    control->setProperty(kTagProperty, tag);
+}
 
 CardWidgets::CardWidgets(QWidget *panel, DeskState &state) : panel_(panel), state_(state) {}
 
-CardWidgets::~CardWidgets() { clearCards(); }
+CardWidgets::~CardWidgets() {
+    clearCards();
+}
 
 void CardWidgets::makeCard(int position, const CardRecord &record) {
     CardControls c;
@@ -171,9 +177,9 @@ void applyPieces(const CardControls &c, const std::array<PieceGeometry, 6> &g, b
 
 void clipToShape(const CardControls &c) {
     if (valueOfCode(controlTag(c.picture)) == 0)
-        c.body->setMask(QRegion(QRect(1, 1, qMax(1, c.body->width() - 1),
-                                      qMax(1, c.body->height() - 1)),
-                                QRegion::Ellipse));
+        c.body->setMask(
+            QRegion(QRect(1, 1, qMax(1, c.body->width() - 1), qMax(1, c.body->height() - 1)),
+                    QRegion::Ellipse));
 }
 
 MarkupPieces piecesOf(const CardControls &c) {

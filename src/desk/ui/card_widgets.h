@@ -18,12 +18,12 @@ namespace tavlo {
 struct DeskState;
 
 struct CardControls {
-    QFrame *body = nullptr;               // BBs
-    QLabel *picture = nullptr;            // BBs2
-    std::array<QLabel *, 6> pieces{};     // BBs3 .. BBs8
-    QLabel *caption = nullptr;            // the folded peel card's check mark
-    bool folded = false;                  // a peel card shown as its check box
-    QSize openSize;                       // the body's size before it was folded
+    QFrame *body = nullptr;           // BBs
+    QLabel *picture = nullptr;        // BBs2
+    std::array<QLabel *, 6> pieces{}; // BBs3 .. BBs8
+    QLabel *caption = nullptr;        // the folded peel card's check mark
+    bool folded = false;              // a peel card shown as its check box
+    QSize openSize;                   // the body's size before it was folded
 };
 
 // Reads and sets a control's tag.

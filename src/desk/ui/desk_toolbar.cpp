@@ -35,42 +35,44 @@ QToolButton *makeButton(QWidget *parent, const char *name, const QString &hint,
     return b;
 }
 
-int scaled(int value, int nowY) { return roundHalfEven(static_cast<long double>(value) * nowY / 1080); }
+int scaled(int value, int nowY) {
+    return roundHalfEven(static_cast<long double>(value) * nowY / 1080);
+}
 
 } // namespace
 
 DeskToolbar::DeskToolbar(QWidget *desk) : QObject(desk), desk_(desk) {
     const QColor dark(32, 48, 96);
-    SpeedButton5 = makeButton(desk, "SpeedButton5", QStringLiteral("フォルダを開く"), QString(),
-                              dark);
+    SpeedButton5 =
+        makeButton(desk, "SpeedButton5", QStringLiteral("フォルダを開く"), QString(), dark);
     SpeedButton5->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    SpeedButton5->setStyleSheet(QStringLiteral(
-        "QToolButton { color: yellow; font-weight: bold; background: transparent; border: none; }"));
+    SpeedButton5->setStyleSheet(QStringLiteral("QToolButton { color: yellow; font-weight: bold; "
+                                               "background: transparent; border: none; }"));
     SpeedButton1 = makeButton(desk, "SpeedButton1", QStringLiteral("終了・メニュー"),
                               QStringLiteral("≡"), QColor(128, 0, 0));
     SpeedButton7 = makeButton(desk, "SpeedButton7", QStringLiteral("左戻る/右HOME"),
                               QStringLiteral("←"), QColor(0, 128, 0), 60, 60);
-    SpeedButton16 = makeButton(desk, "SpeedButton16", QStringLiteral("備考"),
-                               QStringLiteral("備"), dark);
-    SpeedButton14 = makeButton(desk, "SpeedButton14", QStringLiteral("tavloの待避"),
-                               QStringLiteral("↑"), dark);
-    SpeedButton8 = makeButton(desk, "SpeedButton8",
-                              QStringLiteral("1回、左クリックを右クリックとする"),
-                              QStringLiteral("右"), dark);
+    SpeedButton16 =
+        makeButton(desk, "SpeedButton16", QStringLiteral("備考"), QStringLiteral("備"), dark);
+    SpeedButton14 =
+        makeButton(desk, "SpeedButton14", QStringLiteral("tavloの待避"), QStringLiteral("↑"), dark);
+    SpeedButton8 =
+        makeButton(desk, "SpeedButton8", QStringLiteral("1回、左クリックを右クリックとする"),
+                   QStringLiteral("右"), dark);
     SpeedButton8->setCheckable(true);
-    SpeedButton6 = makeButton(desk, "SpeedButton6",
-                              QStringLiteral("背景の編集・提案、キャプチャー"),
-                              QStringLiteral("背"), dark);
+    SpeedButton6 =
+        makeButton(desk, "SpeedButton6", QStringLiteral("背景の編集・提案、キャプチャー"),
+                   QStringLiteral("背"), dark);
     SpeedButton4 = makeButton(desk, "SpeedButton4", QStringLiteral("カードの編集・提案"),
                               QStringLiteral("札"), dark);
     SpeedButton3 = makeButton(desk, "SpeedButton3", QStringLiteral("ペンの絵を消す"),
                               QStringLiteral("消"), dark);
-    SpeedButton2 = makeButton(desk, "SpeedButton2", QStringLiteral("画像に描く"),
-                              QStringLiteral("筆"), dark);
-    SpeedButton19 = makeButton(desk, "SpeedButton19", QStringLiteral("ランチャー"),
-                               QStringLiteral("起"), dark);
-    SpeedButton12 = makeButton(desk, "SpeedButton12", QStringLiteral("再提示"),
-                               QStringLiteral("↻"), dark);
+    SpeedButton2 =
+        makeButton(desk, "SpeedButton2", QStringLiteral("画像に描く"), QStringLiteral("筆"), dark);
+    SpeedButton19 =
+        makeButton(desk, "SpeedButton19", QStringLiteral("ランチャー"), QStringLiteral("起"), dark);
+    SpeedButton12 =
+        makeButton(desk, "SpeedButton12", QStringLiteral("再提示"), QStringLiteral("↻"), dark);
     SpeedButton23 = makeButton(desk, "SpeedButton23", QStringLiteral("キャプチャー"),
                                QStringLiteral("写"), dark);
 
@@ -78,9 +80,9 @@ DeskToolbar::DeskToolbar(QWidget *desk) : QObject(desk), desk_(desk) {
     Panel6->setObjectName(QStringLiteral("Panel6"));
     SpeedButton10 = makeButton(Panel6, "SpeedButton10", QString(), QStringLiteral("◎"),
                                QColor(0, 96, 96), kHandleWidth, 40);
-    SpeedButton11 = makeButton(Panel6, "SpeedButton11",
-                               QStringLiteral("ドラッグ（右クリックでフィット）"), QString(), dark,
-                               kHandleWidth, kButtonHeight);
+    SpeedButton11 =
+        makeButton(Panel6, "SpeedButton11", QStringLiteral("ドラッグ（右クリックでフィット）"),
+                   QString(), dark, kHandleWidth, kButtonHeight);
     SpeedButton11->setText(QStringLiteral("tavlo"));
     SpeedButton11->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SpeedButton11->setStyleSheet(QStringLiteral(
@@ -93,9 +95,8 @@ DeskToolbar::DeskToolbar(QWidget *desk) : QObject(desk), desk_(desk) {
 }
 
 QList<QToolButton *> DeskToolbar::column() const {
-    return {SpeedButton1, SpeedButton7,  SpeedButton16, SpeedButton14, SpeedButton8,
-            SpeedButton6, SpeedButton4,  SpeedButton3,  SpeedButton2,  SpeedButton19,
-            SpeedButton12, SpeedButton23};
+    return {SpeedButton1, SpeedButton7, SpeedButton16, SpeedButton14, SpeedButton8,  SpeedButton6,
+            SpeedButton4, SpeedButton3, SpeedButton2,  SpeedButton19, SpeedButton12, SpeedButton23};
 }
 
 void DeskToolbar::layout(const DeskState &state) {

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -82,6 +83,18 @@ DeskWindow::DeskWindow(AppContext &context)
     pointer_ = std::make_unique<CardPointer>(*this, ctx_, *surface_, *cardFiles_, *saving_);
     links_ = std::make_unique<LinkRunner>(*this, ctx_, *surface_, *cardFiles_, *saving_);
     pointer_->JIKKOU2 = [this](const QString &link) { links_->JIKKOU2(link); };
+    links_->backgroundPicture = [this](const QString &picture) {
+        background_->KABEIMAGELOAD(picture);
+    };
+    // A name in the list window runs like a card's link; a double click opens it.
+    QListWidget *list = background_->FileListBox2();
+    connect(list, &QListWidget::itemClicked, this, [this, list] {
+        QListWidgetItem *item = list->currentItem();
+        links_->listClick(item ? item->text() : QString());
+    });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        links_->listDoubleClick(background_->listFolder(), item ? item->text() : QString());
+    });
     poller_ = std::make_unique<ChangePoller>(*this, ctx_);
     saving_->stopPolling = [this] { poller_->stop(); };
     saving_->startPolling = [this] { poller_->start(); };

@@ -6,8 +6,8 @@
 
 namespace tavlo {
 
-QIcon glyphIcon(const QString &glyph, const QColor &background, const QColor &foreground,
-                int width, int height) {
+QIcon glyphIcon(const QString &glyph, const QColor &background, const QColor &foreground, int width,
+                int height) {
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);

@@ -7,7 +7,7 @@
 
 namespace tavlo {
 
-QIcon glyphIcon(const QString &glyph, const QColor &background, const QColor &foreground,
-                int width, int height);
+QIcon glyphIcon(const QString &glyph, const QColor &background, const QColor &foreground, int width,
+                int height);
 
 } // namespace tavlo

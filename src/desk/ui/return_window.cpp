@@ -7,8 +7,8 @@
 namespace tavlo {
 
 ReturnWindow::ReturnWindow()
-    : QDialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint) {
+    : QDialog(nullptr,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("returnWindow"));
     setWindowTitle(QStringLiteral("tavlo に戻る"));
     setFixedSize(78, 37);

@@ -46,6 +46,8 @@ void Toast::showText(const QString &text, int milliseconds) {
     timer_->start(milliseconds);
 }
 
-QString Toast::text() const { return caption_->text(); }
+QString Toast::text() const {
+    return caption_->text();
+}
 
 } // namespace tavlo

@@ -74,8 +74,10 @@ void TestCardWidgets::colours_data() {
     QTest::addColumn<bool>("filled");
     QTest::addColumn<QColor>("body"); // invalid: the default panel colour
     QTest::addColumn<QColor>("text");
-    QTest::newRow("yellow, blue text") << 4 << 5 << true << QColor(255, 255, 0) << QColor(0, 0, 255);
-    QTest::newRow("money green, purple") << 12 << 8 << true << QColor(192, 220, 192) << QColor(128, 0, 128);
+    QTest::newRow("yellow, blue text")
+        << 4 << 5 << true << QColor(255, 255, 0) << QColor(0, 0, 255);
+    QTest::newRow("money green, purple")
+        << 12 << 8 << true << QColor(192, 220, 192) << QColor(128, 0, 128);
     QTest::newRow("transparent") << 19 << 6 << false << QColor() << QColor(255, 255, 255);
     QTest::newRow("out of table") << 25 << 0 << true << QColor() << QColor(0, 0, 0);
 }
@@ -104,7 +106,7 @@ void TestCardWidgets::shapeAndTags() {
     const CardControls &ellipse = d.at(1);
     QVERIFY(rect.body->mask().isEmpty());
     QVERIFY(!ellipse.body->mask().isEmpty());
-    QVERIFY(!ellipse.body->mask().contains(QPoint(2, 2)));   // corner cut off
+    QVERIFY(!ellipse.body->mask().contains(QPoint(2, 2)));  // corner cut off
     QVERIFY(ellipse.body->mask().contains(QPoint(50, 30))); // centre kept
     QCOMPARE(controlTag(ellipse.body), 5001);
     QCOMPARE(controlTag(ellipse.picture), 1);
@@ -142,9 +144,9 @@ void TestCardWidgets::textPiecesFollowMarkup() {
 
 void TestCardWidgets::pictureFromThumbnailFirst() {
     Desk d;
-    writeJpeg(d.tmp.filePath("pics/a.jpg"), 40, 30, Bgr{0, 0, 255});        // red picture
-    writeJpeg(d.tmp.filePath("NAIL/~a.jpg"), 80, 60, Bgr{255, 0, 0});        // blue thumbnail
-    writeJpeg(d.tmp.filePath("b.jpg"), 40, 30, Bgr{0, 255, 0});              // no thumbnail
+    writeJpeg(d.tmp.filePath("pics/a.jpg"), 40, 30, Bgr{0, 0, 255});  // red picture
+    writeJpeg(d.tmp.filePath("NAIL/~a.jpg"), 80, 60, Bgr{255, 0, 0}); // blue thumbnail
+    writeJpeg(d.tmp.filePath("b.jpg"), 40, 30, Bgr{0, 255, 0});       // no thumbnail
     d.make("pics\\a.jpg", QRect(0, 0, 104, 84), 1, 1, 1, "");
     d.make("b.jpg", QRect(200, 0, 104, 84), 1, 1, 1, "");
     d.make("missing.jpg", QRect(400, 0, 104, 84), 1, 1, 1, "");
@@ -206,7 +208,8 @@ void TestCardWidgets::sizeItems_data() {
     QTest::addColumn<int>("div");
     QTest::addColumn<QSize>("expected");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("1/4 of 50 stops at 16 both ways") << 1 << QSize(50, 50) << 1 << 4 << QSize(16, 16) << 2;
+    QTest::newRow("1/4 of 50 stops at 16 both ways")
+        << 1 << QSize(50, 50) << 1 << 4 << QSize(16, 16) << 2;
     QTest::newRow("1/3 of 100x60") << 1 << QSize(100, 60) << 1 << 3 << QSize(33, 20) << 0;
     QTest::newRow("x2 ellipse") << 0 << QSize(100, 60) << 2 << 1 << QSize(200, 120) << 0;
     QTest::newRow("x4") << 1 << QSize(30, 20) << 4 << 1 << QSize(120, 80) << 0;

@@ -3,6 +3,7 @@
 // shell) go to the recording platform; everything else is the real window.
 
 #include "app/app_context.h"
+#include "card_desk_fixture.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/card_widgets.h"
 #include "desk/ui/desk_toolbar.h"
@@ -12,7 +13,6 @@
 #include "desk/ui/splash_window.h"
 #include "desk/ui/toast.h"
 #include "support/recording_platform.h"
-#include "card_desk_fixture.h"
 
 #include <QDir>
 #include <QMenu>
@@ -260,9 +260,11 @@ void TestDeskWindow::backAndHome_data() {
     QTest::addColumn<QStringList>("history");
     QTest::addColumn<QString>("expected"); // relative to home
     QTest::addColumn<QStringList>("historyAfter");
-    QTest::newRow("left, empty history goes home") << int(Qt::LeftButton) << QStringList() << "" << QStringList();
+    QTest::newRow("left, empty history goes home")
+        << int(Qt::LeftButton) << QStringList() << "" << QStringList();
     QTest::newRow("left pops the last folder")
-        << int(Qt::LeftButton) << QStringList({"水/", "イオン/"}) << "イオン/" << QStringList({"水/"});
+        << int(Qt::LeftButton) << QStringList({"水/", "イオン/"}) << "イオン/"
+        << QStringList({"水/"});
     QTest::newRow("right goes home and forgets")
         << int(Qt::RightButton) << QStringList({"水/", "イオン/"}) << "" << QStringList();
 }

@@ -5,12 +5,14 @@
 
 #include "card_desk_fixture.h"
 
+#include "background/ui/web_viewer.h"
 #include "desk/card_files.h"
 #include "desk/desk_fonts.h"
 #include "desk/link_commands.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/link_runner.h"
 #include "desk/ui/toast.h"
+#include "images/ui/image_viewer.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -34,6 +36,19 @@ struct LinkDesk : CardDesk {
         desk->saving().stopPolling = [this] { ++pollStops; };
         desk->saving().startPolling = [this] { ++pollStarts; };
     }
+    ~LinkDesk() {
+        ctx.imageViewer = nullptr;
+        ctx.webViewer = nullptr;
+    }
+    // The picture and page viewers, created after the desk as the program does.
+    void withViewers() {
+        webViewer = std::make_unique<WebViewer>(ctx);
+        ctx.webViewer = webViewer.get();
+        imageViewer = std::make_unique<ImageViewer>(ctx);
+        ctx.imageViewer = imageViewer.get();
+    }
+    std::unique_ptr<WebViewer> webViewer;
+    std::unique_ptr<ImageViewer> imageViewer;
     LinkRunner &runner() { return desk->links(); }
     // Position of the card read from `fileName`, or -1.
     int positionOf(const QString &fileName) {
@@ -127,6 +142,9 @@ private Q_SLOTS:
     void openFolderThroughShell();
     void openingFiles_data();
     void openingFiles();
+    void pictureSeriesOpensViewerOnFirst_data();
+    void pictureSeriesOpensViewerOnFirst();
+    void pageOpensWebViewer();
     void projectGoesToSiblingProgram();
     void webAddressIsNeverAFolder();
     void builtInCommandsCallTheirParts();
@@ -397,6 +415,60 @@ void TestLinkRunner::openingFiles() {
     QCOMPARE(d.st().PBANSU(), 1);
 }
 
+void TestLinkRunner::pictureSeriesOpensViewerOnFirst_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("series");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("three") << "p\\a.jpg&p\\b.jpg&p\\c.jpg" << QStringList{"a", "b", "c"} << 1.0;
+    QTest::newRow("three at half size")
+        << "p\\a.jpg&p\\b.jpg&p\\c.jpg>0.5" << QStringList{"a", "b", "c"} << 0.5;
+    QTest::newRow("one at 3") << "p\\b.jpg>3" << QStringList{"b"} << 3.0;
+}
+
+void TestLinkRunner::pictureSeriesOpensViewerOnFirst() {
+    QFETCH(QString, link);
+    QFETCH(QStringList, series);
+    QFETCH(double, zoom);
+    LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", link)});
+    d.withViewers();
+    writeJpeg(d.dir() + "p/a.jpg", Qt::red);
+    writeJpeg(d.dir() + "p/b.jpg", Qt::green);
+    writeJpeg(d.dir() + "p/c.jpg", Qt::blue);
+    QStringList paths;
+    for (const QString &n : series)
+        paths << d.dir() + "p/" + n + ".jpg";
+    d.click(0);
+    ImageViewer &v = *d.imageViewer;
+    QVERIFY(v.isOpen());
+    QCOMPARE(v.pictures(), paths);
+    QCOMPARE(v.currentPicture(), paths.first());
+    QCOMPARE(v.cardPosition(), 0);
+    QCOMPARE(d.runner().KAKUDAI(), zoom);
+    QCOMPARE(d.fake.calls(), QStringList{"sound warning"});
+    // Pressing the card again closes the picture.
+    d.click(0);
+    QVERIFY(!v.isOpen());
+}
+
+void TestLinkRunner::pageOpensWebViewer() {
+    LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "notes\\page.html")});
+    d.withViewers();
+    writeFile(d.dir() + "notes/page.html", "<html><body>page</body></html>");
+    writeFile(d.dir() + "doc.pdf", "%PDF");
+    d.click(0);
+    WebViewer &w = *d.webViewer;
+    QVERIFY(w.isOpen());
+    QCOMPARE(w.address(), d.dir() + "notes/page.html");
+    QCOMPARE(d.fake.calls(), QStringList{"sound information"});
+    d.click(0);
+    QVERIFY(!w.isOpen());
+    // The list window's double click closes an open viewer first.
+    d.click(0);
+    QVERIFY(w.isOpen());
+    d.runner().listDoubleClick(d.dir(), "doc.pdf");
+    QVERIFY(!w.isOpen());
+}
+
 void TestLinkRunner::projectGoesToSiblingProgram() {
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "work\\p.zmx")});
     writeFile(d.dir() + "work/p.zmx", "project");
@@ -633,5 +705,12 @@ void TestLinkRunner::closeWithoutSaving() {
     QCOMPARE(d.fake.calls().value(0), QStringLiteral("sound information"));
 }
 
-QTEST_MAIN(TestLinkRunner)
+int main(int argc, char **argv) {
+    // The browser engine of the web viewer shares its OpenGL contexts: set before the
+    // application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestLinkRunner test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_link_runner.moc"
