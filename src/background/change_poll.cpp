@@ -19,19 +19,6 @@ const QString kQuoteCommaQuote = QStringLiteral("\",\"");
 const QString kComma = QStringLiteral(",");
 const QString kClose = QStringLiteral(">");
 
-// The text of every record, from after its opener up to the next opener.
-QStringList recordTexts(const QString &text, const QString &opener) {
-    QStringList records;
-    qsizetype at = text.indexOf(opener);
-    while (at >= 0) {
-        const qsizetype start = at + opener.size();
-        const qsizetype next = text.indexOf(opener, start);
-        records << text.mid(start, next < 0 ? -1 : next - start);
-        at = next;
-    }
-    return records;
-}
-
 // The time stamp of one record: the fields before it skipped up to their delimiters, then the
 // text up to `stampEnd`. Nothing when the record has no closing ">" after the point reached: it
 // is still being written. A delimiter missing in a closed record gives "0000".

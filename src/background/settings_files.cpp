@@ -14,20 +14,6 @@ const QString kQuoteCommaQuote = QStringLiteral("\",\"");
 const QString kComma = QStringLiteral(",");
 const QString kClose = QStringLiteral(">");
 
-// The text of every record: from after its opener up to the next opener. Bounding a record by
-// the next one keeps a cut-off record from swallowing the complete record written after it.
-QStringList recordTexts(const QString &text, const QString &opener) {
-    QStringList records;
-    qsizetype at = text.indexOf(opener);
-    while (at >= 0) {
-        const qsizetype start = at + opener.size();
-        const qsizetype next = text.indexOf(opener, start);
-        records << text.mid(start, next < 0 ? -1 : next - start);
-        at = next;
-    }
-    return records;
-}
-
 // Cuts fields off the front of a record, each up to its delimiter (removed with it). Once a
 // delimiter is missing the record is cut off there: that field and every later one are empty.
 class FieldCutter {
@@ -65,6 +51,18 @@ QString numberText(const std::optional<int> &value) {
 }
 
 } // namespace
+
+QStringList recordTexts(const QString &text, const QString &opener) {
+    QStringList records;
+    qsizetype at = text.indexOf(opener);
+    while (at >= 0) {
+        const qsizetype start = at + opener.size();
+        const qsizetype next = text.indexOf(opener, start);
+        records << text.mid(start, next < 0 ? -1 : next - start);
+        at = next;
+    }
+    return records;
+}
 
 WallSettings readWallSettings(const QString &text) {
     WallSettings s;

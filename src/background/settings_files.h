@@ -6,6 +6,7 @@
 // Writers give the record line without its line end; the caller writes it with writeTextLines.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -60,6 +61,11 @@ struct DirSettings {
     std::optional<int> left, top, width, height;
     bool operator==(const DirSettings &) const = default;
 };
+
+// The text of every record opened by `opener`: from after the opener up to the next opener.
+// Bounding a record by the next one keeps a cut-off record from swallowing the complete record
+// written after it.
+QStringList recordTexts(const QString &text, const QString &opener);
 
 WallSettings readWallSettings(const QString &text);
 HtmlSettings readHtmlSettings(const QString &text);

@@ -36,6 +36,23 @@ inline QStringList menuTexts(const QMenu *menu) {
     return texts;
 }
 
+// The menu item at `path`, sub-menus separated by " / "; null when missing.
+inline QAction *menuItem(QMenu *menu, const QString &path) {
+    QMenu *at = menu;
+    const QStringList parts = path.split(" / ");
+    for (int i = 0; i < parts.size(); ++i) {
+        for (QAction *a : at->actions()) {
+            if (a->text() != parts[i])
+                continue;
+            if (i == parts.size() - 1)
+                return a;
+            at = a->menu();
+            break;
+        }
+    }
+    return nullptr;
+}
+
 // A card record in reference units (equal to desk pixels on a 1920 x 1080 desk).
 inline CardRecord cardRecord(const QString &fileName, QRect r, int shape = 1,
                              const QString &text = QStringLiteral("A"),

@@ -19,22 +19,6 @@ using namespace tavlo::testing;
 
 namespace {
 
-QAction *menuItem(QMenu *menu, const QString &path) {
-    QMenu *at = menu;
-    const QStringList parts = path.split(" / ");
-    for (int i = 0; i < parts.size(); ++i) {
-        for (QAction *a : at->actions()) {
-            if (a->text() != parts[i])
-                continue;
-            if (i == parts.size() - 1)
-                return a;
-            at = a->menu();
-            break;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestCardPointer : public QObject {

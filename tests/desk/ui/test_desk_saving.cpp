@@ -16,22 +16,6 @@ using namespace tavlo::testing;
 
 namespace {
 
-QAction *menuItem(QMenu *menu, const QString &path) {
-    QMenu *at = menu;
-    const QStringList parts = path.split(" / ");
-    for (int i = 0; i < parts.size(); ++i) {
-        for (QAction *a : at->actions()) {
-            if (a->text() != parts[i])
-                continue;
-            if (i == parts.size() - 1)
-                return a;
-            at = a->menu();
-            break;
-        }
-    }
-    return nullptr;
-}
-
 // A short left click on card i.
 void click(CardDesk &d, int i, Qt::MouseButton button = Qt::LeftButton) {
     const QPoint at = d.onCard(i, QPoint(10, 10));
