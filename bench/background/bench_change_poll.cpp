@@ -8,6 +8,7 @@
 #include "app/app_context.h"
 #include "background/change_poll.h"
 #include "background/ui/change_poller.h"
+#include "bench_cards.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
 #include "desk/text_file.h"
@@ -34,19 +35,9 @@ constexpr int kCards = 1000;
 
 void makeFolder(const QString &dir) {
     for (int i = 0; i < kCards; ++i) {
-        CardRecord r;
-        r.X = (i % 20) * 90;
-        r.Y = (i / 20 % 12) * 85;
-        r.XX = 80;
-        r.YY = 70;
-        r.P = 1 + i % 18;
-        r.PT = 1 + i % 9;
-        r.R = i % 2;
-        r.T = i % 3 ? QStringLiteral("H2O") : QStringLiteral("カード%1").arg(i);
+        CardRecord r = bench::benchCard(i);
         r.S2 = QStringLiteral("メモ");
-        r.FN = QStringLiteral("c%1.txt").arg(i, 4, 10, QLatin1Char('0'));
-        r.FT = QStringLiteral("20260101-000000");
-        writeFileAtomic(dir + r.FN, cardFileBytes(formatCardLine(r, i)));
+        bench::writeBenchCard(dir, r, i);
     }
 }
 

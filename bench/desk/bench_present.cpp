@@ -3,6 +3,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build/bench/desk/bench_present
 
+#include "bench_cards.h"
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
@@ -32,19 +33,9 @@ void makeFolder(const QString &dir, int count, bool pictures) {
         }
     }
     for (int i = 0; i < count; ++i) {
-        CardRecord r;
+        CardRecord r = bench::benchCard(i);
         r.S1 = pictures ? QStringLiteral("p%1.jpg").arg(i) : QString();
-        r.X = (i % 20) * 90;
-        r.Y = (i / 20 % 12) * 85;
-        r.XX = 80;
-        r.YY = 70;
-        r.P = 1 + i % 18;
-        r.PT = 1 + i % 9;
-        r.R = i % 2;
-        r.T = i % 3 ? QStringLiteral("H2O") : QStringLiteral("カード%1").arg(i);
-        r.FN = QStringLiteral("c%1.txt").arg(i, 4, 10, QLatin1Char('0'));
-        r.FT = QStringLiteral("20260101-000000");
-        writeFileAtomic(dir + '/' + r.FN, cardFileBytes(formatCardLine(r, i)));
+        bench::writeBenchCard(dir + '/', r, i);
     }
 }
 
