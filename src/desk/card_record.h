@@ -36,8 +36,14 @@ inline constexpr int ZETTAIX = 1920;
 inline constexpr int ZETTAIY = 1080;
 
 // Colour and shape codes: value x 1000 + the card's position.
-inline int codeOf(int value, int position) { return value * 1000 + position; }
-inline int valueOfCode(int code) { return code / 1000; }
-inline int positionOfCode(int code) { return code % 1000; }
+inline int codeOf(int value, int position) {
+    return value * 1000 + position;
+}
+inline int valueOfCode(int code) {
+    return code / 1000;
+}
+inline int positionOfCode(int code) {
+    return code % 1000;
+}
 
 } // namespace tavlo

@@ -12,8 +12,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-
-
 namespace tavlo {
 
 namespace {

@@ -74,7 +74,8 @@ void TestCardMarkup::split_data() {
     // A later sign cut replaces sign and tail of an earlier one.
     row("later sign wins", "A-B2+", {"A", "", "", "", "-", "B"});
     // The first digit's position is not reused after it: no character is dropped.
-    row("text after a lowered digit kept whole", "H2O is water", {"H", "2", "O is water", "", "", ""});
+    row("text after a lowered digit kept whole", "H2O is water",
+        {"H", "2", "O is water", "", "", ""});
     row("digit after a space stays in the second text", "H2O 3", {"H", "2", "O 3", "", "", ""});
     // Characters outside the basic plane count as one character.
     row("emoji second text", QStringLiteral("H2😀"), {"H", "2", QStringLiteral("😀"), "", "", ""});

@@ -1,9 +1,9 @@
 #include "desk/ui/desk_window.h"
 
 #include "app/app_context.h"
-#include "desk/desk_units.h"
 #include "background/ui/background_layers.h"
 #include "background/ui/change_poller.h"
+#include "desk/desk_units.h"
 #include "desk/ui/card_pointer.h"
 #include "desk/ui/card_widgets.h"
 #include "desk/ui/desk_saving.h"
@@ -102,11 +102,9 @@ DeskWindow::DeskWindow(AppContext &context)
 
     connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
     connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);
-    connect(toolbar_->SpeedButton14, &QToolButton::clicked, this,
-            &DeskWindow::SpeedButton14Click);
+    connect(toolbar_->SpeedButton14, &QToolButton::clicked, this, &DeskWindow::SpeedButton14Click);
     connect(toolbar_->SpeedButton5, &QToolButton::clicked, this, &DeskWindow::SpeedButton5Click);
-    connect(toolbar_->SpeedButton12, &QToolButton::clicked, this,
-            &DeskWindow::SpeedButton12Click);
+    connect(toolbar_->SpeedButton12, &QToolButton::clicked, this, &DeskWindow::SpeedButton12Click);
     // The back button acts on press and tells left from right; the handle drags.
     toolbar_->SpeedButton7->installEventFilter(this);
     toolbar_->SpeedButton11->installEventFilter(this);
@@ -164,12 +162,12 @@ void DeskWindow::resizeEvent(QResizeEvent *event) {
 
 void DeskWindow::FormShow() {
     DeskState &st = ctx_.state;
-    const QString program = homeOverride_.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                    : homeOverride_;
+    const QString program =
+        homeOverride_.isEmpty() ? QCoreApplication::applicationDirPath() : homeOverride_;
     const QString home = withTrailingSlash(program);
     toolbar_->SpeedButton19->setToolTip(!siblingProgram(home).isEmpty()
                                             ? QStringLiteral("ランチャー+ZEMU")
-                                             : QStringLiteral("ランチャー"));
+                                            : QStringLiteral("ランチャー"));
     st.TAKOFL = false;
     background_->resetTimeStamps();
     setCursor(Qt::PointingHandCursor);
@@ -275,11 +273,17 @@ void DeskWindow::XSHOW(bool shown) {
     toolbar_->setShown(shown);
 }
 
-void DeskWindow::MSswitch(bool on) { ctx_.state.MSON = on; }
+void DeskWindow::MSswitch(bool on) {
+    ctx_.state.MSON = on;
+}
 
-void DeskWindow::OTO() { ctx_.platform.sounds->play(Sound::Information); }
+void DeskWindow::OTO() {
+    ctx_.platform.sounds->play(Sound::Information);
+}
 
-void DeskWindow::OTO2() { ctx_.platform.sounds->play(Sound::Warning); }
+void DeskWindow::OTO2() {
+    ctx_.platform.sounds->play(Sound::Warning);
+}
 
 void DeskWindow::MATHU(const QString &text, int milliseconds) {
     toast_->showText(text, milliseconds);
@@ -462,7 +466,9 @@ void DeskWindow::handleMove(const QPoint &pos) {
     move(x() - (st.FXBAK - pos.x()), y() - (st.FYBAK - pos.y()));
 }
 
-void DeskWindow::handleRelease() { ctx_.state.FBAK = false; }
+void DeskWindow::handleRelease() {
+    ctx_.state.FBAK = false;
+}
 
 void DeskWindow::captureHoverEnter() {
     if (ctx_.state.BUSY)
@@ -471,7 +477,9 @@ void DeskWindow::captureHoverEnter() {
     hoverTimer_->start(300);
 }
 
-void DeskWindow::captureHoverLeave() { ctx_.state.T6FLG = false; }
+void DeskWindow::captureHoverLeave() {
+    ctx_.state.T6FLG = false;
+}
 
 bool DeskWindow::eventFilter(QObject *watched, QEvent *event) {
     const auto *mouse = static_cast<QMouseEvent *>(event);

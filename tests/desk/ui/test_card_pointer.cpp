@@ -17,10 +17,6 @@
 using namespace tavlo;
 using namespace tavlo::testing;
 
-namespace {
-
-} // namespace
-
 class TestCardPointer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
