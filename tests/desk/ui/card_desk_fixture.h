@@ -14,6 +14,7 @@
 #include "images/ui/floating_window.h"
 #include "support/recording_platform.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -34,6 +35,13 @@ inline QStringList menuTexts(const QMenu *menu) {
                 texts << "  > " + sub->text();
     }
     return texts;
+}
+
+// Closes every menu a test left open, so the next test starts without one.
+inline void closeOpenMenus() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(w))
+            menu->close();
 }
 
 // The menu item at `path`, sub-menus separated by " / "; null when missing.

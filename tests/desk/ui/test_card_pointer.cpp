@@ -21,11 +21,7 @@ class TestCardPointer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { installFontSubstitutes(); }
-    void cleanup() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *menu = qobject_cast<QMenu *>(w))
-                menu->close();
-    }
+    void cleanup() { closeOpenMenus(); }
     void shortClickRuns_data();
     void shortClickRuns();
     void longPressRunsNothing();

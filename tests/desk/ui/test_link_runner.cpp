@@ -122,11 +122,7 @@ class TestLinkRunner : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { installFontSubstitutes(); }
-    void cleanup() {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *menu = qobject_cast<QMenu *>(w))
-                menu->close();
-    }
+    void cleanup() { closeOpenMenus(); }
 
     void moveAndGrow_data();
     void moveAndGrow();
