@@ -69,12 +69,12 @@ double tickMs(ChangePoller &poller) {
 }
 
 // What a tick does on the user-interface thread for an unchanged folder: the plans.
-double planMs(const FolderSnapshot &s, const DeskState &st) {
+double planMs(const FolderSnapshot &s, const CardModel &cards) {
     QElapsedTimer t;
     t.start();
     QStringList names;
     QList<DeskCardStamp> held;
-    for (const CardRecord &c : st.cards) {
+    for (const DeskCard &c : cards.all()) {
         names << c.FN;
         held.append({c.FN, c.FT});
     }
@@ -122,8 +122,8 @@ int main(int argc, char **argv) {
     desk.setHomeFolder(tmp.path());
     desk.start(QRect(0, 0, 1920, 1080), false);
     QCoreApplication::processEvents();
-    if (context.state.PBANSU() != kCards) {
-        std::fprintf(stderr, "desk shows %d cards, expected %d\n", context.state.PBANSU(), kCards);
+    if (context.cards.count() != kCards) {
+        std::fprintf(stderr, "desk shows %d cards, expected %d\n", context.cards.count(), kCards);
         return 1;
     }
     ChangePoller &poller = desk.poller();
@@ -136,7 +136,7 @@ int main(int argc, char **argv) {
         tick.push_back(tickMs(poller));
         FolderSnapshot s;
         snapshot.push_back(snapshotMs(dir, &s));
-        plan.push_back(planMs(s, context.state));
+        plan.push_back(planMs(s, context.cards));
     }
     const double f = median(floor);
     const double t = median(tick);

@@ -8,7 +8,7 @@
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
 #include "desk/text_file.h"
-#include "desk/ui/card_widgets.h"
+#include "desk/ui/card_views.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 
@@ -61,8 +61,14 @@ double presentMs(const QString &dir) {
     state.KIJUNDIR = state.KIJUNDIRBAK = dir + '/';
     state.ZETTAIX0 = state.NOWX = 1920;
     state.ZETTAIY0 = state.NOWY = 1080;
-    CardWidgets cards(&panel, state);
-    CardFiles files(state, cards, [] { return QDateTime::currentDateTime(); });
+    CardModel cards(state);
+    CardViews views(&panel, cards);
+    // Events run while presenting as they do on the desk.
+    struct : PresentationHost {
+        EventPacer pacer;
+        void letEventsRun() override { pacer.letEventsRun(); }
+    } host;
+    CardFiles files(state, cards, host, [] { return QDateTime::currentDateTime(); });
     QElapsedTimer t;
     t.start();
     files.PANELLOAD();

@@ -2,6 +2,7 @@
 // The one object through which the windows meet: the desk state, the platform services and a
 // pointer to each window, created once in main() and handed to every window.
 
+#include "desk/card_model.h"
 #include "desk/desk_state.h"
 #include "platform/platform.h"
 
@@ -17,6 +18,7 @@ class FolderChooser;
 
 struct AppContext {
     DeskState state;
+    CardModel cards{state}; // the cards of the current folder
     Platform platform;
 
     DeskWindow *desk = nullptr;             // TForm1

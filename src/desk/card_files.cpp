@@ -5,6 +5,7 @@
 #include "desk/path_rules.h"
 #include "desk/text_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -37,37 +38,17 @@ QString withoutExtension(const QString &name) {
 
 } // namespace
 
-// ---- RecordSurface ---------------------------------------------------------------------
-
-void RecordSurface::makeCard(int position, const CardRecord &r) {
-    CardLook look{QRect(r.X, r.Y, r.XX, r.YY), codeOf(r.P, position), codeOf(r.PT, position),
-                  codeOf(r.R, position)};
-    if (position >= looks_.size())
-        looks_.resize(position + 1);
-    looks_[position] = look;
-}
-
-void RecordSurface::rebuildCard(int position, const CardRecord &r) {
-    makeCard(position, r);
-}
-
-void RecordSurface::foldCard(int position) {
-    if (position < looks_.size())
-        looks_[position].body.setSize(QSize(20, 20));
-}
-
-void RecordSurface::clearCards() {
-    looks_.clear();
-}
-
-CardLook RecordSurface::look(int position) const {
-    return position >= 0 && position < looks_.size() ? looks_[position] : CardLook{};
+void EventPacer::letEventsRun() {
+    if (clock_.isValid() && clock_.elapsed() < 40)
+        return;
+    QCoreApplication::processEvents();
+    clock_.start();
 }
 
 // ---- CardFiles -------------------------------------------------------------------------
 
-CardFiles::CardFiles(DeskState &state, CardSurface &surface, Now now)
-    : state_(state), surface_(surface), now_(std::move(now)) {}
+CardFiles::CardFiles(DeskState &state, CardModel &cards, PresentationHost &host, Now now)
+    : state_(state), cards_(cards), host_(host), now_(std::move(now)) {}
 
 void CardFiles::PANELLOAD() {
     FlagGuard busy(state_.BUSY);
@@ -99,7 +80,7 @@ void CardFiles::ANAL2(int q, const QString &fileName, const QString &text) {
 }
 
 void CardFiles::parseInto(const QString &fileName, const QString &text, int rebuildPosition) {
-    surface_.restoreClientSize();
+    host_.restoreClientSize();
     if (!text.contains(QLatin1Char('<')))
         return;
     for (CardRecord r : parseCardText(text)) {
@@ -111,10 +92,10 @@ void CardFiles::parseInto(const QString &fileName, const QString &text, int rebu
         r.FN = fileName;
         if (rebuildPosition < 0)
             PanelMake(0, r);
-        else if (rebuildPosition < state_.PBANSU())
+        else if (cards_.has(rebuildPosition))
             PanelMake2(rebuildPosition, r);
     }
-    surface_.letEventsRun();
+    host_.letEventsRun();
 }
 
 void CardFiles::PanelMake(int k, CardRecord r) {
@@ -126,20 +107,12 @@ void CardFiles::PanelMake(int k, CardRecord r) {
         r.Y = 0;
 
     // A second record for a card file already on the desk rebuilds that card.
-    if (!state_.cards.isEmpty() && !r.FN.isEmpty()) {
-        for (int i = state_.PBANSU() - 1; i >= 0; --i) {
-            if (state_.cards[i].FN == r.FN) {
-                PanelMake2(i, r);
-                PANELSAVE(i, 1);
-                return;
-            }
-        }
+    if (const int i = cards_.indexOfFile(r.FN); i >= 0) {
+        PanelMake2(i, r);
+        PANELSAVE(i, 1);
+        return;
     }
 
-    const int position = state_.PBANSU();
-    surface_.makeCard(position, r);
-    surface_.letEventsRun();
-    state_.PBAN = position;
     if (r.FN.isEmpty()) {
         r.FT = timeStamp(now_());
         r.FN = r.FT + QStringLiteral(".txt");
@@ -147,24 +120,23 @@ void CardFiles::PanelMake(int k, CardRecord r) {
     const bool peel = r.KAKU == QLatin1String("1");
     if (peel)
         r.KAKU = QStringLiteral("2");
-    state_.cards.append(r);
+    const int position = cards_.append(r);
+    host_.letEventsRun();
+    state_.PBAN = position;
     if (k == 1)
         PANELSAVE(position, 1);
     if (peel)
-        surface_.foldCard(position);
+        cards_.fold(position);
 }
 
 void CardFiles::PanelMake2(int j, const CardRecord &r) {
-    if (j < 0 || j >= state_.PBANSU())
-        return;
-    surface_.rebuildCard(j, r);
-    state_.cards[j] = r;
+    cards_.rebuild(j, r);
 }
 
 bool CardFiles::clearStoredMark(int i) {
-    if (i < 0 || i >= state_.PBANSU())
+    if (!cards_.has(i))
         return false;
-    const QString path = state_.KIJUNDIR + state_.cards[i].FN;
+    const QString path = state_.KIJUNDIR + cards_.at(i).FN;
     QString text;
     if (!readTextFile(path, &text))
         return false;
@@ -177,20 +149,16 @@ bool CardFiles::clearStoredMark(int i) {
 }
 
 CardRecord CardFiles::storedRecord(int i) const {
-    const CardRecord &c = state_.cards.at(i);
-    const CardLook look = surface_.look(i);
+    const DeskCard &c = cards_.at(i);
     const auto relative = [this](const QString &path) {
         return SOUTAI(path, QString(), state_.KIJUNDIR, state_.KIJUNDIRBAK);
     };
     CardRecord s = c;
     s.S1 = relative(c.S1);
-    s.X = toReference(look.body.x(), state_.NOWX, ZETTAIX);
-    s.Y = toReference(look.body.y(), state_.NOWY, ZETTAIY);
-    s.XX = toReference(look.body.width(), state_.NOWX, ZETTAIX);
-    s.YY = toReference(look.body.height(), state_.NOWY, ZETTAIY);
-    s.P = valueOfCode(look.bodyTag);
-    s.PT = valueOfCode(look.textTag);
-    s.R = valueOfCode(look.pictureTag);
+    s.X = toReference(c.X, state_.NOWX, ZETTAIX);
+    s.Y = toReference(c.Y, state_.NOWY, ZETTAIY);
+    s.XX = toReference(c.XX, state_.NOWX, ZETTAIX);
+    s.YY = toReference(c.YY, state_.NOWY, ZETTAIY);
     s.S3 = relative(c.S3);
     s.FN = relative(c.FN);
     return s;
@@ -199,24 +167,24 @@ CardRecord CardFiles::storedRecord(int i) const {
 QString CardFiles::PANELSAVE(int i, int n, bool *written) {
     if (written)
         *written = false;
-    if (i < 0 || i >= state_.PBANSU())
+    if (!cards_.has(i))
         return QString();
-    surface_.letEventsRun();
+    host_.letEventsRun();
     if (n == 2)
-        state_.cards[i].FT = timeStamp(now_());
+        cards_.setTimeStamp(i, timeStamp(now_()));
 
     const QString line = formatCardLine(storedRecord(i), i);
 
-    const QString name = cleanCardFileName(namePart(state_.cards[i].FN));
+    const QString name = cleanCardFileName(namePart(cards_.at(i).FN));
     if (n > 0 && !withoutExtension(name).isEmpty()) {
-        state_.cards[i].FN = name;
+        cards_.setFileName(i, name);
         const bool ok = writeFileAtomic(state_.KIJUNDIR + name, cardFileBytes(line));
         if (written)
             *written = ok;
         state_.BAKNAME = name;
         state_.panelSaveName = name;
     }
-    surface_.refreshFileList();
+    host_.refreshFileList();
     return line;
 }
 

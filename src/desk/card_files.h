@@ -1,13 +1,12 @@
 #pragma once
-// Reading a panel folder into cards and writing one card back to its card file.
-//
-// The on-screen part of a card lives behind CardSurface: the desk window implements it with
-// real card controls; RecordSurface keeps only geometry and codes, for a desk without windows.
+// Reading a panel folder into the card model and writing one card back to its card file.
 
+#include "desk/card_model.h"
 #include "desk/card_record.h"
 #include "desk/desk_state.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -16,26 +15,11 @@
 
 namespace tavlo {
 
-// What the desk shows of one card and what saving reads back from it.
-struct CardLook {
-    QRect body;         // current left, top, width, height in desk pixels
-    int bodyTag = 0;    // card colour code P x 1000 + position
-    int textTag = 0;    // text colour code PT x 1000 + position
-    int pictureTag = 0; // shape code R x 1000 + position
-};
-
-class CardSurface {
+// What presenting needs of the window around the cards. The defaults do nothing, which is
+// all a desk without windows needs.
+class PresentationHost {
 public:
-    virtual ~CardSurface() = default;
-    // Puts a new card at `position` (the end of the lists) from a record in desk pixels.
-    virtual void makeCard(int position, const CardRecord &record) = 0;
-    // Rebuilds the card at `position` in place.
-    virtual void rebuildCard(int position, const CardRecord &record) = 0;
-    // Folds a peel card to its small check box.
-    virtual void foldCard(int position) = 0;
-    // Destroys every card.
-    virtual void clearCards() = 0;
-    virtual CardLook look(int position) const = 0;
+    virtual ~PresentationHost() = default;
     // Puts the desk window's client area back to the saved screen size before parsing.
     virtual void restoreClientSize() {}
     // Lets pending window events run.
@@ -44,23 +28,21 @@ public:
     virtual void refreshFileList() {}
 };
 
-// A surface without windows: remembers geometry and codes as the controls would hold them.
-class RecordSurface : public CardSurface {
+// Lets pending events run at most every 40 ms while many cards are made: often enough to keep
+// the window responsive and show cards as they come, rarely enough not to repaint the whole
+// desk for each of hundreds of cards.
+class EventPacer {
 public:
-    void makeCard(int position, const CardRecord &record) override;
-    void rebuildCard(int position, const CardRecord &record) override;
-    void foldCard(int position) override;
-    void clearCards() override;
-    CardLook look(int position) const override;
+    void letEventsRun();
 
 private:
-    QList<CardLook> looks_;
+    QElapsedTimer clock_;
 };
 
 class CardFiles {
 public:
     using Now = std::function<QDateTime()>;
-    CardFiles(DeskState &state, CardSurface &surface, Now now);
+    CardFiles(DeskState &state, CardModel &cards, PresentationHost &host, Now now);
 
     // Makes the cards of the current folder from every *.txt file in it.
     void PANELLOAD();
@@ -91,7 +73,8 @@ private:
     void parseInto(const QString &fileName, const QString &text, int rebuildPosition);
 
     DeskState &state_;
-    CardSurface &surface_;
+    CardModel &cards_;
+    PresentationHost &host_;
     Now now_;
 };
 

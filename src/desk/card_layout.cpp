@@ -28,8 +28,7 @@ struct Measured {
 
 // A piece sized to its text: the widest line by the height of all lines. An empty piece
 // counts as width 0 but keeps one line's height, so the pieces beside it still line up.
-Measured measure(const QString &text, const QFont &font) {
-    const QFontMetrics fm(font);
+Measured measure(const QString &text, const QFontMetrics &fm) {
     if (text.isEmpty())
         return {0, fm.height()};
     const QStringList lines = textLines(text);
@@ -48,6 +47,10 @@ QFont lineCountingFont() {
 }
 
 int countTextLines(const QString &text, int boxWidth, const QFont &font) {
+    // Most card texts are one short line: a line no wider than the box cannot wrap.
+    if (boxWidth >= 1 && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+        QFontMetrics(font).horizontalAdvance(text) <= boxWidth)
+        return 1;
     int count = 0;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -111,10 +114,17 @@ CardTextLayout layoutCardText(const CardLayoutInput &in) {
     const QString *texts[6] = {&in.texts.L1, &in.texts.L2, &in.texts.L3,
                                &in.texts.L4, &in.texts.L5, &in.texts.L6};
 
+    // The pieces use two sizes at most: measure with one set of metrics for each.
+    const QFontMetrics large(pieceFont(in.fontFamily, std::max(1, out.S)));
+    const QFontMetrics smallMetrics(pieceFont(in.fontFamily, std::max(1, small)));
     for (int i = 0; i < 6; ++i) {
         PieceGeometry &piece = out.pieces[std::size_t(i)];
         piece.pointSize = std::max(1, sizes[i]);
-        const Measured m = measure(*texts[i], pieceFont(in.fontFamily, piece.pointSize));
+        const Measured m =
+            sizes[i] == out.S ? measure(*texts[i], large)
+            : sizes[i] == small
+                ? measure(*texts[i], smallMetrics)
+                : measure(*texts[i], QFontMetrics(pieceFont(in.fontFamily, piece.pointSize)));
         piece.width = m.width;
         piece.height = m.height;
     }
@@ -149,7 +159,7 @@ int placeHorizontally(std::array<PieceGeometry, 6> &p, int width, bool centre) {
 }
 
 QSize measurePiece(const QString &text, const QFont &font) {
-    const Measured m = measure(text, font);
+    const Measured m = measure(text, QFontMetrics(font));
     return QSize(m.width, m.height);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Desk-wide state: the current and home folders, the desk size, the mode flags and the
-// per-card lists. Owned by the context that main() creates; every window reads and changes it.
+// Desk-wide state: the current and home folders, the desk size and the mode flags. Owned by the
+// context that main() creates; every window reads and changes it.
 
 #include "desk/card_record.h"
 #include "desk/switches.h"
@@ -15,11 +15,7 @@ struct DeskState {
     QString KIJUNDIR;    // current folder, ends with "/"
     QString KIJUNDIRBAK; // home folder, ends with "/"; never changes after start
 
-    int PBAN = 0; // position of the current card
-    // Per-card lists: one record per card position, coordinates in desk pixels, P/PT/R as
-    // values. Text and memo are kept unresolved. The card count PBANSU is their length.
-    QList<CardRecord> cards;
-    int PBANSU() const { return int(cards.size()); }
+    int PBAN = 0; // position of the current card; the cards themselves are the CardModel's
 
     bool BUSY = false;
     bool SHOWFLG = false;

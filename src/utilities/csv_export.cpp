@@ -47,35 +47,33 @@ QStringList csvLines(const QDateTime &time, const QString &folder, const QList<C
     return lines;
 }
 
-QList<CsvCard> csvCards(const DeskState &state, const CardSurface &surface) {
+QList<CsvCard> csvCards(const CardModel &model) {
     QList<CsvCard> cards;
-    cards.reserve(state.PBANSU());
-    for (int i = 0; i < state.PBANSU(); ++i) {
-        const CardRecord &r = state.cards.at(i);
-        const CardLook look = surface.look(i);
+    cards.reserve(model.count());
+    for (int i = 0; i < model.count(); ++i) {
+        const DeskCard &r = model.at(i);
         CsvCard c;
         c.KS = r.KS;
         c.T = r.T;
         c.S2 = r.S2;
         c.KF = r.KF;
-        c.left = look.body.x();
-        c.top = look.body.y();
-        c.width = look.body.width();
-        c.height = look.body.height();
-        c.cardColourCode = look.bodyTag;
-        c.textColourCode = look.textTag;
+        c.left = r.X;
+        c.top = r.Y;
+        c.width = r.XX;
+        c.height = r.YY;
+        c.cardColourCode = model.cardColourCode(i);
+        c.textColourCode = model.textColourCode(i);
         cards << c;
     }
     return cards;
 }
 
-CsvWriteResult writeCardCsv(const QDateTime &time, const DeskState &state,
-                            const CardSurface &surface) {
+CsvWriteResult writeCardCsv(const QDateTime &time, const DeskState &state, const CardModel &cards) {
     CsvWriteResult result;
     result.path = state.KIJUNDIR + csvFileName(time);
     errno = 0;
-    result.ok = writeTextLines(result.path, csvLines(time, state.KIJUNDIR, csvCards(state, surface),
-                                                     state.NOWX, state.NOWY));
+    result.ok = writeTextLines(
+        result.path, csvLines(time, state.KIJUNDIR, csvCards(cards), state.NOWX, state.NOWY));
     if (!result.ok)
         result.error = errno != 0 ? qt_error_string(errno) : qt_error_string(EIO);
     return result;

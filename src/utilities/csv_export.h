@@ -12,7 +12,7 @@
 namespace tavlo {
 
 struct DeskState;
-class CardSurface;
+class CardModel;
 
 // One card as the export reads it from the desk: the texts as stored, the body in desk pixels
 // and the full colour codes (value x 1000 + position).
@@ -45,9 +45,8 @@ inline constexpr const char *kCsvHeader =
 QStringList csvLines(const QDateTime &time, const QString &folder, const QList<CsvCard> &cards,
                      int nowX, int nowY);
 
-// The live cards of the desk, in card order: texts from the per-card lists, body and codes
-// from the controls.
-QList<CsvCard> csvCards(const DeskState &state, const CardSurface &surface);
+// The live cards of the desk, in card order, as the card model holds them.
+QList<CsvCard> csvCards(const CardModel &cards);
 
 // The outcome of one export: the file written (or meant), and the system's reason when the
 // write failed.
@@ -59,7 +58,6 @@ struct CsvWriteResult {
 
 // Writes the export of the desk's cards into its current folder in one piece (replacing a file
 // of the same name atomically).
-CsvWriteResult writeCardCsv(const QDateTime &time, const DeskState &state,
-                            const CardSurface &surface);
+CsvWriteResult writeCardCsv(const QDateTime &time, const DeskState &state, const CardModel &cards);
 
 } // namespace tavlo

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSignalSpy>
 
 using namespace tavlo;
@@ -43,7 +44,7 @@ struct PolledDesk : CardDesk {
     }
     QStringList deskNames() const {
         QStringList names;
-        for (const CardRecord &c : ctx.state.cards)
+        for (const DeskCard &c : ctx.cards.all())
             names << c.FN;
         return names;
     }
@@ -101,18 +102,18 @@ private slots:
         QCOMPARE(d.deskNames(), QStringList({"a.txt", "c.txt", "b.txt"}));
         QCOMPARE(d.st().BAKNAME, QStringLiteral("b.txt"));
         QCOMPARE(d.body(2), QRect(500, 400, 300, 150));
-        QCOMPARE(valueOfCode(d.desk->cards().look(2).bodyTag), 7);
-        QCOMPARE(d.st().cards[2].T, QStringLiteral("新しい"));
+        QCOMPARE(d.card(2).P, 7);
+        QCOMPARE(d.card(2).T, QStringLiteral("新しい"));
 
         // Nothing changed: nothing rebuilt, nothing added twice.
         QVERIFY(d.tick());
-        QCOMPARE(d.st().PBANSU(), 3);
+        QCOMPARE(d.cards().count(), 3);
 
         const QMap<QString, QByteArray> before = folderBytes(d.dir());
         QVERIFY(QFile::remove(d.dir() + "b.txt"));
         QVERIFY(d.tick());
         QCOMPARE(d.deskNames(), QStringList({"a.txt", "c.txt"}));
-        QCOMPARE(d.desk->cards().count(), 2);
+        QCOMPARE(d.desk->cardViews().count(), 2);
         QMap<QString, QByteArray> expected = before;
         expected.remove("b.txt");
         QCOMPARE(folderBytes(d.dir()), expected);
@@ -125,7 +126,8 @@ private slots:
         QVERIFY(QFile::remove(d.dir() + "b.txt"));
         QVERIFY(d.tick());
         QCOMPARE(d.deskNames(), QStringList({"a.txt", "c.txt"}));
-        QCOMPARE(positionOfCode(d.desk->cards().look(1).bodyTag), 1);
+        QCOMPARE(d.view(1)->position(), 1);
+        QCOMPARE(d.card(1).FN, QStringLiteral("c.txt"));
         QCOMPARE(d.body(1), QRect(10, 400, 200, 100));
         QVERIFY(QFile::exists(d.dir() + "c.txt"));
     }
@@ -136,8 +138,8 @@ private slots:
         QVERIFY(QFile::rename(d.dir() + "a.txt", d.dir() + "a.bak"));
         QVERIFY(QFile::rename(d.dir() + "b.txt", d.dir() + "b.bak"));
         QVERIFY(d.tick());
-        QCOMPARE(d.st().PBANSU(), 0);
-        QCOMPARE(d.desk->cards().count(), 0);
+        QCOMPARE(d.cards().count(), 0);
+        QCOMPARE(d.desk->cardViews().count(), 0);
         QCOMPARE(d.cardFiles(), QStringList());
     }
 
@@ -153,19 +155,18 @@ private slots:
         QVERIFY(d.tick());
         QCOMPARE(d.deskNames(), QStringList({"a.txt", "b.txt", "c.txt"}));
         QCOMPARE(d.body(1), QRect(700, 500, 400, 250));
-        const CardLook look = d.desk->cards().look(1);
-        QCOMPARE(look.bodyTag, codeOf(9, 1));
-        QCOMPARE(look.textTag, codeOf(5, 1));
-        QCOMPARE(look.pictureTag, codeOf(0, 1));
-        QCOMPARE(d.st().cards[1].T, QStringLiteral("変更"));
-        QCOMPARE(d.st().cards[1].FT, kNew);
+        QCOMPARE(d.cards().cardColourCode(1), codeOf(9, 1));
+        QCOMPARE(d.cards().textColourCode(1), codeOf(5, 1));
+        QCOMPARE(d.cards().shapeCode(1), codeOf(0, 1));
+        QCOMPARE(d.card(1).T, QStringLiteral("変更"));
+        QCOMPARE(d.card(1).FT, kNew);
         QCOMPARE(d.body(0), QRect(10, 10, 200, 100)); // the others stay
     }
 
     void sameTimeStampLeavesTheCardAsShown() {
         PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
         // Moved on screen only; the file's stamp is the one the card holds: no rebuild.
-        d.card(0).body->move(300, 300);
+        d.cards().moveTo(0, QPoint(300, 300));
         QVERIFY(d.tick());
         QCOMPARE(d.body(0).topLeft(), QPoint(300, 300));
     }
@@ -173,11 +174,11 @@ private slots:
     void ownSaveIsNotTakenOverAgain() {
         PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
         d.fake.setNow(QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0)));
-        d.card(0).body->move(100, 100);
+        d.cards().moveTo(0, QPoint(100, 100));
         d.desk->cardFiles().PANELSAVE(0, 2);
-        QCOMPARE(d.st().cards[0].FT, QStringLiteral("20240501-100000"));
+        QCOMPARE(d.card(0).FT, QStringLiteral("20240501-100000"));
         // Moved again after the save: a take-over of the own save would put it back.
-        d.card(0).body->move(400, 400);
+        d.cards().moveTo(0, QPoint(400, 400));
         QVERIFY(d.tick());
         QCOMPARE(d.body(0).topLeft(), QPoint(400, 400));
     }
@@ -192,9 +193,9 @@ private slots:
             cardFileBytes(formatCardLine(first, 0) + "\r\n" + formatCardLine(second, 0));
         QVERIFY(writeFileAtomic(d.dir() + "a.txt", bytes));
         QVERIFY(d.tick());
-        QCOMPARE(d.st().PBANSU(), 1);
+        QCOMPARE(d.cards().count(), 1);
         QCOMPARE(d.body(0), QRect(600, 600, 300, 200));
-        QCOMPARE(d.st().cards[0].T, QStringLiteral("二"));
+        QCOMPARE(d.card(0).T, QStringLiteral("二"));
     }
 
     void halfWrittenFilesAreTakenOnTheNextTick() {
@@ -217,7 +218,7 @@ private slots:
         QCOMPARE(d.deskNames(), QStringList({"a.txt", "n.txt"}));
         QCOMPARE(d.body(0), QRect(900, 10, 200, 100));
         QVERIFY(d.tick());
-        QCOMPARE(d.st().PBANSU(), 2);
+        QCOMPARE(d.cards().count(), 2);
     }
 
     void stopDuringTheReadAppliesNothing() {
@@ -228,10 +229,10 @@ private slots:
         d.fake.advance(ChangePoller::kPeriodMs);
         d.poller().stop(); // an operation begins while the folder is being read
         QVERIFY(finished.wait(10000));
-        QCOMPARE(d.st().PBANSU(), 1);
+        QCOMPARE(d.cards().count(), 1);
         QVERIFY(!d.poller().timerActive());
         d.fake.advance(10 * ChangePoller::kPeriodMs);
-        QCOMPARE(d.st().PBANSU(), 1);
+        QCOMPARE(d.cards().count(), 1);
 
         d.poller().start();
         QVERIFY(d.tick());
@@ -256,10 +257,10 @@ private slots:
                                 cardBytes(cardRecord("b.txt", {10, 300, 200, 100}), 1)));
         d.st().IMGPFLG = true; // a card is being pressed
         QVERIFY(d.tick());
-        QCOMPARE(d.st().PBANSU(), 1);
+        QCOMPARE(d.cards().count(), 1);
         d.st().IMGPFLG = false;
         QVERIFY(d.tick());
-        QCOMPARE(d.st().PBANSU(), 2);
+        QCOMPARE(d.cards().count(), 2);
         QVERIFY(!d.st().BUSY);
     }
 
@@ -280,11 +281,11 @@ private slots:
         d.desk->ALLCLEAR();
         QVERIFY(!d.poller().running());
         d.fake.advance(3 * ChangePoller::kPeriodMs);
-        QCOMPARE(d.st().PBANSU(), 0); // an emptied desk takes nothing over
+        QCOMPARE(d.cards().count(), 0); // an emptied desk takes nothing over
         d.st().SHOWFLG = true;
         d.desk->SAITEIJI();
         QVERIFY(d.poller().timerActive());
-        QCOMPARE(d.st().PBANSU(), 1);
+        QCOMPARE(d.cards().count(), 1);
     }
 
     void closingTheDeskStopsThePollForGood() {

@@ -31,9 +31,10 @@ QByteArray cardBytes(const char *line) {
 // A desk of the reference size over a real folder, without windows.
 struct Desk {
     DeskState state;
-    RecordSurface surface;
+    CardModel cards{state};
+    PresentationHost host;
     QDateTime clock = QDateTime(QDate(2026, 12, 15), QTime(9, 30, 5));
-    CardFiles files{state, surface, [this] { return clock; }};
+    CardFiles files{state, cards, host, [this] { return clock; }};
 
     explicit Desk(const QString &folder, int w = 1920, int h = 1080) {
         state.KIJUNDIR = folder.endsWith('/') ? folder : folder + '/';
@@ -43,7 +44,7 @@ struct Desk {
     }
     QStringList names() const {
         QStringList n;
-        for (const CardRecord &c : state.cards)
+        for (const DeskCard &c : cards.all())
             n << c.FN;
         return n;
     }
@@ -92,11 +93,11 @@ void TestCardFiles::sampleCardsRoundTrip() {
 
     Desk desk(tmp.path());
     desk.files.PANELLOAD();
-    QCOMPARE(desk.state.PBANSU(), files.size());
+    QCOMPARE(desk.cards.count(), files.size());
     QVERIFY(!desk.state.BUSY);
-    for (int i = 0; i < desk.state.PBANSU(); ++i) {
+    for (int i = 0; i < desk.cards.count(); ++i) {
         // A peel card is folded on the desk; its file is checked through the format alone.
-        if (desk.state.cards[i].KAKU == "2")
+        if (desk.cards.at(i).KAKU == "2")
             continue;
         bool written = false;
         desk.files.PANELSAVE(i, 1, &written);
@@ -152,8 +153,8 @@ void TestCardFiles::folderReadSkipsBadInput() {
     QVERIFY(!desk.state.BUSY);
     QCOMPARE(desk.names(),
              QStringList({"a_good.txt", "d_badutf8.txt", "e_unclosed_switch.txt", "z_good.txt"}));
-    QVERIFY(desk.state.cards[1].T.startsWith("D"));
-    QCOMPARE(desk.state.cards[2].T, QStringLiteral("E/+hidden"));
+    QVERIFY(desk.cards.at(1).T.startsWith("D"));
+    QCOMPARE(desk.cards.at(2).T, QStringLiteral("E/+hidden"));
     // Reading never writes.
     QCOMPARE(readAll(d + "c_cutoff.txt"),
              cardBytes(R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","C)"));
@@ -176,10 +177,10 @@ void TestCardFiles::secondRecordRebuildsCardAndRewritesFile() {
     Desk desk(tmp.path());
     desk.files.PANELLOAD();
     QCOMPARE(desk.names(), QStringList({"one.txt", "two.txt"}));
-    QCOMPARE(desk.state.cards[1].T, QStringLiteral("B"));
-    QCOMPARE(desk.state.cards[1].P, 3);
-    QCOMPARE(desk.surface.look(1).body, QRect(30, 40, 300, 300));
-    QCOMPARE(desk.surface.look(1).bodyTag, 3001);
+    QCOMPARE(desk.cards.at(1).T, QStringLiteral("B"));
+    QCOMPARE(desk.cards.at(1).P, 3);
+    QCOMPARE(desk.cards.at(1).body(), QRect(30, 40, 300, 300));
+    QCOMPARE(desk.cards.cardColourCode(1), 3001);
     // The file now holds only the second record, at the card's position, with its own name.
     QCOMPARE(
         readAll(d + "two.txt"),
@@ -194,8 +195,8 @@ void TestCardFiles::secondRecordRebuildsCardAndRewritesFile() {
     desk.files.ANAL(
         "one.txt",
         R"(<POSTER="",5,5,50,50,4000,1000,0,1000,"","","again","one.txt","20260101-000009",,,>)");
-    QCOMPARE(desk.state.PBANSU(), 2);
-    QCOMPARE(desk.state.cards[0].T, QStringLiteral("again"));
+    QCOMPARE(desk.cards.count(), 2);
+    QCOMPARE(desk.cards.at(0).T, QStringLiteral("again"));
 }
 
 void TestCardFiles::saveWritesCleanedNameAndKeepsFieldThirteen() {
@@ -211,11 +212,11 @@ void TestCardFiles::saveWritesCleanedNameAndKeepsFieldThirteen() {
     QVERIFY(QFile::exists(written));
     QCOMPARE(readAll(written), cardBytes("<POSTER=\"\",10,20,30,40,4000,1000,0,1000,\"\",\"\","
                                          "\"x\",\"a/b?\r\n.txt\",\"20260101-120000\",,,>"));
-    QCOMPARE(desk.state.cards[0].FN, QStringLiteral("a／b？.txt"));
+    QCOMPARE(desk.cards.at(0).FN, QStringLiteral("a／b？.txt"));
     QCOMPARE(desk.state.BAKNAME, QStringLiteral("a／b？.txt"));
 
     // A name that is empty before its extension is never written.
-    desk.state.cards[0].FN = ".txt";
+    desk.cards.setFileName(0, ".txt");
     bool ok = true;
     desk.files.PANELSAVE(0, 1, &ok);
     QVERIFY(!ok);
@@ -237,14 +238,14 @@ void TestCardFiles::saveStampsTimeOnlyWhenAsked() {
     desk.files.PANELSAVE(0, 1);
     QVERIFY(readAll(tmp.filePath("c.txt")).contains("\"20200101-000000\""));
     desk.files.PANELSAVE(0, 2);
-    QCOMPARE(desk.state.cards[0].FT, QStringLiteral("20261215-093005"));
+    QCOMPARE(desk.cards.at(0).FT, QStringLiteral("20261215-093005"));
     QVERIFY(readAll(tmp.filePath("c.txt")).contains("\"20261215-093005\""));
 
     // A card made without a name is named after the time.
     CardRecord unnamed;
     unnamed.XX = unnamed.YY = 50;
     desk.files.PanelMake(1, unnamed);
-    QCOMPARE(desk.state.cards[1].FN, QStringLiteral("20261215-093005.txt"));
+    QCOMPARE(desk.cards.at(1).FN, QStringLiteral("20261215-093005.txt"));
     QVERIFY(QFile::exists(tmp.filePath("20261215-093005.txt")));
 }
 
@@ -257,10 +258,10 @@ void TestCardFiles::saveScalesToReferenceFrame() {
     Desk desk(tmp.path(), 1366, 768);
     desk.files.PANELLOAD();
     // 960 x 1366 / 1920 = 682.875, 540 x 768 / 1080 = 384, 300 -> 213.4375, 200 -> 142.2...
-    QCOMPARE(desk.state.cards[0].X, 683);
-    QCOMPARE(desk.state.cards[0].Y, 384);
-    QCOMPARE(desk.state.cards[0].XX, 213);
-    QCOMPARE(desk.state.cards[0].YY, 142);
+    QCOMPARE(desk.cards.at(0).X, 683);
+    QCOMPARE(desk.cards.at(0).Y, 384);
+    QCOMPARE(desk.cards.at(0).XX, 213);
+    QCOMPARE(desk.cards.at(0).YY, 142);
     desk.files.PANELSAVE(0, 1);
     // Back: 683 x 1920 / 1366 = 960.0..., 213 -> 299.38..., 142 -> 199.6...
     QVERIFY(readAll(tmp.filePath("s.txt")).contains("<POSTER=\"\",960,540,299,200,"));
@@ -274,8 +275,12 @@ void TestCardFiles::peelCardIsFoldedAndMarked() {
             R"(<POSTER="",100,100,300,200,18000,4000,0,1000,"","","CO2","p.txt","20260101-000000",,,1>)"));
     Desk desk(tmp.path());
     desk.files.PANELLOAD();
-    QCOMPARE(desk.state.cards[0].KAKU, QStringLiteral("2"));
-    QCOMPARE(desk.surface.look(0).body.size(), QSize(20, 20));
+    QCOMPARE(desk.cards.at(0).KAKU, QStringLiteral("2"));
+    QVERIFY(desk.cards.at(0).folded);
+    QCOMPARE(desk.cards.at(0).shownBody().size(), QSize(20, 20));
+    // Saved at the size it has when open, never as its box.
+    desk.files.PANELSAVE(0, 1);
+    QVERIFY(readAll(tmp.filePath("p.txt")).contains("<POSTER=\"\",100,100,300,200,"));
 }
 
 void TestCardFiles::clampPositionsOutsideTheWindow_data() {
@@ -301,8 +306,8 @@ void TestCardFiles::clampPositionsOutsideTheWindow() {
     r.YY = width;
     r.FN = "k.txt";
     desk.files.PanelMake(0, r);
-    QCOMPARE(desk.state.cards[0].X, expected);
-    QCOMPARE(desk.state.cards[0].Y, x > 1080 ? 0 : expected);
+    QCOMPARE(desk.cards.at(0).X, expected);
+    QCOMPARE(desk.cards.at(0).Y, x > 1080 ? 0 : expected);
 }
 
 void TestCardFiles::repanelloadRebuildsInPlace() {
@@ -322,14 +327,14 @@ void TestCardFiles::repanelloadRebuildsInPlace() {
             R"(<POSTER="",40,50,60,70,5000,2000,0,0,"","","new","b.txt","20260102-000000",,,>)"));
     desk.files.REPANELLOAD(1, "b.txt");
     QCOMPARE(desk.names(), QStringList({"a.txt", "b.txt", "c.txt"}));
-    QCOMPARE(desk.state.cards[1].T, QStringLiteral("new"));
-    QCOMPARE(desk.surface.look(1).body, QRect(40, 50, 60, 70));
-    QCOMPARE(desk.surface.look(1).pictureTag, 1);
+    QCOMPARE(desk.cards.at(1).T, QStringLiteral("new"));
+    QCOMPARE(desk.cards.at(1).body(), QRect(40, 50, 60, 70));
+    QCOMPARE(desk.cards.shapeCode(1), 1);
     // A vanished file leaves the card as it was.
     QVERIFY(QFile::remove(tmp.filePath("c.txt")));
     desk.files.REPANELLOAD(2, "c.txt");
-    QCOMPARE(desk.state.cards[2].T, QStringLiteral("old"));
+    QCOMPARE(desk.cards.at(2).T, QStringLiteral("old"));
 }
 
-QTEST_GUILESS_MAIN(TestCardFiles)
+QTEST_MAIN(TestCardFiles) // laying cards out measures fonts
 #include "test_card_files.moc"

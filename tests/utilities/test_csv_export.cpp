@@ -3,6 +3,7 @@
 // (a comma shifts, a line break splits), and the file written whole into the current folder.
 
 #include "desk/card_files.h"
+#include "desk/card_model.h"
 #include "desk/desk_state.h"
 #include "utilities/csv_export.h"
 
@@ -165,20 +166,19 @@ void TestCsvExport::liveCardsFromDesk() {
     DeskState st;
     st.NOWX = 1366;
     st.NOWY = 768;
-    RecordSurface surface;
+    CardModel model(st);
     const QList<CardRecord> records = {
         record(QRect(0, 0, 50, 50), 1, 1, QStringLiteral("a")),
         record(QRect(10, 0, 50, 50), 2, 2, QStringLiteral("b")),
         record(QRect(20, 0, 50, 50), 3, 3, QStringLiteral("c")),
         record(QRect(960, 0, 50, 50), 19, 9, QStringLiteral("clear")),
     };
-    for (int i = 0; i < records.size(); ++i) {
-        st.cards << records[i];
-        surface.makeCard(i, records[i]);
-    }
-    // The stored card keeps its old text; the surface is what the desk shows.
-    st.cards[3].KS = QStringLiteral("◎");
-    const QList<CsvCard> cards = csvCards(st, surface);
+    for (const CardRecord &r : records)
+        model.append(r);
+    // A mark and a move made on the desk since the card was read are what the export shows.
+    model.HOSHI(3, QStringLiteral("◎"));
+    model.setBody(3, QRect(960, 0, 60, 60));
+    const QList<CsvCard> cards = csvCards(model);
     QCOMPARE(cards.size(), 4);
     QCOMPARE(cards[3].cardColourCode, 19003);
     QCOMPARE(cards[3].textColourCode, 9003);
@@ -187,7 +187,7 @@ void TestCsvExport::liveCardsFromDesk() {
     QCOMPARE(cards[1].cardColourCode, 2001);
 
     const QStringList lines = csvLines(kTime, QStringLiteral("/f/"), cards, st.NOWX, st.NOWY);
-    QCOMPARE(lines[6], QStringLiteral("◎,clear,,,1349,0,70,70,19003,9003,"));
+    QCOMPARE(lines[6], QStringLiteral("◎,clear,,,1349,0,84,84,19003,9003,"));
 }
 
 void TestCsvExport::writesWholeFile() {
@@ -196,12 +196,10 @@ void TestCsvExport::writesWholeFile() {
     st.KIJUNDIR = tmp.path() + QLatin1Char('/');
     st.NOWX = 1920;
     st.NOWY = 1080;
-    RecordSurface surface;
-    const CardRecord r = record(QRect(5, 6, 7, 8), 4, 1, QStringLiteral("x"));
-    st.cards << r;
-    surface.makeCard(0, r);
+    CardModel model(st);
+    model.append(record(QRect(5, 6, 7, 8), 4, 1, QStringLiteral("x")));
 
-    const CsvWriteResult result = writeCardCsv(kTime, st, surface);
+    const CsvWriteResult result = writeCardCsv(kTime, st, model);
     QVERIFY(result.ok);
     QCOMPARE(result.path, st.KIJUNDIR + QStringLiteral("2024年04月08日09時05分07秒.csv"));
     const QByteArray expected =
@@ -220,14 +218,11 @@ void TestCsvExport::sameSecondReplaces() {
     st.KIJUNDIR = tmp.path() + QLatin1Char('/');
     st.NOWX = 1920;
     st.NOWY = 1080;
-    RecordSurface surface;
-    const CardRecord r = record(QRect(1, 1, 10, 10), 4, 1, QStringLiteral("x"));
-    st.cards << r;
-    surface.makeCard(0, r);
-    QVERIFY(writeCardCsv(kTime, st, surface).ok);
-    st.cards.clear();
-    surface.clearCards();
-    const CsvWriteResult again = writeCardCsv(kTime, st, surface);
+    CardModel model(st);
+    model.append(record(QRect(1, 1, 10, 10), 4, 1, QStringLiteral("x")));
+    QVERIFY(writeCardCsv(kTime, st, model).ok);
+    model.clear();
+    const CsvWriteResult again = writeCardCsv(kTime, st, model);
     QVERIFY(again.ok);
     QCOMPARE(fileBytes(again.path).count("\r\n"), 3);
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files).size(), 1);
@@ -239,13 +234,13 @@ void TestCsvExport::missingFolderFails() {
     st.KIJUNDIR = tmp.path() + QStringLiteral("/gone/");
     st.NOWX = 1920;
     st.NOWY = 1080;
-    RecordSurface surface;
-    const CsvWriteResult result = writeCardCsv(kTime, st, surface);
+    CardModel model(st);
+    const CsvWriteResult result = writeCardCsv(kTime, st, model);
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QVERIFY(!QFileInfo::exists(result.path));
     QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
 }
 
-QTEST_APPLESS_MAIN(TestCsvExport)
+QTEST_MAIN(TestCsvExport) // cards are laid out with real font metrics
 #include "test_csv_export.moc"

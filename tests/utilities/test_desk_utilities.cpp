@@ -37,6 +37,7 @@ struct UtilityDesk {
     std::unique_ptr<FloatingWindow> floating;
     int pollStops = 0;
     int pollStarts = 0;
+    CardModel &cards() { return ctx.cards; }
 
     explicit UtilityDesk(const QList<CardRecord> &cards = {}, QSize screen = QSize(1920, 1080),
                          const QStringList &folders = {}) {
@@ -147,11 +148,11 @@ void TestDeskUtilities::csvOfLiveCards() {
     CardRecord moved = cardRecord("e.txt", QRect(0, 0, 192, 108), 0);
     UtilityDesk d({left, comma, peel, clear, moved}, QSize(1366, 768));
     QCOMPARE(d.st().NOWX, 1366);
-    QCOMPARE(d.st().PBANSU(), 5);
-    QCOMPARE(d.desk->cards().controls(0).body->x(), 960);
-    QCOMPARE(d.desk->cards().controls(2).body->size(), QSize(20, 20)); // folded
-    // Moved on screen only: the export takes the live card, not its file.
-    d.desk->cards().controls(4).body->setGeometry(683, 384, 683, 384);
+    QCOMPARE(d.cards().count(), 5);
+    QCOMPARE(d.desk->cards().at(0).X, 960);
+    QCOMPARE(d.desk->cards().at(2).shownBody().size(), QSize(20, 20)); // folded
+    // Moved on the desk only: the export takes the live card, not its file.
+    d.desk->cards().setBody(4, QRect(683, 384, 683, 384));
 
     d.desk->links().JIKKOU2(QStringLiteral(">CSV"));
     QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Information, Sound::Warning}));
@@ -292,7 +293,7 @@ void TestDeskUtilities::choosing07AtHome() {
     QCOMPARE(d.st().KIJUNDIR, notes);
     QVERIFY(QFileInfo(notes).isDir());
     QCOMPARE(d.st().history, QStringList({home}));
-    QCOMPARE(d.st().PBANSU(), 0);
+    QCOMPARE(d.cards().count(), 0);
     QVERIFY(d.fake.sounds().contains(Sound::Warning));
     QVERIFY(d.pollStops >= 1);
     QCOMPARE(d.pollStarts, d.pollStops);
@@ -304,8 +305,8 @@ void TestDeskUtilities::choosing07AtHome() {
     QCOMPARE(d.st().KIJUNDIR, home);
     item->trigger();
     QCOMPARE(d.st().KIJUNDIR, notes);
-    QCOMPARE(d.st().PBANSU(), 1);
-    QCOMPARE(d.st().cards[0].FN, QStringLiteral("n.txt"));
+    QCOMPARE(d.cards().count(), 1);
+    QCOMPARE(d.cards().at(0).FN, QStringLiteral("n.txt"));
 
     // Nested: the note folder of a note folder lies below the current folder.
     noteItem(d.util().notesMenu(), QStringLiteral("69"))->trigger();

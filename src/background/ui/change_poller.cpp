@@ -5,7 +5,6 @@
 #include "desk/card_files.h"
 #include "desk/desk_units.h"
 #include "desk/text_file.h"
-#include "desk/ui/card_widgets.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
 #include "images/ui/floating_window.h"
@@ -34,10 +33,10 @@ private:
     bool before_;
 };
 
-QStringList deskFileNames(const DeskState &st) {
+QStringList deskFileNames(const CardModel &cards) {
     QStringList names;
-    names.reserve(st.cards.size());
-    for (const CardRecord &c : st.cards)
+    names.reserve(cards.count());
+    for (const DeskCard &c : cards.all())
         names << c.FN;
     return names;
 }
@@ -183,74 +182,70 @@ bool ChangePoller::KOUSHIN(const FolderSnapshot &s) {
 
 bool ChangePoller::PANELLOADCHK(const FolderSnapshot &s) {
     DeskState &st = ctx_.state;
-    for (const QString &name : newCardFiles(s, deskFileNames(st))) {
+    for (const QString &name : newCardFiles(s, deskFileNames(ctx_.cards))) {
         if (interrupted())
             return false;
         // A card made for an earlier file of this pass may already carry the name.
-        if (deskFileNames(st).contains(name))
+        if (deskFileNames(ctx_.cards).contains(name))
             continue;
         st.BAKNAME = name;
         desk_.cardFiles().ANAL(name, s.cardTexts.value(name));
     }
     if (interrupted())
         return false;
-    const QList<int> gone = vanishedCards(s, deskFileNames(st));
+    const QList<int> gone = vanishedCards(s, deskFileNames(ctx_.cards));
     for (auto it = gone.crbegin(); it != gone.crend(); ++it)
         removeCard(*it);
     return !interrupted();
 }
 
 bool ChangePoller::PANELLOADCHKT(const FolderSnapshot &s) {
-    DeskState &st = ctx_.state;
+    const DeskState &st = ctx_.state;
+    const CardModel &cards = ctx_.cards;
     QList<DeskCardStamp> held;
-    held.reserve(st.cards.size());
-    for (const CardRecord &c : std::as_const(st.cards))
+    held.reserve(cards.count());
+    for (const DeskCard &c : cards.all())
         held.append({c.FN, c.FT});
     for (const CardRebuild &change : changedCards(s, held)) {
         if (interrupted())
             return false;
         const int i = change.position;
-        if (i >= st.PBANSU() || st.cards.at(i).FN != held.at(i).fileName)
+        if (!cards.has(i) || cards.at(i).FN != held.at(i).fileName)
             continue;
         CardRecord r = change.record;
         r.X = toDesk(r.X, st.NOWX, ZETTAIX);
         r.Y = toDesk(r.Y, st.NOWY, ZETTAIY);
         r.XX = toDesk(r.XX, st.NOWX, ZETTAIX);
         r.YY = toDesk(r.YY, st.NOWY, ZETTAIY);
-        r.FN = st.cards.at(i).FN;
+        r.FN = cards.at(i).FN;
         desk_.cardFiles().PanelMake2(i, r);
     }
     return !interrupted();
 }
 
 void ChangePoller::removeCard(int p) {
-    DeskState &st = ctx_.state;
-    if (p < 0 || p >= st.PBANSU())
+    if (!ctx_.cards.has(p))
         return;
     if (ctx_.floating)
         ctx_.floating->cancel();
-    st.cards.removeAt(p);
-    if (p < desk_.cards().count())
-        desk_.cards().removeCard(p); // renumbers the tags of the later cards
+    ctx_.cards.remove(p); // later cards move down one position
 }
 
 QByteArray ChangePoller::observation() const {
     const DeskState &st = ctx_.state;
     BackgroundLayers &bg = desk_.background();
     QJsonArray cards;
-    for (int i = 0; i < st.PBANSU(); ++i) {
-        const CardRecord &c = st.cards.at(i);
-        const CardLook look = desk_.cards().look(i);
+    for (const DeskCard &c : ctx_.cards.all()) {
         cards.append(QJsonObject{
             {QStringLiteral("file"), c.FN},
             {QStringLiteral("stamp"), c.FT},
-            {QStringLiteral("x"), look.body.x()},
-            {QStringLiteral("y"), look.body.y()},
-            {QStringLiteral("width"), look.body.width()},
-            {QStringLiteral("height"), look.body.height()},
-            {QStringLiteral("cardColour"), valueOfCode(look.bodyTag)},
-            {QStringLiteral("textColour"), valueOfCode(look.textTag)},
-            {QStringLiteral("shape"), valueOfCode(look.pictureTag)},
+            {QStringLiteral("x"), c.X},
+            {QStringLiteral("y"), c.Y},
+            {QStringLiteral("width"), c.XX},
+            {QStringLiteral("height"), c.YY},
+            {QStringLiteral("cardColour"), c.P},
+            {QStringLiteral("textColour"), c.PT},
+            {QStringLiteral("shape"), c.R},
             {QStringLiteral("text"), c.T},
         });
     }

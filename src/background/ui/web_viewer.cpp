@@ -208,8 +208,8 @@ void WebViewer::openPage(const QString &absolutePathOrUrl) {
     setWindowTitle(absolutePathOrUrl);
     for (QLabel *label : titles_)
         label->clear();
-    if (st.PBAN >= 0 && st.PBAN < st.PBANSU()) {
-        if (const auto colour = cardColour(st.cards.at(st.PBAN).P)) {
+    if (ctx_.cards.has(st.PBAN)) {
+        if (const auto colour = cardColour(ctx_.cards.at(st.PBAN).P)) {
             QPalette pal = palette();
             pal.setColor(QPalette::Window, *colour);
             setPalette(pal);

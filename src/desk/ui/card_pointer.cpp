@@ -3,9 +3,10 @@
 #include "app/app_context.h"
 #include "desk/card_files.h"
 #include "desk/card_layout.h"
+#include "desk/card_model.h"
 #include "desk/desk_units.h"
 #include "desk/switches.h"
-#include "desk/ui/card_widgets.h"
+#include "desk/ui/card_views.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
@@ -24,13 +25,6 @@
 namespace tavlo {
 
 namespace {
-
-enum class ControlKind { Body, Picture, Piece, None };
-
-MarkupPieces piecesOf(const CardControls &c) {
-    return {c.pieces[0]->text(), c.pieces[1]->text(), c.pieces[2]->text(),
-            c.pieces[3]->text(), c.pieces[4]->text(), c.pieces[5]->text()};
-}
 
 struct MenuItem {
     const char *caption;
@@ -52,22 +46,23 @@ constexpr MenuItem kCardColourItems[] = {
 
 } // namespace
 
-CardPointer::CardPointer(DeskWindow &desk, AppContext &context, CardWidgets &cards,
+CardPointer::CardPointer(DeskWindow &desk, AppContext &context, CardModel &cards, CardViews &views,
                          CardFiles &files, DeskSaving &saving)
-    : desk_(desk), ctx_(context), cards_(cards), files_(files), saving_(saving) {
+    : desk_(desk), ctx_(context), cards_(cards), views_(views), files_(files), saving_(saving) {
     Timer1_ = ctx_.platform.clock->createTimer();
     Timer1_->setCallback([this] { ctx_.state.RFLG = 0; });
-    cards_.onControlMade = [this](QWidget *control) { routeControl(control); };
+    connect(&views_, &CardViews::mouseDown, this,
+            [this](int p, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint at) {
+                TImageMouseDown(p, button, buttons, at.x(), at.y());
+            });
+    connect(&views_, &CardViews::mouseMove, this,
+            [this](QPoint at) { TImageMouseMove(at.x(), at.y()); });
+    connect(&views_, &CardViews::mouseUp, this,
+            [this](QPoint at) { TImageMouseUp(at.x(), at.y()); });
     buildMenu();
 }
 
-CardPointer::~CardPointer() {
-    cards_.onControlMade = nullptr;
-}
-
-void CardPointer::routeControl(QWidget *control) {
-    control->installEventFilter(this);
-}
+CardPointer::~CardPointer() = default;
 
 void CardPointer::buildMenu() {
     PopupMenu1_ = new QMenu(&desk_);
@@ -122,15 +117,16 @@ void CardPointer::buildMenu() {
 
 void CardPointer::resizeCurrent(int mul, int div) {
     const int p = ctx_.state.PBAN;
-    if (p < 0 || p >= cards_.count() || p >= ctx_.state.PBANSU())
+    if (!cards_.has(p))
         return;
     ctx_.state.RFLG = 0; // the click phase is over once the card is laid out again
-    cards_.resizeBy(p, mul, div);
+    for (int corrected = cards_.resizeBy(p, mul, div); corrected > 0; --corrected)
+        ctx_.platform.sounds->play(Sound::Beep);
 }
 
 void CardPointer::mark(const QString &mark, Sound sound) {
     const int p = ctx_.state.PBAN;
-    if (p < 0 || p >= cards_.count() || p >= ctx_.state.PBANSU())
+    if (!cards_.has(p))
         return;
     cards_.HOSHI(p, mark);
     ctx_.platform.sounds->play(sound);
@@ -139,16 +135,16 @@ void CardPointer::mark(const QString &mark, Sound sound) {
 void CardPointer::TImageMouseDown(int position, Qt::MouseButton button, Qt::MouseButtons buttons,
                                   int x, int y) {
     DeskState &st = ctx_.state;
-    if (position < 0 || position >= cards_.count() || position >= st.PBANSU())
+    if (!cards_.has(position))
         return; // no card there: the press is ignored
     st.IMGPX = x;
     st.IMGPY = y;
     st.PBAN = position;
-    const CardControls &c = cards_.controls(position);
-    st.OLDW = c.body->x() + c.body->width();
-    st.OLDH = c.body->y() + c.body->height();
-    const int margin = 8 - 5 * valueOfCode(controlTag(c.picture));
-    c.body->raise();
+    const DeskCard &c = cards_.at(position);
+    const QRect body = c.shownBody();
+    st.OLDW = body.x() + body.width();
+    st.OLDH = body.y() + body.height();
+    views_.raise(position);
     Timer1_->start(300);
     if (button == Qt::RightButton || (buttons & Qt::RightButton)) {
         st.RFLG = 1;
@@ -157,57 +153,33 @@ void CardPointer::TImageMouseDown(int position, Qt::MouseButton button, Qt::Mous
     }
     st.RFLG = -1;
     st.IMGPFLG = true;
-    st.MON1 = x > c.picture->width() - margin;
-    st.MON2 = y > c.picture->height() - margin;
-    st.MON3 = x < margin;
-    st.MON4 = y < margin;
+    const EdgeGrab grab = grabbedEdges(c.face.picture.size(), c.R, QPoint(x, y));
+    st.MON1 = grab.right;
+    st.MON2 = grab.bottom;
+    st.MON3 = grab.left;
+    st.MON4 = grab.top;
 }
 
 void CardPointer::TImageMouseMove(int x, int y) {
     DeskState &st = ctx_.state;
     const int p = st.PBAN;
-    if (p < 0 || p >= cards_.count() || p >= st.PBANSU())
+    if (!cards_.has(p))
         return;
-    const bool jumped = std::abs(x - st.OLDX) > 10 || std::abs(y - st.OLDY) > 10;
+    const bool jumped = isPointerJump(QPoint(st.OLDX, st.OLDY), QPoint(x, y));
     st.OLDX = x;
     st.OLDY = y;
     // Nothing moves during the click phase, and a single jump is skipped: positions count
     // from the press point, so the next small step catches up.
     if (jumped || st.RFLG != 0 || !st.IMGPFLG)
         return;
-    const CardControls &c = cards_.controls(p);
-    QFrame *body = c.body;
-    if (!(st.MON1 || st.MON2 || st.MON3 || st.MON4)) {
-        body->move(body->x() + x - st.IMGPX, body->y() + y - st.IMGPY);
-        return;
-    }
-    const int lines = resizeLineCount(piecesOf(c), st.NOWX);
-    st.RFLG = 0;
-    if (st.MON1) {
-        int w = x + 4;
-        if (w < 18)
-            w = 16;
-        body->resize(w, body->height());
-        cards_.recentre(p);
-    }
-    if (st.MON2) {
-        int h = y + 4;
-        if (h < 16)
-            h = 16;
-        body->resize(body->width(), h);
-        cards_.relayoutForHeight(p, lines, roundHalfEven(2.0L * st.NOWY / 1080));
-    }
-    if (st.MON3) {
-        const int left = body->x() + x - st.IMGPX - 2;
-        body->setGeometry(left, body->y(), qMax(16, st.OLDW - left), body->height());
-        cards_.recentre(p);
-    }
-    if (st.MON4) {
-        const int top = body->y() + y - st.IMGPY - 2;
-        body->setGeometry(body->x(), top, body->width(), qMax(16, st.OLDH - top));
-        cards_.relayoutForHeight(p, lines, 2);
-    }
-    cards_.reclip(p);
+    CardDrag drag;
+    drag.grab = {st.MON1, st.MON2, st.MON3, st.MON4};
+    drag.press = QPoint(st.IMGPX, st.IMGPY);
+    drag.oldRight = st.OLDW;
+    drag.oldBottom = st.OLDH;
+    if (drag.grab.any())
+        st.RFLG = 0;
+    cards_.drag(p, drag, QPoint(x, y));
 }
 
 void CardPointer::TImageMouseUp(int x, int y) {
@@ -218,15 +190,16 @@ void CardPointer::TImageMouseUp(int x, int y) {
     QCoreApplication::processEvents();
     st.MON1 = st.MON2 = st.MON3 = st.MON4 = false;
     const int p = st.PBAN;
-    if (p < 0 || p >= cards_.count() || p >= st.PBANSU())
+    if (!cards_.has(p))
         return;
-    const QPoint body = cards_.controls(p).body->pos();
+    const QPoint body = cards_.at(p).body().topLeft();
     const QPoint desk = desk_.mapToGlobal(QPoint(0, 0));
     st.PGX = desk.x() + body.x() + x + roundHalfEven(15.0L * st.NOWY / 1080);
     st.PGY = desk.y() + body.y() + y;
     st.PGKX = desk.x() + body.x();
     st.PGKY = desk.y() + body.y();
-    if (st.RFLG == 1 || st.RFLGK) {
+    const ReleaseAction action = releaseAction(st.RFLG, st.RFLGK);
+    if (action == ReleaseAction::CardMenu) {
         st.RFLGK = false;
         desk_.toolbar().SpeedButton8->setChecked(false);
         desk_.MSswitch(false);
@@ -234,7 +207,7 @@ void CardPointer::TImageMouseUp(int x, int y) {
         st.KK = p;
         PopupMenu1_->popup(at);
         Q_EMIT cardMenuOpened(at);
-    } else if (st.RFLG == -1) {
+    } else if (action == ReleaseAction::RunCard) {
         desk_.MSswitch(false);
         QCoreApplication::processEvents();
         JIKKOU(p);
@@ -251,12 +224,9 @@ void CardPointer::JIKKOU(int p) {
         ctx_.floating->cancel();
     if (st.BUSY)
         return;
-    if (p < 0 || p >= cards_.count() || p >= st.PBANSU())
+    if (!cards_.has(p))
         return;
-    const CardRecord card = st.cards.at(p);
-    QLabel *caption = cards_.controls(p).caption;
-    caption->clear();
-    caption->hide();
+    const CardRecord card = cards_.at(p);
 
     bool switched = false;
     const QString command = STANA2(card.S3, st.switches, &switched);
@@ -265,8 +235,8 @@ void CardPointer::JIKKOU(int p) {
     const QString link = STANA(command, st.switches);
 
     if (card.KAKU == QLatin1String("1")) {
-        st.cards[p].KAKU = QStringLiteral("2");
-        cards_.foldCard(p);
+        cards_.setPeelState(p, QStringLiteral("2"));
+        cards_.fold(p);
     } else if (card.KAKU == QLatin1String("2")) {
         desk_.OTO();
         // Shown whole again from its card file. The card stays a peel card whatever state its
@@ -276,13 +246,12 @@ void CardPointer::JIKKOU(int p) {
             files_.REPANELLOAD(p, card.FN);
         else
             files_.PanelMake2(p, card);
-        if (p < st.PBANSU())
-            st.cards[p].KAKU = QStringLiteral("1");
+        cards_.setPeelState(p, QStringLiteral("1"));
         return;
     }
 
     QCoreApplication::processEvents();
-    if (p >= st.PBANSU() || p >= cards_.count())
+    if (!cards_.has(p))
         return;
     if (card.STP == 1) {
         desk_.OTO2();
@@ -297,9 +266,8 @@ void CardPointer::JIKKOU(int p) {
     if (!flash.isEmpty() && ctx_.floating) {
         FloatingWindow::Flash f;
         f.text = flash;
-        const CardLook look = cards_.look(p);
-        f.cardColour = valueOfCode(look.bodyTag);
-        f.textColour = valueOfCode(look.textTag);
+        f.cardColour = cards_.at(p).P;
+        f.textColour = cards_.at(p).PT;
         f.link = link;
         f.at = QPoint(st.PGX, st.PGY);
         f.desk = QRect(desk_.mapToGlobal(QPoint(0, 0)), desk_.size());
@@ -313,51 +281,6 @@ void CardPointer::JIKKOU(int p) {
     }
     if (!link.isEmpty() && JIKKOU2)
         JIKKOU2(link);
-}
-
-bool CardPointer::eventFilter(QObject *watched, QEvent *event) {
-    const QEvent::Type type = event->type();
-    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-    if (!press && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return QObject::eventFilter(watched, event);
-    auto *control = qobject_cast<QWidget *>(watched);
-    if (!control)
-        return QObject::eventFilter(watched, event);
-    const int position = positionOfCode(controlTag(control));
-    ControlKind kind = ControlKind::None;
-    if (position < cards_.count()) {
-        const CardControls &c = cards_.controls(position);
-        if (control == c.body)
-            kind = ControlKind::Body;
-        else if (control == c.picture)
-            kind = ControlKind::Picture;
-        else if (std::find(c.pieces.begin(), c.pieces.end(), control) != c.pieces.end())
-            kind = ControlKind::Piece;
-    }
-    if (kind == ControlKind::None)
-        return QObject::eventFilter(watched, event);
-
-    auto *mouse = static_cast<QMouseEvent *>(event);
-    mouse->accept();
-    QPoint at = mouse->position().toPoint();
-    // Every control reports in the picture's frame, with the shifts each kind has always had:
-    // the body's press and release 2 up and left; a piece's press and release its own offset
-    // plus 2, its moves its own offset.
-    if (kind == ControlKind::Body) {
-        if (type != QEvent::MouseMove)
-            at -= QPoint(2, 2);
-    } else if (kind == ControlKind::Piece) {
-        at += control->pos();
-        if (type != QEvent::MouseMove)
-            at += QPoint(2, 2);
-    }
-    if (press)
-        TImageMouseDown(position, mouse->button(), mouse->buttons(), at.x(), at.y());
-    else if (type == QEvent::MouseMove)
-        TImageMouseMove(at.x(), at.y());
-    else
-        TImageMouseUp(at.x(), at.y());
-    return true;
 }
 
 } // namespace tavlo

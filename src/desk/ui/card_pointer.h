@@ -1,8 +1,7 @@
 #pragma once
-// Pressing and dragging cards: one set of pointer handlers for all eight controls of every card,
-// the 300 ms click timer that tells a click from a drag, moving and edge resizing, the card
-// menu, and running a card (JIKKOU): peel cards, stamp cards, the flash text in the floating
-// window, then the card's link.
+// Pressing and dragging cards: the pointer handlers of every card view, the 300 ms click timer that
+// tells a click from a drag, moving and edge resizing, the card menu, and running a card (JIKKOU):
+// peel cards, stamp cards, the flash text in the floating window, then the card's link.
 
 #include "platform/platform.h"
 
@@ -20,15 +19,16 @@ namespace tavlo {
 
 struct AppContext;
 class CardFiles;
-class CardWidgets;
+class CardModel;
+class CardViews;
 class DeskSaving;
 class DeskWindow;
 
 class CardPointer : public QObject {
     Q_OBJECT
 public:
-    CardPointer(DeskWindow &desk, AppContext &context, CardWidgets &cards, CardFiles &files,
-                DeskSaving &saving);
+    CardPointer(DeskWindow &desk, AppContext &context, CardModel &cards, CardViews &views,
+                CardFiles &files, DeskSaving &saving);
     ~CardPointer() override;
 
     // The handlers, with the pointer in the card's picture coordinates.
@@ -52,18 +52,15 @@ Q_SIGNALS:
     // The card menu was opened at this global position.
     void cardMenuOpened(const QPoint &globalPos);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildMenu();
-    void routeControl(QWidget *control);
     void mark(const QString &mark, Sound sound);
     void resizeCurrent(int mul, int div);
 
     DeskWindow &desk_;
     AppContext &ctx_;
-    CardWidgets &cards_;
+    CardModel &cards_;
+    CardViews &views_;
     CardFiles &files_;
     DeskSaving &saving_;
     std::unique_ptr<OneShotTimer> Timer1_;

@@ -3,7 +3,7 @@
 #include "app/app_context.h"
 #include "desk/card_files.h"
 #include "desk/card_format.h"
-#include "desk/ui/card_widgets.h"
+#include "desk/card_model.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
 #include "images/ui/floating_window.h"
@@ -30,7 +30,7 @@ bool isBareCardName(const QString &name) {
 
 } // namespace
 
-DeskSaving::DeskSaving(DeskWindow &desk, AppContext &context, CardWidgets &cards, CardFiles &files)
+DeskSaving::DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files)
     : desk_(desk), ctx_(context), cards_(cards), files_(files) {
     // Presses on the free desk (the panel and its drawing surface) place stamped copies.
     desk_.deskPanel()->installEventFilter(this);
@@ -50,7 +50,7 @@ void DeskSaving::start() {
 }
 
 void DeskSaving::rereadIfChanged(int i) {
-    const CardRecord &c = ctx_.state.cards.at(i);
+    const DeskCard &c = cards_.at(i);
     if (isPeelOrMoved(c.KAKU))
         files_.REPANELLOAD(i, c.FN);
 }
@@ -58,16 +58,15 @@ void DeskSaving::rereadIfChanged(int i) {
 void DeskSaving::ZENBU() {
     if (KABEBACKSAVE)
         KABEBACKSAVE(1);
-    for (int i = 0; i < ctx_.state.PBANSU(); ++i)
+    for (int i = 0; i < cards_.count(); ++i)
         files_.PANELSAVE(i, 1);
 }
 
 void DeskSaving::ZENBU2() {
-    DeskState &st = ctx_.state;
     int i = 0;
-    while (i < st.PBANSU()) {
+    while (i < cards_.count()) {
         rereadIfChanged(i);
-        if (st.cards.at(i).STP != 2) {
+        if (cards_.at(i).STP != 2) {
             files_.PANELSAVE(i, 1);
             ++i;
         } else {
@@ -83,10 +82,10 @@ void DeskSaving::OWARI() {
         return;
     desk_.OTO2();
     stop();
-    for (int i = 0; i < st.PBANSU(); ++i) {
+    for (int i = 0; i < cards_.count(); ++i) {
         rereadIfChanged(i);
-        if (st.cards[i].KAKU == QLatin1String("2"))
-            st.cards[i].KAKU = QStringLiteral("1");
+        if (cards_.at(i).KAKU == QLatin1String("2"))
+            cards_.setPeelState(i, QStringLiteral("1"));
         files_.PANELSAVE(i, 1);
     }
     start();
@@ -109,21 +108,19 @@ void DeskSaving::N23Click() {
 }
 
 void DeskSaving::PCOPY(int b, int x, int y, int w, int h, int des) {
-    DeskState &st = ctx_.state;
-    if (b < 0 || b >= st.PBANSU() || b >= cards_.count())
+    if (!cards_.has(b))
         return;
-    const CardLook look = cards_.look(b);
-    const CardRecord &from = st.cards.at(b);
+    const DeskCard &from = cards_.at(b);
     CardRecord r;
     r.S1 = from.S1;
     r.X = x;
     r.Y = y;
     r.XX = w;
     r.YY = h;
-    r.P = valueOfCode(look.bodyTag);
-    r.PT = valueOfCode(look.textTag);
+    r.P = from.P;
+    r.PT = from.PT;
     r.STP = des;
-    r.R = valueOfCode(look.pictureTag);
+    r.R = from.R;
     r.S2 = from.S2;
     r.S3 = from.S3;
     r.T = from.T;
@@ -136,7 +133,7 @@ void DeskSaving::PCOPY(int b, int x, int y, int w, int h, int des) {
     // it. A stamped copy must not take over a card that is kept: leaving the folder would
     // delete the kept card's file with it.
     if (des == 2) {
-        for (const CardRecord &c : std::as_const(st.cards)) {
+        for (const DeskCard &c : cards_.all()) {
             if (c.FN == r.FN && c.STP != 2) {
                 ctx_.platform.sounds->play(Sound::Beep);
                 return;
@@ -147,15 +144,14 @@ void DeskSaving::PCOPY(int b, int x, int y, int w, int h, int des) {
 }
 
 void DeskSaving::N14Click() {
-    DeskState &st = ctx_.state;
-    const int p = st.PBAN;
-    if (p < 0 || p >= st.PBANSU() || p >= cards_.count())
+    const int p = ctx_.state.PBAN;
+    if (!cards_.has(p))
         return;
     rereadIfChanged(p);
-    QString &kaku = st.cards[p].KAKU;
+    const QString kaku = cards_.at(p).KAKU;
     if (kaku == QLatin1String("2") || kaku == QLatin1String("1"))
-        kaku = QStringLiteral("1");
-    const QRect body = cards_.controls(p).body->geometry();
+        cards_.setPeelState(p, QStringLiteral("1"));
+    const QRect body = cards_.at(p).shownBody();
     PCOPY(p, body.x() + 10, body.y() + 10, body.width(), body.height(), 0);
 }
 
@@ -163,8 +159,8 @@ void DeskSaving::stampAt(const QPoint &deskPoint) {
     DeskState &st = ctx_.state;
     desk_.OTO();
     const int p = st.PBAN;
-    if (p >= 0 && p < st.PBANSU() && p < cards_.count()) {
-        const QSize size = cards_.look(p).body.size();
+    if (cards_.has(p)) {
+        const QSize size = cards_.at(p).body().size();
         PCOPY(p, deskPoint.x(), deskPoint.y(), size.width(), size.height(), 2);
     }
     st.POM = false;
@@ -172,9 +168,9 @@ void DeskSaving::stampAt(const QPoint &deskPoint) {
 
 void DeskSaving::SAKUJO(int p) {
     DeskState &st = ctx_.state;
-    if (p < 0 || p >= st.PBANSU())
+    if (!cards_.has(p))
         return;
-    const QString name = st.cards.at(p).FN;
+    const QString name = cards_.at(p).FN;
     if (isBareCardName(name))
         QFile::remove(st.KIJUNDIR + name);
     if (ctx_.floating)
@@ -183,8 +179,7 @@ void DeskSaving::SAKUJO(int p) {
         closeCardEditor();
     if (closeWebViewer)
         closeWebViewer();
-    st.cards.removeAt(p);
-    cards_.removeCard(p); // renumbers the tags of the later cards
+    cards_.remove(p); // later cards move down one position
 }
 
 void DeskSaving::N15Click() {
@@ -196,13 +191,12 @@ void DeskSaving::N13Click() {
     if (st.BUSY)
         return;
     const int p = st.PBAN;
-    if (p < 0 || p >= st.PBANSU() || p >= cards_.count())
+    if (!cards_.has(p))
         return;
     stop();
     if (closeCardEditor)
         closeCardEditor();
-    const CardRecord &c = st.cards.at(p);
-    const CardLook look = cards_.look(p);
+    const DeskCard &c = cards_.at(p);
     CardEditRequest request;
     request.position = p;
     request.picture = c.S1;
@@ -210,11 +204,11 @@ void DeskSaving::N13Click() {
     request.link = c.S3;
     request.text = c.T;
     request.flash = c.KF;
-    request.textColourCode = look.textTag;
-    request.cardColourCode = look.bodyTag;
-    request.body = look.body;
+    request.textColourCode = cards_.textColourCode(p);
+    request.cardColourCode = cards_.cardColourCode(p);
+    request.body = c.body();
     request.stamp = c.STP == 1;
-    request.rectangle = valueOfCode(look.pictureTag) != 0;
+    request.rectangle = c.R != 0;
     if (editCard)
         editCard(request);
     QCoreApplication::processEvents();

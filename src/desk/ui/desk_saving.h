@@ -17,7 +17,7 @@ namespace tavlo {
 
 struct AppContext;
 class CardFiles;
-class CardWidgets;
+class CardModel;
 class DeskWindow;
 
 // What the card editor gets of the card it is to edit.
@@ -38,7 +38,7 @@ struct CardEditRequest {
 class DeskSaving : public QObject {
     Q_OBJECT
 public:
-    DeskSaving(DeskWindow &desk, AppContext &context, CardWidgets &cards, CardFiles &files);
+    DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files);
     ~DeskSaving() override;
 
     // "すべて保存": the background (mode 1), then every card as it is on screen.
@@ -86,7 +86,7 @@ private:
 
     DeskWindow &desk_;
     AppContext &ctx_;
-    CardWidgets &cards_;
+    CardModel &cards_;
     CardFiles &files_;
 };
 

@@ -5,7 +5,7 @@
 #include "background/ui/change_poller.h"
 #include "desk/desk_units.h"
 #include "desk/ui/card_pointer.h"
-#include "desk/ui/card_widgets.h"
+#include "desk/ui/card_views.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/link_runner.h"
@@ -60,28 +60,20 @@ DeskWindow::DeskWindow(AppContext &context)
     toast_ = new Toast(this, *ctx_.platform.clock);
     buildMenu();
 
-    surface_ = std::make_unique<CardWidgets>(Panel2_, ctx_.state);
-    surface_->onRestoreClientSize = [this] {
-        // Only a desk in its place takes the screen size back; one moved aside or stowed
-        // stays as the user left it.
-        const DeskState &st = ctx_.state;
-        if (st.ZETTAIX0 > 0 && pos() == QPoint(0, 0) && size() != QSize(st.ZETTAIX0, st.ZETTAIY0))
-            resize(st.ZETTAIX0, st.ZETTAIY0);
-    };
-    cardFiles_ = std::make_unique<CardFiles>(ctx_.state, *surface_,
+    views_ = std::make_unique<CardViews>(Panel2_, ctx_.cards);
+    cardFiles_ = std::make_unique<CardFiles>(ctx_.state, ctx_.cards, *this,
                                              [this] { return ctx_.platform.clock->now(); });
-    surface_->onBeep = [this] { ctx_.platform.sounds->play(Sound::Beep); };
     hoverTimer_ = ctx_.platform.clock->createTimer();
     hoverTimer_->setCallback([this] {
         if (ctx_.state.T6FLG && !ctx_.state.BUSY)
             Q_EMIT captureRequested();
     });
     background_ = std::make_unique<BackgroundLayers>(ctx_, Panel2_, *Image1_);
-    surface_->onRefreshFileList = [this] { background_->refreshFileList(); };
-    saving_ = std::make_unique<DeskSaving>(*this, ctx_, *surface_, *cardFiles_);
+    saving_ = std::make_unique<DeskSaving>(*this, ctx_, ctx_.cards, *cardFiles_);
     saving_->KABEBACKSAVE = [this](int mode) { background_->KABEBACKSAVE(mode); };
-    pointer_ = std::make_unique<CardPointer>(*this, ctx_, *surface_, *cardFiles_, *saving_);
-    links_ = std::make_unique<LinkRunner>(*this, ctx_, *surface_, *cardFiles_, *saving_);
+    pointer_ =
+        std::make_unique<CardPointer>(*this, ctx_, ctx_.cards, *views_, *cardFiles_, *saving_);
+    links_ = std::make_unique<LinkRunner>(*this, ctx_, ctx_.cards, *cardFiles_, *saving_);
     pointer_->JIKKOU2 = [this](const QString &link) { links_->JIKKOU2(link); };
     links_->backgroundPicture = [this](const QString &picture) {
         background_->KABEIMAGELOAD(picture);
@@ -112,6 +104,26 @@ DeskWindow::DeskWindow(AppContext &context)
 }
 
 DeskWindow::~DeskWindow() = default;
+
+CardModel &DeskWindow::cards() {
+    return ctx_.cards;
+}
+
+void DeskWindow::restoreClientSize() {
+    // Only a desk in its place takes the screen size back; one moved aside or stowed stays as
+    // the user left it.
+    const DeskState &st = ctx_.state;
+    if (st.ZETTAIX0 > 0 && pos() == QPoint(0, 0) && size() != QSize(st.ZETTAIX0, st.ZETTAIY0))
+        resize(st.ZETTAIX0, st.ZETTAIY0);
+}
+
+void DeskWindow::letEventsRun() {
+    eventPacer_.letEventsRun();
+}
+
+void DeskWindow::refreshFileList() {
+    background_->refreshFileList();
+}
 
 void DeskWindow::buildMenu() {
     PopupMenu2_ = new QMenu(this);
@@ -177,8 +189,7 @@ void DeskWindow::FormShow() {
     Image1_->resetNavy(qMax(1, width()), qMax(1, height()));
     st.history.clear();
     st.SHOWFLG = true;
-    surface_->clearCards();
-    st.cards.clear();
+    ctx_.cards.clear();
     st.PBAN = 0;
     st.KIJUNDIR = home;
     st.KIJUNDIRBAK = home;
@@ -220,8 +231,7 @@ void DeskWindow::ALLCLEAR() {
         ctx_.floating->cancel();
     Image1_->resetNavy(st.NOWX, st.NOWY);
     background_->forgetPicture();
-    surface_->clearCards();
-    st.cards.clear();
+    ctx_.cards.clear();
     st.PBAN = 0;
     QCoreApplication::processEvents();
 }
@@ -261,10 +271,8 @@ void DeskWindow::N01Click() {
     OTO2();
     // Marks read back from the card files would return at once: clear them there too, touching
     // nothing else of the files (moves made only on screen stay unsaved).
-    for (int i = 0; i < st.PBANSU(); ++i) {
-        st.cards[i].KS.clear();
+    for (int i = 0; i < ctx_.cards.count(); ++i)
         cardFiles_->clearStoredMark(i);
-    }
     presentAnew();
 }
 

@@ -18,7 +18,7 @@ struct AppContext;
 class DeskToolbar;
 class PictureLayer;
 class Toast;
-class CardWidgets;
+class CardViews;
 class BackgroundLayers;
 class CardPointer;
 class DeskSaving;
@@ -26,7 +26,7 @@ class LinkRunner;
 class ChangePoller;
 class DeskUtilities;
 
-class DeskWindow : public QWidget {
+class DeskWindow : public QWidget, public PresentationHost {
     Q_OBJECT
 public:
     explicit DeskWindow(AppContext &context);
@@ -72,9 +72,16 @@ public:
     void captureHoverEnter();
     void captureHoverLeave();
 
+    // Presenting: only a desk in its place takes the screen size back; events run every few
+    // frames; the list window shows the folder's files.
+    void restoreClientSize() override;
+    void letEventsRun() override;
+    void refreshFileList() override;
+
     AppContext &context() { return ctx_; }
     CardFiles &cardFiles() { return *cardFiles_; }
-    CardWidgets &cards() { return *surface_; }
+    CardModel &cards();
+    CardViews &cardViews() { return *views_; }
     BackgroundLayers &background() { return *background_; }
     CardPointer &cardPointer() { return *pointer_; }
     DeskSaving &saving() { return *saving_; }
@@ -113,7 +120,8 @@ private:
     DeskToolbar *toolbar_;
     QMenu *PopupMenu2_;
     Toast *toast_;
-    std::unique_ptr<CardWidgets> surface_;
+    std::unique_ptr<CardViews> views_;
+    EventPacer eventPacer_;
     std::unique_ptr<BackgroundLayers> background_;
     std::unique_ptr<CardFiles> cardFiles_;
     std::unique_ptr<OneShotTimer> hoverTimer_;

@@ -3,11 +3,11 @@
 #include "app/app_context.h"
 #include "background/ui/web_viewer.h"
 #include "desk/card_files.h"
+#include "desk/card_model.h"
 #include "desk/link_commands.h"
 #include "desk/path_rules.h"
 #include "desk/switches.h"
 #include "desk/text_file.h"
-#include "desk/ui/card_widgets.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
@@ -68,7 +68,7 @@ void copyTree(const QString &from, const QString &to, const QString &exclude) {
 
 } // namespace
 
-LinkRunner::LinkRunner(DeskWindow &desk, AppContext &context, CardWidgets &cards, CardFiles &files,
+LinkRunner::LinkRunner(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
                        DeskSaving &saving)
     : desk_(desk), ctx_(context), cards_(cards), files_(files), saving_(saving) {
     // The desk menu's copy of the current folder to the desktop.
@@ -193,9 +193,9 @@ bool LinkRunner::runCommand(const LinkAction &action) {
     case LinkCommand::Move:
     case LinkCommand::Grow: {
         const int p = st.PBAN;
-        if (p < 0 || p >= st.PBANSU() || p >= cards_.count())
+        if (!cards_.has(p))
             return true;
-        const QString record = QLatin1Char('/') + st.cards.at(p).FN + QLatin1Char('/');
+        const QString record = QLatin1Char('/') + cards_.at(p).FN + QLatin1Char('/');
         if (action.saved && ANABAK_.contains(record))
             return false; // already used in this run: falls through to opening
         if (!action.amountValid)
@@ -205,8 +205,8 @@ bool LinkRunner::runCommand(const LinkAction &action) {
             // Written now, so the screen and the file agree: the card is not read back when
             // the folder is left, and the file does not carry the moved state (which would
             // undo the user's later drags of the card on every leave).
-            if (st.cards[p].KAKU == QLatin1String("3"))
-                st.cards[p].KAKU.clear();
+            if (cards_.at(p).KAKU == QLatin1String("3"))
+                cards_.setPeelState(p, QString());
             files_.PANELSAVE(p, 2);
             ANABAK_.append(record);
         }
@@ -219,10 +219,8 @@ bool LinkRunner::runCommand(const LinkAction &action) {
 }
 
 void LinkRunner::moveOrGrow(const LinkAction &action) {
-    DeskState &st = ctx_.state;
-    const int p = st.PBAN;
-    QFrame *body = cards_.controls(p).body;
-    QRect g = body->geometry();
+    const int p = ctx_.state.PBAN;
+    QRect g = cards_.at(p).body();
     const int n = action.amount;
     switch (action.direction.unicode()) {
     case 'R':
@@ -252,10 +250,11 @@ void LinkRunner::moveOrGrow(const LinkAction &action) {
     default:
         return;
     }
-    body->setGeometry(g);
+    cards_.setBody(p, g);
     if (action.command == LinkCommand::Grow)
-        cards_.CardSize(p);
-    st.cards[p].KAKU = QStringLiteral("3");
+        for (int corrected = cards_.CardSize(p); corrected > 0; --corrected)
+            beep();
+    cards_.setPeelState(p, QStringLiteral("3"));
 }
 
 void LinkRunner::leaveTo(const QString &folder) {

@@ -16,14 +16,14 @@ namespace tavlo {
 struct AppContext;
 struct LinkAction;
 class CardFiles;
-class CardWidgets;
+class CardModel;
 class DeskSaving;
 class DeskWindow;
 
 class LinkRunner : public QObject {
     Q_OBJECT
 public:
-    LinkRunner(DeskWindow &desk, AppContext &context, CardWidgets &cards, CardFiles &files,
+    LinkRunner(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
                DeskSaving &saving);
     ~LinkRunner() override;
 
@@ -74,7 +74,7 @@ private:
 
     DeskWindow &desk_;
     AppContext &ctx_;
-    CardWidgets &cards_;
+    CardModel &cards_;
     CardFiles &files_;
     DeskSaving &saving_;
     QStringList ANABAK_;

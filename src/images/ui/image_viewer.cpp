@@ -122,8 +122,8 @@ void ImageViewer::showPictures(const QStringList &absolutePaths, double zoom, in
     current_.clear();
     picture_->setImage(QImage());
     setWindowTitle(absolutePaths.first());
-    if (cardPosition >= 0 && cardPosition < st.PBANSU()) {
-        if (const auto colour = cardColour(st.cards.at(cardPosition).P)) {
+    if (ctx_.cards.has(cardPosition)) {
+        if (const auto colour = cardColour(ctx_.cards.at(cardPosition).P)) {
             QPalette pal = palette();
             pal.setColor(QPalette::Window, *colour);
             setPalette(pal);

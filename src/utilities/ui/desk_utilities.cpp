@@ -1,7 +1,7 @@
 #include "utilities/ui/desk_utilities.h"
 
 #include "app/app_context.h"
-#include "desk/ui/card_widgets.h"
+#include "desk/card_model.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
@@ -73,7 +73,7 @@ void DeskUtilities::CSV1Click() {
     DeskSaving &saving = desk_.saving();
     if (saving.stopPolling)
         saving.stopPolling();
-    const CsvWriteResult result = writeCardCsv(ctx_.platform.clock->now(), st, desk_.cards());
+    const CsvWriteResult result = writeCardCsv(ctx_.platform.clock->now(), st, ctx_.cards);
     lastCsv_ = result.path;
     if (!result.ok)
         ctx_.platform.dialogs->error(&desk_, QStringLiteral("tavlo"),

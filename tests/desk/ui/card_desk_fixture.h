@@ -1,15 +1,15 @@
 #pragma once
 // A real desk window (offscreen) on a scratch folder of card files written for the test, with
 // the floating window beside it and the links handed to the link interpreter recorded.
-// Pointer helpers send real mouse events to the card control that lies under a screen point,
-// as the window system would, and keep sending to it while the button is held.
+// Pointer helpers send real mouse events to a card's view, as the window system would, and
+// keep sending to it while the button is held.
 
 #include "app/app_context.h"
 #include "desk/card_format.h"
 #include "desk/card_record.h"
 #include "desk/text_file.h"
 #include "desk/ui/card_pointer.h"
-#include "desk/ui/card_widgets.h"
+#include "desk/ui/card_views.h"
 #include "desk/ui/desk_window.h"
 #include "images/ui/floating_window.h"
 #include "support/recording_platform.h"
@@ -118,35 +118,28 @@ struct CardDesk {
         desk.reset();
     }
     DeskState &st() { return ctx.state; }
+    CardModel &cards() { return ctx.cards; }
     QString dir() const { return tmp.path() + '/'; }
-    const CardControls &card(int i) { return desk->cards().controls(i); }
-    QRect body(int i) { return card(i).body->geometry(); }
+    const DeskCard &card(int i) { return ctx.cards.at(i); }
+    CardView *view(int i) { return desk->cardViews().view(i); }
+    // What the desk shows of card i: its view's place and size.
+    QRect body(int i) { return view(i)->geometry(); }
     // Screen point of a point in card i's body.
-    QPoint onCard(int i, QPoint bodyPoint) { return card(i).body->mapToGlobal(bodyPoint); }
+    QPoint onCard(int i, QPoint bodyPoint) { return view(i)->mapToGlobal(bodyPoint); }
     QStringList cardFiles() const {
         return QDir(dir()).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
     }
 };
 
-// One pointer: the control pressed receives every event until the release.
+// One pointer: the widget pressed receives every event until the release.
 struct Pointer {
     QPointer<QWidget> grabbed;
     Qt::MouseButton button = Qt::LeftButton;
 
-    // The card control under screen point `global` on card `c` (the check mark of a folded
-    // card lets presses through to its body).
-    static QWidget *controlAt(const CardControls &c, QPoint global) {
-        const QPoint inBody = c.body->mapFromGlobal(global);
-        QWidget *w = c.body->childAt(inBody);
-        return (!w || w == c.caption) ? c.body : w;
-    }
     void press(QWidget *target, QPoint global, Qt::MouseButton b = Qt::LeftButton) {
         grabbed = target;
         button = b;
         QTest::mousePress(target, b, Qt::NoModifier, target->mapFromGlobal(global));
-    }
-    void press(const CardControls &c, QPoint global, Qt::MouseButton b = Qt::LeftButton) {
-        press(controlAt(c, global), global, b);
     }
     void move(QPoint global) {
         if (grabbed)

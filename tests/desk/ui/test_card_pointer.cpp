@@ -64,15 +64,13 @@ void TestCardPointer::shortClickRuns() {
     QFETCH(QString, control);
     QFETCH(QPoint, shift);
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "next.html")});
-    const CardControls &c = d.card(0);
     const QPoint at = d.onCard(0, bodyPoint);
-    QWidget *target = Pointer::controlAt(c, at);
-    QWidget *expected = control == "piece"     ? static_cast<QWidget *>(c.pieces[0])
-                        : control == "picture" ? static_cast<QWidget *>(c.picture)
-                                               : static_cast<QWidget *>(c.body);
-    QCOMPARE(target, expected);
+    const CardHit::Area expected = control == "piece"     ? CardHit::Area::Piece
+                                   : control == "picture" ? CardHit::Area::Picture
+                                                          : CardHit::Area::Body;
+    QCOMPARE(d.view(0)->hitAt(bodyPoint).area, expected);
     Pointer p;
-    p.press(target, at);
+    p.press(d.view(0), at);
     QCOMPARE(d.st().RFLG, -1);
     d.fake.advance(299);
     p.release(at);
@@ -80,7 +78,7 @@ void TestCardPointer::shortClickRuns() {
     QCOMPARE(d.st().KK, 0);
     // The release point, 15 desk units to the right, is where a flash text would show.
     QCOMPARE(QPoint(d.st().PGX, d.st().PGY), at + shift + QPoint(15, 0));
-    QCOMPARE(QPoint(d.st().PGKX, d.st().PGKY), d.card(0).body->mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(QPoint(d.st().PGKX, d.st().PGKY), d.view(0)->mapToGlobal(QPoint(0, 0)));
 }
 
 void TestCardPointer::longPressRunsNothing() {
@@ -88,7 +86,7 @@ void TestCardPointer::longPressRunsNothing() {
     QSignalSpy menus(&d.desk->cardPointer(), &CardPointer::cardMenuOpened);
     const QPoint at = d.onCard(0, QPoint(20, 20));
     Pointer p;
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     d.fake.advance(300);
     QCOMPARE(d.st().RFLG, 0);
     p.release(at);
@@ -112,7 +110,7 @@ void TestCardPointer::rightPress() {
     QSignalSpy menus(&d.desk->cardPointer(), &CardPointer::cardMenuOpened);
     const QPoint at = d.onCard(1, QPoint(40, 30)); // on the picture: picture coordinates
     Pointer p;
-    p.press(d.card(1), at, Qt::RightButton);
+    p.press(d.view(1), at, Qt::RightButton);
     QCOMPARE(d.st().RFLG, 1);
     QCOMPARE(d.st().PBAN, 1);
     d.fake.advance(heldMs);
@@ -137,7 +135,7 @@ void TestCardPointer::oneShotRightClickMode() {
     d.st().MSON = true;
     const QPoint at = d.onCard(0, QPoint(20, 20));
     Pointer p;
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     QCOMPARE(menus.count(), 1);
     QVERIFY(d.links.isEmpty());
@@ -146,7 +144,7 @@ void TestCardPointer::oneShotRightClickMode() {
     QVERIFY(!d.desk->toolbar().SpeedButton8->isChecked());
     d.desk->cardPointer().cardMenu()->close();
     d.fake.advance(1000);
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     QCOMPARE(d.links, QStringList({"a.html"}));
     QCOMPARE(menus.count(), 1);
@@ -156,7 +154,7 @@ void TestCardPointer::pressIgnoredWhileBusy() {
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "a.html")});
     const QPoint at = d.onCard(0, QPoint(20, 20));
     Pointer p;
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     d.st().BUSY = true;
     p.release(at);
     d.st().BUSY = false;
@@ -169,7 +167,7 @@ void TestCardPointer::moveKeepsPressPointAndSkipsJumps() {
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150))});
     QPoint at = d.onCard(0, QPoint(40, 30)); // picture coordinates 38, 28
     Pointer p;
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.move(at + QPoint(5, 5)); // within the click phase: nothing moves
     QCOMPARE(d.body(0).topLeft(), QPoint(100, 100));
     d.fake.advance(300);
@@ -204,7 +202,7 @@ void TestCardPointer::edgeResizeOrMove() {
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), shape)});
     const QPoint at = d.onCard(0, QPoint(300 - inset, 75));
     Pointer p;
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.move(at);
     d.fake.advance(300);
     p.move(at + QPoint(6, 0));
@@ -212,21 +210,21 @@ void TestCardPointer::edgeResizeOrMove() {
     QCOMPARE(d.body(0), after);
     if (shape == 0) {
         // Clipped again to the ellipse of the new size.
-        const QRegion mask = d.card(0).body->mask();
+        const QRegion mask = d.view(0)->mask();
         QVERIFY(mask.contains(QPoint(after.width() - 3, 75)));
         QVERIFY(!mask.contains(QPoint(after.width() - 3, 3)));
     }
-    QCOMPARE(d.card(0).picture->width(), after.width() - 4);
+    QCOMPARE(d.card(0).face.picture.width(), after.width() - 4);
 }
 
 // Dragging the bottom edge lays the text out again: a 200-pixel card without picture shows one
 // line at size 100; at 100 pixels, 50.
 void TestCardPointer::bottomEdgeScalesFont() {
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 200, 200))});
-    QCOMPARE(d.card(0).pieces[0]->font().pointSize(), 100);
+    QCOMPARE(d.card(0).face.pieces[0].pointSize, 100);
     QPoint at = d.onCard(0, QPoint(100, 198));
     Pointer p;
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.move(at);
     d.fake.advance(300);
     for (int i = 0; i < 10; ++i) {
@@ -237,8 +235,8 @@ void TestCardPointer::bottomEdgeScalesFont() {
     p.move(at);
     p.release(at);
     QCOMPARE(d.body(0), QRect(100, 100, 200, 100));
-    QCOMPARE(d.card(0).pieces[0]->font().pointSize(), 50);
-    QCOMPARE(d.card(0).picture->height(), 96);
+    QCOMPARE(d.card(0).face.pieces[0].pointSize, 50);
+    QCOMPARE(d.card(0).face.picture.height(), 96);
     // Not written by the drag: the card file keeps its height until the card is saved.
     QVERIFY(fileBytes(d.dir() + "a.txt").contains(",100,100,200,200,"));
 }
@@ -247,7 +245,7 @@ void TestCardPointer::resizeNeverBelowMinimum() {
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 60, 60))});
     QPoint at = d.onCard(0, QPoint(1, 1)); // the top-left corner: left and top edges
     Pointer p;
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.move(at);
     d.fake.advance(300);
     for (int i = 0; i < 8; ++i) {
@@ -266,13 +264,12 @@ void TestCardPointer::pressBringsCardToFront() {
                 cardRecord("b.txt", QRect(200, 150, 300, 150))});
     QWidget *panel = d.desk->deskPanel();
     const auto order = [&] {
-        return panel->children().indexOf(d.card(0).body) >
-               panel->children().indexOf(d.card(1).body);
+        return panel->children().indexOf(d.view(0)) > panel->children().indexOf(d.view(1));
     };
     QVERIFY(!order());
     const QPoint at = d.onCard(0, QPoint(20, 20));
     Pointer p;
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     QVERIFY(order());
 }
@@ -305,7 +302,7 @@ void TestCardPointer::menuSizeAndMarkItems() {
                 cardRecord("b.txt", QRect(500, 100, 50, 50), 1, "りんご")});
     const QPoint at = d.onCard(1, QPoint(20, 20));
     Pointer p;
-    p.press(d.card(1), at, Qt::RightButton);
+    p.press(d.view(1), at, Qt::RightButton);
     p.release(at);
     QMenu *menu = d.desk->cardPointer().cardMenu();
     menuItem(menu, "サイズ / １／４")->trigger();
@@ -313,11 +310,11 @@ void TestCardPointer::menuSizeAndMarkItems() {
     QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Beep, Sound::Beep}));
     d.fake.clearCalls();
     menuItem(menu, "文字の前に☆ / 星")->trigger();
-    QCOMPARE(d.card(1).pieces[0]->text(), QStringLiteral("★りんご"));
-    QCOMPARE(d.st().cards[1].KS, QStringLiteral("★"));
+    QCOMPARE(d.card(1).face.texts.L1, QStringLiteral("★りんご"));
+    QCOMPARE(d.card(1).KS, QStringLiteral("★"));
     menuItem(menu, "文字の前に☆ / ダイヤ")->trigger();
     menuItem(menu, "文字の前に☆ / 消し")->trigger();
-    QCOMPARE(d.card(1).pieces[0]->text(), QStringLiteral("りんご"));
+    QCOMPARE(d.card(1).face.texts.L1, QStringLiteral("りんご"));
     QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Warning, Sound::Information, Sound::Beep}));
     QCOMPARE(d.body(0).size(), QSize(300, 150)); // only the card the menu was opened on
 }
@@ -326,20 +323,20 @@ void TestCardPointer::menuSizeAndMarkItems() {
 void TestCardPointer::switchLinkActsAndRunsRest() {
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A/+B+/", "/+x.html"),
                 cardRecord("b.txt", QRect(500, 100, 300, 150), 1, "C", "/*")});
-    QCOMPARE(d.card(0).pieces[0]->text(), QStringLiteral("A"));
+    QCOMPARE(d.card(0).face.texts.L1, QStringLiteral("A"));
     Pointer p;
     QPoint at = d.onCard(0, QPoint(20, 20));
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     QCOMPARE(d.st().switches.ST1, 1);
-    QCOMPARE(d.card(0).pieces[0]->text(), QStringLiteral("AB"));
+    QCOMPARE(d.card(0).face.texts.L1, QStringLiteral("AB"));
     QCOMPARE(d.links, QStringList({"x.html"}));
     d.fake.advance(1000);
     at = d.onCard(1, QPoint(20, 20));
-    p.press(d.card(1), at);
+    p.press(d.view(1), at);
     p.release(at);
     QCOMPARE(d.st().switches.ST1, 0);
-    QCOMPARE(d.card(0).pieces[0]->text(), QStringLiteral("A"));
+    QCOMPARE(d.card(0).face.texts.L1, QStringLiteral("A"));
     QCOMPARE(d.links, QStringList({"x.html"})); // nothing left of "/*" to run
 }
 
@@ -358,27 +355,28 @@ void TestCardPointer::peelCardFoldsAndUnfolds() {
     const QByteArray before = fileBytes(d.dir() + "a.txt");
     const bool startsFolded = stored == "1";
     QCOMPARE(d.body(0).size(), startsFolded ? QSize(20, 20) : QSize(300, 150));
-    QCOMPARE(d.st().cards[0].KAKU, QStringLiteral("2"));
+    QCOMPARE(d.card(0).KAKU, QStringLiteral("2"));
 
     // First press: shown whole, the link does not run.
     Pointer p;
     QPoint at = d.onCard(0, QPoint(10, 10));
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     QCOMPARE(d.body(0), QRect(100, 100, 300, 150));
-    QCOMPARE(d.st().cards[0].KAKU, QStringLiteral("1"));
-    QVERIFY(d.card(0).pieces[0]->isVisibleTo(d.card(0).body));
+    QCOMPARE(d.card(0).KAKU, QStringLiteral("1"));
+    QVERIFY(!d.card(0).folded);
+    QCOMPARE(d.card(0).face.texts.L1, QStringLiteral("A"));
     QVERIFY(d.links.isEmpty());
     QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Information}));
 
     // Second press: folded again, and the link runs.
     d.fake.advance(1000);
     at = d.onCard(0, QPoint(10, 10));
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     QCOMPARE(d.body(0).size(), QSize(20, 20));
-    QCOMPARE(d.card(0).caption->text(), QStringLiteral("✔"));
-    QCOMPARE(d.st().cards[0].KAKU, QStringLiteral("2"));
+    QVERIFY(d.card(0).folded);
+    QCOMPARE(d.card(0).KAKU, QStringLiteral("2"));
     QCOMPARE(d.links, QStringList({"next.html"}));
     QCOMPARE(fileBytes(d.dir() + "a.txt"), before); // folding writes nothing
 }
@@ -391,7 +389,7 @@ void TestCardPointer::stampCardArmsStamping() {
     CardDesk d({stamp});
     Pointer p;
     const QPoint at = d.onCard(0, QPoint(20, 20));
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     QVERIFY(d.st().POM);
     QVERIFY(d.links.isEmpty());
@@ -403,18 +401,18 @@ void TestCardPointer::stampCardArmsStamping() {
     QTest::mousePress(layer, Qt::LeftButton, Qt::NoModifier, QPoint(700, 500));
     QTest::mouseRelease(layer, Qt::LeftButton, Qt::NoModifier, QPoint(700, 500));
     QVERIFY(!d.st().POM);
-    QCOMPARE(d.st().PBANSU(), 2);
+    QCOMPARE(d.cards().count(), 2);
     QCOMPARE(d.body(1), QRect(700, 500, 200, 120));
-    QCOMPARE(d.st().cards[1].STP, 2);
+    QCOMPARE(d.card(1).STP, 2);
     QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Information}));
-    const QString name = d.st().cards[1].FN;
+    const QString name = d.card(1).FN;
     QCOMPARE(name, QStringLiteral("20240408-090000.txt"));
     QVERIFY(QFile::exists(d.dir() + name));
 
     // Disarmed: the next free-desk press places nothing.
     QTest::mousePress(layer, Qt::LeftButton, Qt::NoModifier, QPoint(300, 700));
     QTest::mouseRelease(layer, Qt::LeftButton, Qt::NoModifier, QPoint(300, 700));
-    QCOMPARE(d.st().PBANSU(), 2);
+    QCOMPARE(d.cards().count(), 2);
 }
 
 void TestCardPointer::flashTextShowsFirst_data() {
@@ -440,7 +438,7 @@ void TestCardPointer::flashTextShowsFirst() {
     FloatingWindow &f = *d.floating;
     Pointer p;
     const QPoint at = d.onCard(0, QPoint(40, 30));
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     QVERIFY(f.isOpen());
     QVERIFY(f.isVisible());
@@ -482,7 +480,7 @@ void TestCardPointer::flashWindowStaysInsideDesk() {
     CardDesk d({c});
     Pointer p;
     const QPoint at = d.onCard(0, QPoint(150, 100));
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     FloatingWindow &f = *d.floating;
     QVERIFY(f.isOpen());
@@ -500,7 +498,7 @@ void TestCardPointer::flashWindowDrags() {
     CardDesk d({c});
     Pointer p;
     const QPoint at = d.onCard(0, QPoint(40, 30));
-    p.press(d.card(0), at);
+    p.press(d.view(0), at);
     p.release(at);
     FloatingWindow &f = *d.floating;
     QCOMPARE(f.piece(0)->text(), QStringLiteral("Na"));

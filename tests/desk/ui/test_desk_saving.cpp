@@ -20,7 +20,7 @@ namespace {
 void click(CardDesk &d, int i, Qt::MouseButton button = Qt::LeftButton) {
     const QPoint at = d.onCard(i, QPoint(10, 10));
     Pointer p;
-    p.press(d.card(i), at, button);
+    p.press(d.view(i), at, button);
     p.release(at);
     d.fake.advance(1000); // past the click phase, and a new second for new card names
 }
@@ -63,6 +63,7 @@ class TestDeskSaving : public QObject {
 private Q_SLOTS:
     void initTestCase() { installFontSubstitutes(); }
     void leavingDeletesExactlyTheStampedCopies();
+    void saveAllWritesWhatTheModelHolds();
     void stampNeverTakesOverAKeptCard();
     void deleteFirstOfThree();
     void twoCopiesWithinOneSecond();
@@ -87,11 +88,11 @@ void TestDeskSaving::leavingDeletesExactlyTheStampedCopies() {
         QVERIFY(d.st().POM);
         pressFreeDesk(d, QPoint(400 + 150 * i, 700));
     }
-    QCOMPARE(d.st().PBANSU(), 6);
+    QCOMPARE(d.cards().count(), 6);
     QStringList copies;
     for (int i = 3; i < 6; ++i) {
-        QCOMPARE(d.st().cards[i].STP, 2);
-        copies << d.st().cards[i].FN;
+        QCOMPARE(d.card(i).STP, 2);
+        copies << d.card(i).FN;
     }
     QCOMPARE(copies,
              QStringList({"20240408-090001.txt", "20240408-090002.txt", "20240408-090003.txt"}));
@@ -100,11 +101,50 @@ void TestDeskSaving::leavingDeletesExactlyTheStampedCopies() {
 
     d.desk->backOrHome(Qt::LeftButton); // leaves the folder (for home, which is this one)
     QCOMPARE(folderBytes(d), before);
-    QCOMPARE(d.st().PBANSU(), 3);
+    QCOMPARE(d.cards().count(), 3);
 }
 
 // A stamped copy named in the same second as a kept copy would take that card over, and
 // leaving the folder would then delete the kept card's file: the stamp is refused instead.
+// One card dragged by the pointer, another changed through the model as an editor changes it:
+// "すべて保存" writes both files exactly as the model holds them, and the views show them.
+void TestDeskSaving::saveAllWritesWhatTheModelHolds() {
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150));
+    const CardRecord b = cardRecord("b.txt", QRect(600, 100, 300, 150), 1, "B", "b.html");
+    CardDesk d({a, b});
+    const QPoint at = d.onCard(0, QPoint(150, 130));
+    Pointer p;
+    p.press(d.view(0), at);
+    d.fake.advance(300);
+    p.move(at + QPoint(5, 5));
+    p.move(at + QPoint(10, 12));
+    p.release(at + QPoint(10, 12));
+    QCOMPARE(d.card(0).body(), QRect(110, 112, 300, 150));
+
+    CardRecord edited = d.card(1);
+    edited.T = QStringLiteral("Ca2+");
+    edited.P = 9;
+    edited.PT = 5;
+    edited.R = 0;
+    edited.XX = 420;
+    d.cards().rebuild(1, edited);
+    QCOMPARE(d.view(1)->geometry(), QRect(600, 100, 420, 150));
+    QVERIFY(!d.view(1)->mask().isEmpty()); // now an ellipse
+
+    deskMenu(d, "すべて保存");
+    CardRecord movedA = a;
+    movedA.X = 110;
+    movedA.Y = 112;
+    QCOMPARE(fileBytes(d.dir() + "a.txt"), cardBytes(movedA, 0));
+    CardRecord savedB = b;
+    savedB.T = edited.T;
+    savedB.P = 9;
+    savedB.PT = 5;
+    savedB.R = 0;
+    savedB.XX = 420;
+    QCOMPARE(fileBytes(d.dir() + "b.txt"), cardBytes(savedB, 1));
+}
+
 void TestDeskSaving::stampNeverTakesOverAKeptCard() {
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150)), stampCard()});
     const QDateTime second(QDate(2030, 1, 1), QTime(10, 0, 0));
@@ -112,8 +152,8 @@ void TestDeskSaving::stampNeverTakesOverAKeptCard() {
     d.desk->cardPointer().cardMenu()->close();
     d.fake.setNow(second);
     menuItem(d.desk->cardPointer().cardMenu(), "カードのコピー")->trigger();
-    QCOMPARE(d.st().PBANSU(), 3);
-    const QString kept = d.st().cards[2].FN;
+    QCOMPARE(d.cards().count(), 3);
+    const QString kept = d.card(2).FN;
     QCOMPARE(kept, QStringLiteral("20300101-100000.txt"));
     click(d, 1); // arms stamping
     QVERIFY(d.st().POM);
@@ -121,11 +161,11 @@ void TestDeskSaving::stampNeverTakesOverAKeptCard() {
     d.fake.clearCalls();
     pressFreeDesk(d, QPoint(600, 600));
     QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Information, Sound::Beep}));
-    QCOMPARE(d.st().PBANSU(), 3);
-    QCOMPARE(d.st().cards[2].STP, 0);
+    QCOMPARE(d.cards().count(), 3);
+    QCOMPARE(d.card(2).STP, 0);
     d.desk->backOrHome(Qt::LeftButton);
     QVERIFY(QFile::exists(d.dir() + kept));
-    QCOMPARE(d.st().PBANSU(), 3);
+    QCOMPARE(d.cards().count(), 3);
 }
 
 // Deleting the first of three cards: presses on the other two still find their own cards, and
@@ -139,19 +179,14 @@ void TestDeskSaving::deleteFirstOfThree() {
     CardDesk d({a, b, c});
     cardMenu(d, 0, "カードの削除 / 削除の実行");
     QVERIFY(!QFile::exists(d.dir() + "a.txt"));
-    QCOMPARE(d.st().PBANSU(), 2);
-    QCOMPARE(d.desk->cards().count(), 2);
-    QCOMPARE(d.card(0).pieces[0]->text(), QStringLiteral("B"));
-    QCOMPARE(d.card(1).pieces[0]->text(), QStringLiteral("C"));
-    for (int i = 0; i < 2; ++i) {
-        const CardControls &k = d.card(i);
-        QCOMPARE(positionOfCode(controlTag(k.body)), i);
-        QCOMPARE(positionOfCode(controlTag(k.picture)), i);
-        for (QLabel *piece : k.pieces)
-            QCOMPARE(positionOfCode(controlTag(piece)), i);
-    }
-    QCOMPARE(controlTag(d.card(1).body), 9001);
-    QCOMPARE(controlTag(d.card(1).pieces[3]), 5001);
+    QCOMPARE(d.cards().count(), 2);
+    QCOMPARE(d.desk->cardViews().count(), 2);
+    QCOMPARE(d.card(0).face.texts.L1, QStringLiteral("B"));
+    QCOMPARE(d.card(1).face.texts.L1, QStringLiteral("C"));
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(d.view(i)->position(), i);
+    QCOMPARE(d.cards().cardColourCode(1), 9001);
+    QCOMPARE(d.cards().textColourCode(1), 5001);
 
     click(d, 1);
     click(d, 0);
@@ -170,7 +205,7 @@ void TestDeskSaving::twoCopiesWithinOneSecond() {
     d.st().PBAN = 0;
     d.desk->saving().N14Click();
     d.desk->saving().N14Click(); // the copy is now the current card: copied again, same second
-    QCOMPARE(d.st().PBANSU(), 2);
+    QCOMPARE(d.cards().count(), 2);
     QCOMPARE(d.cardFiles(), QStringList({"20240408-090000.txt", "a.txt"}));
     QCOMPARE(d.body(1), QRect(120, 120, 300, 150));
     CardRecord copy = a;
@@ -190,10 +225,10 @@ void TestDeskSaving::copyOfFoldedPeelCard() {
     QCOMPARE(d.body(0).size(), QSize(20, 20));
     d.st().PBAN = 0;
     d.desk->saving().N14Click();
-    QCOMPARE(d.st().PBANSU(), 2);
+    QCOMPARE(d.cards().count(), 2);
     QCOMPARE(d.body(0), QRect(100, 100, 300, 150)); // read again: open
-    QCOMPARE(d.st().cards[0].KAKU, QStringLiteral("1"));
-    const QString name = d.st().cards[1].FN;
+    QCOMPARE(d.card(0).KAKU, QStringLiteral("1"));
+    const QString name = d.card(1).FN;
     const QList<CardRecord> stored = parseCardText(QString::fromUtf8(fileBytes(d.dir() + name)));
     QCOMPARE(stored.size(), 1);
     QCOMPARE(QRect(stored[0].X, stored[0].Y, stored[0].XX, stored[0].YY),
@@ -216,9 +251,9 @@ void TestDeskSaving::closingWithoutSavingWritesNothing() {
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150)), peel, stamped});
     const QMap<QString, QByteArray> before = folderBytes(d);
     const QDateTime modified = QFileInfo(d.dir() + "a.txt").lastModified();
-    d.card(0).body->move(700, 700);
+    d.cards().moveTo(0, QPoint(700, 700));
     click(d, 1); // opens the peel card
-    QCOMPARE(d.st().cards[1].KAKU, QStringLiteral("1"));
+    QCOMPARE(d.card(1).KAKU, QStringLiteral("1"));
     QVERIFY(d.desk->isVisible());
     if (how == "close")
         QVERIFY(d.desk->close());
@@ -273,7 +308,7 @@ void TestDeskSaving::saveAllWritesScreenAndBackground() {
         modes << mode;
         seen << fileBytes(d.dir() + "a.txt");
     };
-    d.card(0).body->setGeometry(240, 360, 400, 200);
+    d.cards().setBody(0, QRect(240, 360, 400, 200));
     deskMenu(d, "すべて保存");
     QCOMPARE(modes, QList<int>({1}));
     QCOMPARE(seen, QList<QByteArray>({cardBytes(a, 0)})); // before the cards
@@ -290,8 +325,8 @@ void TestDeskSaving::leavingRereadsPeelCards() {
     peel.KAKU = "1";
     const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150));
     CardDesk d({a, peel});
-    d.card(1).body->move(800, 800); // the folded box dragged away: not kept
-    d.card(0).body->move(600, 100);
+    d.cards().moveTo(1, QPoint(800, 800)); // the folded box dragged away: not kept
+    d.cards().moveTo(0, QPoint(600, 100));
     d.desk->backOrHome(Qt::LeftButton);
     QCOMPARE(fileBytes(d.dir() + "p.txt"), cardBytes(peel, 1));
     CardRecord moved = a;

@@ -5,7 +5,7 @@
 #include "app/app_context.h"
 #include "card_desk_fixture.h"
 #include "desk/desk_fonts.h"
-#include "desk/ui/card_widgets.h"
+#include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
@@ -142,7 +142,7 @@ void TestDeskWindow::initialStateAtHome() {
     QVERIFY(!f.st().BUSY);
     QVERIFY(!f.st().SHOWFLG);
     QVERIFY(f.st().XFLG);
-    QCOMPARE(f.st().PBANSU(), f.cardFiles());
+    QCOMPARE(f.desk->cards().count(), f.cardFiles());
     QVERIFY(!f.bar().SpeedButton7->isVisible());
     QCOMPARE(f.bar().SpeedButton5->text(), QString());
     // The home panel's wall.ini picture is fitted over the whole desk (top-left #1e3c72).
@@ -282,7 +282,7 @@ void TestDeskWindow::backAndHome() {
     f.st().RFLGK = true;
     f.desk->presentAnew();
     QVERIFY(f.bar().SpeedButton7->isVisible());
-    QCOMPARE(f.st().PBANSU(), f.cardFiles("まとめ/"));
+    QCOMPARE(f.desk->cards().count(), f.cardFiles("まとめ/"));
     f.fake.clearCalls();
 
     press(f.bar().SpeedButton7, Qt::MouseButton(button));
@@ -293,7 +293,7 @@ void TestDeskWindow::backAndHome() {
     QCOMPARE(f.st().history, after);
     QCOMPARE(f.bar().SpeedButton7->isVisible(), !expected.isEmpty());
     QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information}));
-    QCOMPARE(f.st().PBANSU(), f.cardFiles(expected));
+    QCOMPARE(f.desk->cards().count(), f.cardFiles(expected));
     QCOMPARE(f.st().DIRPOINT.isEmpty(), button == Qt::RightButton);
     if (button == Qt::LeftButton)
         QVERIFY(!f.st().RFLGK);
@@ -361,7 +361,7 @@ void TestDeskWindow::stowOnlyWhenMoved() {
     QVERIFY(f.desk->windowFlags() & Qt::WindowStaysOnTopHint);
     // The shrinking resize was ignored: the desk keeps its size and cards.
     QCOMPARE(f.st().NOWX, 1366);
-    QCOMPARE(f.st().PBANSU(), f.cardFiles());
+    QCOMPARE(f.desk->cards().count(), f.cardFiles());
 
     // A right press on the handle brings the desk back whole.
     press(f.bar().SpeedButton11, Qt::RightButton);
@@ -450,23 +450,24 @@ void TestDeskWindow::toolbarHidesAndShows() {
 void TestDeskWindow::clearAllMarks() {
     Fixture f;
     QFile file(f.home() + "03_イオン.txt");
-    QCOMPARE(f.st().cards[2].KS, QStringLiteral("★"));
+    QCOMPARE(f.desk->cards().at(2).KS, QStringLiteral("★"));
     const QRect moved(5, 5, 300, 200);
-    f.desk->cards().controls(0).body->setGeometry(moved); // an unsaved move
+    f.desk->cards().setBody(0, moved); // an unsaved move
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
     f.fake.clearCalls();
     f.desk->N01Click();
     QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Warning}));
-    QCOMPARE(f.st().cards[2].KS, QString());
-    QCOMPARE(f.desk->cards().controls(2).pieces[0]->text(), QStringLiteral("Ca"));
+    QCOMPARE(f.desk->cards().at(2).KS, QString());
+    QCOMPARE(f.desk->cards().at(2).face.texts.L1, QStringLiteral("Ca"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray expected = before;
     expected.replace(",★,", ",,");
     QCOMPARE(file.readAll(), expected);
     // The unsaved move was not written: the card is back at its stored place.
-    QVERIFY(f.desk->cards().controls(0).body->geometry() != moved);
+    QVERIFY(f.desk->cards().at(0).body() != moved);
+    QCOMPARE(f.desk->cardViews().view(0)->geometry(), f.desk->cards().at(0).body());
 }
 
 void TestDeskWindow::borderStyles() {

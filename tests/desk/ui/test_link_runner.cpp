@@ -51,18 +51,13 @@ struct LinkDesk : CardDesk {
     std::unique_ptr<ImageViewer> imageViewer;
     LinkRunner &runner() { return desk->links(); }
     // Position of the card read from `fileName`, or -1.
-    int positionOf(const QString &fileName) {
-        for (int i = 0; i < st().PBANSU(); ++i)
-            if (st().cards[i].FN == fileName)
-                return i;
-        return -1;
-    }
+    int positionOf(const QString &fileName) { return cards().indexOfFile(fileName); }
     // A short left click in the middle of card i, as a user makes it.
     void click(int i) {
         const QRect b = body(i);
         const QPoint at = onCard(i, QPoint(b.width() / 2, b.height() / 2));
         Pointer p;
-        p.press(card(i), at);
+        p.press(view(i), at);
         fake.advance(50);
         p.release(at);
     }
@@ -186,7 +181,7 @@ void TestLinkRunner::moveAndGrow() {
     d.click(0);
     QCOMPARE(d.links, QStringList{link});
     QCOMPARE(d.body(0), expected);
-    QCOMPARE(d.st().cards[0].KAKU, peel);
+    QCOMPARE(d.card(0).KAKU, peel);
     QCOMPARE(fileBytes(d.dir() + "a.txt"), before);
     QCOMPARE(d.fake.calls(), QStringList{});
 }
@@ -200,7 +195,7 @@ void TestLinkRunner::unsavedMoveIsUndoneOnLeaving() {
     QCOMPARE(d.bodyOf("a.txt"), QRect(130, 100, 300, 150));
     d.clickFile("b.txt");
     QCOMPARE(d.st().KIJUNDIR, d.dir() + "sub/");
-    QCOMPARE(d.st().cards.size(), 1);
+    QCOMPARE(d.cards().count(), 1);
     d.clickFile("back.txt");
     QCOMPARE(d.st().KIJUNDIR, d.dir());
     QCOMPARE(d.bodyOf("a.txt"), QRect(100, 100, 300, 150));
@@ -266,7 +261,7 @@ void TestLinkRunner::enterCreatesFolderAndBackReturns() {
     QVERIFY(QFileInfo(d.dir() + "sub").isDir());
     QCOMPARE(d.st().KIJUNDIR, d.dir() + "sub/");
     QCOMPARE(d.st().history, QStringList{d.dir()});
-    QCOMPARE(d.st().PBANSU(), 0);
+    QCOMPARE(d.cards().count(), 0);
     QCOMPARE(d.fake.calls(), QStringList{"sound warning"});
     QCOMPARE(d.pollStops, 1);
     QCOMPARE(d.pollStarts, 1);
@@ -275,7 +270,7 @@ void TestLinkRunner::enterCreatesFolderAndBackReturns() {
     d.runner().JIKKOU2("<");
     QCOMPARE(d.st().KIJUNDIR, d.dir());
     QVERIFY(d.st().history.isEmpty());
-    QCOMPARE(d.st().PBANSU(), 1);
+    QCOMPARE(d.cards().count(), 1);
     QCOMPARE(d.fake.calls(), QStringList{"sound information"});
     QCOMPARE(d.pollStarts, 2);
 
@@ -334,7 +329,7 @@ void TestLinkRunner::folderThatCannotBeMadeStaysPut() {
     d.runner().JIKKOU2("blocker\\inner\\");
     QCOMPARE(d.st().KIJUNDIR, d.dir());
     QVERIFY(d.st().history.isEmpty());
-    QCOMPARE(d.st().PBANSU(), 1); // nothing was left
+    QCOMPARE(d.cards().count(), 1); // nothing was left
     const QStringList calls = d.fake.calls();
     QCOMPARE(calls.size(), 3);
     QCOMPARE(calls[0], QStringLiteral("sound warning"));
@@ -408,7 +403,7 @@ void TestLinkRunner::openingFiles() {
     if (!toast.isEmpty())
         QCOMPARE(d.desk->toast().text(), toast);
     QCOMPARE(d.st().KIJUNDIR, d.dir());
-    QCOMPARE(d.st().PBANSU(), 1);
+    QCOMPARE(d.cards().count(), 1);
 }
 
 void TestLinkRunner::pictureSeriesOpensViewerOnFirst_data() {

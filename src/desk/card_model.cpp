@@ -1,0 +1,338 @@
+#include "desk/card_model.h"
+
+#include "desk/desk_state.h"
+#include "desk/desk_units.h"
+#include "desk/path_rules.h"
+#include "desk/switches.h"
+#include "images/thumbnails.h"
+
+#include <cstdlib>
+
+namespace tavlo {
+
+namespace {
+
+std::array<QString, 6> pieceTexts(const MarkupPieces &t) {
+    return {t.L1, t.L2, t.L3, t.L4, t.L5, t.L6};
+}
+
+} // namespace
+
+// ---- Pointer rules -----------------------------------------------------------------------
+
+CardHit hitCardArea(const DeskCard &card, QPoint at) {
+    if (card.folded)
+        return {};
+    // Later pieces lie over earlier ones, and every piece over the picture.
+    const std::array<QString, 6> texts = pieceTexts(card.face.texts);
+    for (int i = 5; i >= 0; --i) {
+        if (!texts[std::size_t(i)].isEmpty() &&
+            card.face.pieces[std::size_t(i)].rect().contains(at))
+            return {CardHit::Area::Piece, i};
+    }
+    if (card.face.picture.contains(at))
+        return {CardHit::Area::Picture, -1};
+    return {};
+}
+
+QPoint handlerPoint(const DeskCard &card, CardHit hit, QPoint at, bool move) {
+    switch (hit.area) {
+    case CardHit::Area::Body:
+        return move ? at : at - QPoint(2, 2);
+    case CardHit::Area::Picture:
+        return at - card.face.picture.topLeft();
+    case CardHit::Area::Piece:
+        return move ? at : at + QPoint(2, 2);
+    }
+    return at;
+}
+
+int edgeMargin(int shape) {
+    return 8 - 5 * shape;
+}
+
+EdgeGrab grabbedEdges(QSize picture, int shape, QPoint at) {
+    const int margin = edgeMargin(shape);
+    EdgeGrab g;
+    g.right = at.x() > picture.width() - margin;
+    g.bottom = at.y() > picture.height() - margin;
+    g.left = at.x() < margin;
+    g.top = at.y() < margin;
+    return g;
+}
+
+bool isPointerJump(QPoint previous, QPoint now) {
+    return std::abs(now.x() - previous.x()) > 10 || std::abs(now.y() - previous.y()) > 10;
+}
+
+ReleaseAction releaseAction(int RFLG, bool oneShotRightClick) {
+    if (RFLG == 1 || oneShotRightClick)
+        return ReleaseAction::CardMenu;
+    if (RFLG == -1)
+        return ReleaseAction::RunCard;
+    return ReleaseAction::Nothing;
+}
+
+// ---- The model ---------------------------------------------------------------------------
+
+CardModel::CardModel(const DeskState &desk) : desk_(desk) {}
+
+int CardModel::indexOfFile(const QString &fileName) const {
+    if (fileName.isEmpty())
+        return -1;
+    if (!fileIndexValid_) {
+        fileIndex_.clear();
+        for (int i = 0; i < count(); ++i)
+            fileIndex_.insert(cards_.at(i).FN, i);
+        fileIndexValid_ = true;
+    }
+    return fileIndex_.value(fileName, -1);
+}
+
+int CardModel::pictureInset() const {
+    return roundHalfEven(2.0L * desk_.NOWY / 1080);
+}
+
+void CardModel::makeFace(DeskCard &c, bool rebuilding) const {
+    const QString text = STANA(c.T, desk_.switches);
+    c.face = CardFace{};
+    c.face.memo = STANA(c.S2, desk_.switches);
+    c.folded = false;
+    c.madeWidth = c.XX;
+
+    const int inset = rebuilding ? pictureInset() : 2;
+    c.face.picture = QRect(inset, inset, qMax(0, c.XX - 4), qMax(0, c.YY - 4));
+    c.pictureSource.clear();
+    if (!c.S1.isEmpty())
+        c.pictureSource = cardPictureSource(
+            desk_.KIJUNDIR, ZETTAI(c.S1, QString(), desk_.KIJUNDIR, desk_.KIJUNDIRBAK));
+    c.keepShownPicture = rebuilding;
+
+    c.face.texts = splitCardText(c.KS + text);
+    CardLayoutInput in;
+    in.texts = c.face.texts;
+    in.width = c.XX;
+    in.height = c.YY;
+    in.hasPicture = !c.S1.isEmpty();
+    in.deskHeight = desk_.NOWY;
+    in.lineCount = deskLineCount(text, desk_.NOWX);
+    in.fontFamily = c.face.fontFamily;
+    in.options = CardLayoutOptions::forMaking();
+    c.face.pieces = layoutCardText(in).pieces;
+}
+
+int CardModel::append(const CardRecord &record) {
+    DeskCard c;
+    static_cast<CardRecord &>(c) = record;
+    makeFace(c, false);
+    c.pictureSerial = ++pictureSerial_;
+    cards_.append(c);
+    if (fileIndexValid_)
+        fileIndex_.insert(c.FN, count() - 1);
+    Q_EMIT cardAdded(count() - 1);
+    return count() - 1;
+}
+
+void CardModel::rebuild(int p, const CardRecord &record) {
+    if (!has(p))
+        return;
+    DeskCard &c = cards_[p];
+    static_cast<CardRecord &>(c) = record;
+    forgetFileIndex();
+    makeFace(c, true);
+    c.pictureSerial = ++pictureSerial_;
+    Q_EMIT cardChanged(p);
+}
+
+void CardModel::setPeelState(int p, const QString &KAKU) {
+    if (has(p))
+        cards_[p].KAKU = KAKU;
+}
+
+void CardModel::setFileName(int p, const QString &FN) {
+    if (has(p)) {
+        cards_[p].FN = FN;
+        forgetFileIndex();
+    }
+}
+
+void CardModel::setTimeStamp(int p, const QString &FT) {
+    if (has(p))
+        cards_[p].FT = FT;
+}
+
+void CardModel::fold(int p) {
+    if (!has(p))
+        return;
+    DeskCard &c = cards_[p];
+    c.folded = true;
+    c.face.picture.setSize(QSize(16, 16));
+    c.face.texts = MarkupPieces{};
+    Q_EMIT cardChanged(p);
+}
+
+void CardModel::remove(int p) {
+    if (!has(p))
+        return;
+    cards_.removeAt(p);
+    forgetFileIndex();
+    Q_EMIT cardRemoved(p);
+}
+
+void CardModel::clear() {
+    cards_.clear();
+    fileIndex_.clear();
+    fileIndexValid_ = true;
+    Q_EMIT cardsCleared();
+}
+
+void CardModel::moveTo(int p, QPoint topLeft) {
+    if (!has(p))
+        return;
+    cards_[p].X = topLeft.x();
+    cards_[p].Y = topLeft.y();
+    Q_EMIT cardChanged(p);
+}
+
+void CardModel::setBody(int p, const QRect &body) {
+    if (!has(p))
+        return;
+    DeskCard &c = cards_[p];
+    c.X = body.x();
+    c.Y = body.y();
+    c.XX = body.width();
+    c.YY = body.height();
+    Q_EMIT cardChanged(p);
+}
+
+void CardModel::recentre(DeskCard &c) const {
+    std::array<PieceGeometry, 6> &g = c.face.pieces;
+    const auto texts = pieceTexts(c.face.texts);
+    for (std::size_t i = 0; i < 6; ++i) {
+        const QSize size = measurePiece(texts[i], pieceFont(c.face.fontFamily, g[i].pointSize));
+        g[i].width = size.width();
+        g[i].height = size.height();
+    }
+    placeHorizontally(g, c.XX);
+    c.face.picture = QRect(2, c.face.picture.y(), qMax(0, c.XX - 4), c.face.picture.height());
+}
+
+void CardModel::relayoutForHeight(DeskCard &c, int lines, int pictureTop) const {
+    CardLayoutInput in;
+    in.texts = c.face.texts;
+    in.width = c.XX;
+    in.height = c.YY;
+    in.hasPicture = !c.S1.isEmpty();
+    in.deskHeight = desk_.NOWY;
+    in.lineCount = lines;
+    in.fontFamily = c.face.fontFamily;
+    in.options = CardLayoutOptions::forResizing();
+    c.face.pieces = layoutCardText(in).pieces;
+    c.face.picture = QRect(c.face.picture.x(), pictureTop, qMax(0, c.XX - 4), qMax(0, c.YY - 4));
+}
+
+void CardModel::drag(int p, const CardDrag &d, QPoint at) {
+    if (!has(p))
+        return;
+    DeskCard &c = cards_[p];
+    if (!d.grab.any() || c.folded) {
+        // A folded card only moves: its box is not the card's size.
+        c.X += at.x() - d.press.x();
+        c.Y += at.y() - d.press.y();
+        Q_EMIT cardChanged(p);
+        return;
+    }
+    const int lines = resizeLineCount(c.face.texts, desk_.NOWX);
+    if (d.grab.right) {
+        int w = at.x() + 4;
+        if (w < 18)
+            w = 16;
+        c.XX = w;
+        recentre(c);
+    }
+    if (d.grab.bottom) {
+        int h = at.y() + 4;
+        if (h < 16)
+            h = 16;
+        c.YY = h;
+        relayoutForHeight(c, lines, pictureInset());
+    }
+    if (d.grab.left) {
+        const int left = c.X + at.x() - d.press.x() - 2;
+        c.X = left;
+        c.XX = qMax(16, d.oldRight - left);
+        recentre(c);
+    }
+    if (d.grab.top) {
+        const int top = c.Y + at.y() - d.press.y() - 2;
+        c.Y = top;
+        c.YY = qMax(16, d.oldBottom - top);
+        relayoutForHeight(c, lines, 2);
+    }
+    Q_EMIT cardChanged(p);
+}
+
+int CardModel::resizeBy(int p, int mul, int div) {
+    if (!has(p) || div == 0)
+        return 0;
+    DeskCard &c = cards_[p];
+    c.XX = c.XX * mul / div;
+    c.YY = c.YY * mul / div;
+    return CardSize(p);
+}
+
+int CardModel::CardSize(int p) {
+    if (!has(p))
+        return 0;
+    DeskCard &c = cards_[p];
+    int corrected = 0;
+    const int lines = resizeLineCount(c.face.texts, desk_.NOWX);
+    if (c.XX < 18) {
+        ++corrected;
+        c.XX = 16;
+    }
+    recentre(c);
+    if (c.YY < 16) {
+        ++corrected;
+        c.YY = 16;
+    }
+    relayoutForHeight(c, lines, pictureInset());
+    Q_EMIT cardChanged(p);
+    return corrected;
+}
+
+void CardModel::HOSHI(int p, const QString &mark) {
+    if (!has(p))
+        return;
+    DeskCard &c = cards_[p];
+    c.KS = mark;
+    // The first piece shows the mark before the whole stored text, as the card menu always has.
+    c.face.texts.L1 = mark + c.T;
+    if (c.XX < 18)
+        c.XX = 16;
+    recentre(c);
+    Q_EMIT cardChanged(p);
+}
+
+void CardModel::ALLTEIJI() {
+    for (DeskCard &c : cards_) {
+        c.face.memo = STANA(c.S2, desk_.switches);
+        if (c.folded)
+            continue; // a folded card shows no text until it is opened
+        const QString text = STANA(c.T, desk_.switches);
+        c.face.texts = splitCardText(c.KS + text);
+        CardLayoutInput in;
+        in.texts = c.face.texts;
+        in.width = c.madeWidth;
+        in.height = c.YY;
+        in.hasPicture = !c.S1.isEmpty();
+        in.deskHeight = desk_.NOWY;
+        in.lineCount = deskLineCount(text, desk_.NOWX);
+        in.fontFamily = c.face.fontFamily;
+        in.options = CardLayoutOptions::forReshowing(c.face.pieces[5].pointSize);
+        c.face.pieces = layoutCardText(in).pieces;
+    }
+    Q_EMIT allChanged();
+}
+
+} // namespace tavlo
