@@ -1,0 +1,44 @@
+#pragma once
+// The command line of the program: "--help", "--version" and the optional lesson folder. It is
+// read before any window or QApplication exists, so that "--help" and "--version" work without
+// a display and a folder that cannot be opened never gets a desk.
+
+#include <QString>
+#include <QStringList>
+
+namespace tavlo {
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    // Run: the absolute path of the lesson folder given, or empty for the default.
+    QString folder;
+    // Help and Version: the text for standard output; Error: the text for standard error.
+    QString output;
+    int exitCode = 0;
+};
+
+// Reads the arguments that follow the program name. Qt's own options ("-platform offscreen",
+// "-style fusion", ...) and everything after "--webEngineArgs" are left to Qt. A named folder
+// must exist and be readable; the error then names the path and the system's reason.
+CommandLine parseCommandLine(const QStringList &arguments);
+
+// The arguments of main() after the program name, decoded as the system's locale says.
+QStringList commandLineArguments(int argc, char **argv);
+
+// Prints the output of a non-Run result to standard output or standard error and returns the
+// exit code.
+int reportCommandLine(const CommandLine &commandLine);
+
+// The home folder to start with when the command line names none. The program's own folder when
+// the program may write there (a copy unpacked somewhere); an installed program's folder (such as
+// /usr/bin) is no lesson, so then `userFolder` is used, filled with a copy of `sampleLesson` the
+// first time. Empty means the program's own folder.
+QString defaultHomeFolder(const QString &programFolder, const QString &userFolder,
+                          const QString &sampleLesson);
+
+// The folder to hand to the desk: the command line's folder, else defaultHomeFolder() for the
+// running program (with the user's documents folder + "/tavlo" and the installed sample lesson).
+QString startFolder(const CommandLine &commandLine);
+
+} // namespace tavlo

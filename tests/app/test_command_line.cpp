@@ -1,0 +1,182 @@
+// The command line: options, Qt's own options, the lesson folder and its errors, read as a plain
+// function and through the built program without a display.
+
+#include "app/command_line.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tavlo;
+using Action = CommandLine::Action;
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    QString dir() const { return tmp_.path(); }
+    QStringList expand(QStringList list) const {
+        return list.replaceInStrings(QStringLiteral("{T}"), dir());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tmp_.isValid());
+        QVERIFY(QDir().mkpath(dir() + "/授業"));
+        QFile file(dir() + "/card.txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    void parse_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("outputHolds");
+        QTest::addColumn<int>("exitCode");
+
+        const int run = int(Action::Run), help = int(Action::Help), version = int(Action::Version),
+                  error = int(Action::Error);
+        const QString versionLine = QStringLiteral("tavlo " TAVLO_EXPECTED_VERSION "\n");
+        QTest::newRow("nothing: the default folder")
+            << QStringList() << run << "" << QStringList() << 0;
+        QTest::newRow("a folder") << QStringList{"{T}/授業"} << run << "{T}/授業" << QStringList()
+                                  << 0;
+        QTest::newRow("a folder with a trailing slash and a dot")
+            << QStringList{"{T}/./授業/"} << run << "{T}/授業" << QStringList() << 0;
+        QTest::newRow("--help") << QStringList{"--help"} << help << ""
+                                << QStringList{"使い方: tavlo", "--version"} << 0;
+        QTest::newRow("-h wins over a bad folder")
+            << QStringList{"{T}/none", "-h"} << help << "" << QStringList{"使い方: tavlo"} << 0;
+        QTest::newRow("--version")
+            << QStringList{"--version"} << version << "" << QStringList{versionLine} << 0;
+        QTest::newRow("-v") << QStringList{"-v"} << version << "" << QStringList{versionLine} << 0;
+        QTest::newRow("Qt's options are Qt's")
+            << QStringList{"-platform", "offscreen", "--style=fusion", "-reverse", "{T}/授業"}
+            << run << "{T}/授業" << QStringList() << 0;
+        QTest::newRow("web engine arguments are the engine's")
+            << QStringList{"{T}/授業", "--webEngineArgs", "--no-sandbox", "extra"} << run
+            << "{T}/授業" << QStringList() << 0;
+        QTest::newRow("a Qt option without its value")
+            << QStringList{"-platform"} << error << "" << QStringList{"-platform", "値が必要"} << 2;
+        QTest::newRow("unknown option")
+            << QStringList{"--frobnicate"} << error << ""
+            << QStringList{"知らないオプションです: --frobnicate", "tavlo --help"} << 2;
+        QTest::newRow("after -- an option is a folder name")
+            << QStringList{"--", "-h"} << error << ""
+            << QStringList{"フォルダ「-h」を開けません", "No such file or directory"} << 2;
+        QTest::newRow("missing folder")
+            << QStringList{"{T}/none"} << error << ""
+            << QStringList{"tavlo: フォルダ「{T}/none」を開けません: No such file or directory"}
+            << 2;
+        QTest::newRow("a file, not a folder")
+            << QStringList{"{T}/card.txt"} << error << ""
+            << QStringList{"フォルダ「{T}/card.txt」を開けません: Not a directory"} << 2;
+        QTest::newRow("two folders") << QStringList{"{T}/授業", "{T}"} << error << ""
+                                     << QStringList{"フォルダは一つだけ"} << 2;
+        QTest::newRow("empty name")
+            << QStringList{""} << error << "" << QStringList{"フォルダの名前が空です"} << 2;
+    }
+
+    void parse() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, outputHolds);
+        QFETCH(int, exitCode);
+        const CommandLine result = parseCommandLine(expand(arguments));
+        QCOMPARE(int(result.action), action);
+        QCOMPARE(result.folder, folder.replace("{T}", dir()));
+        for (const QString &part : expand(outputHolds))
+            QVERIFY2(result.output.contains(part), qPrintable(result.output));
+        QCOMPARE(result.output.isEmpty(), action == int(Action::Run));
+        QCOMPARE(result.exitCode, exitCode);
+    }
+
+    void installedProgramGetsAUserLessonFilledOnce() {
+        QTemporaryDir root;
+        const QString sample = root.path() + "/share/tavlo/examples/lesson";
+        QVERIFY(QDir().mkpath(sample + "/水"));
+        for (const QString name : {"/01_a.txt", "/水/01_b.txt"}) {
+            QFile f(sample + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("sample");
+        }
+        const QString user = root.path() + "/Documents/tavlo";
+        // A folder the program may write is its own home folder, as always.
+        QCOMPARE(defaultHomeFolder(root.path(), user, sample), QString());
+        QVERIFY(!QFileInfo::exists(user));
+
+        // One it cannot write (here: one that is not there) sends it to the user's folder.
+        const QString programFolder = root.path() + "/usr/bin";
+        QCOMPARE(defaultHomeFolder(programFolder, user, sample), user);
+        QVERIFY(QFileInfo(user + "/01_a.txt").isFile());
+        QVERIFY(QFileInfo(user + "/水/01_b.txt").isFile());
+
+        // The teacher's own changes survive the next start.
+        QFile changed(user + "/01_a.txt");
+        QVERIFY(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        changed.write("mine");
+        changed.close();
+        QVERIFY(QFile::remove(user + "/水/01_b.txt"));
+        QCOMPARE(defaultHomeFolder(programFolder, user, sample), user);
+        QVERIFY(changed.open(QIODevice::ReadOnly));
+        QCOMPARE(changed.readAll(), QByteArray("mine"));
+        QVERIFY(!QFileInfo::exists(user + "/水/01_b.txt"));
+
+        // Without an installed sample the folder is still made, empty.
+        const QString other = root.path() + "/other";
+        QCOMPARE(defaultHomeFolder(programFolder, other, root.path() + "/no-sample"), other);
+        QVERIFY(QFileInfo(other).isDir());
+    }
+
+    void programAnswersWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+
+        QTest::newRow("--help") << QStringList{"--help"} << 0
+                                << "使い方: tavlo [オプション] [フォルダ]"
+                                << "";
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0 << "tavlo " TAVLO_EXPECTED_VERSION "\n"
+            << "";
+        QTest::newRow("missing folder")
+            << QStringList{"{T}/none"} << 2 << ""
+            << "tavlo: フォルダ「{T}/none」を開けません: No such file or directory\n";
+        QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << ""
+                                        << "tavlo: 知らないオプションです: --frobnicate";
+    }
+
+    void programAnswersWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert("LC_ALL", "C.UTF-8");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TAVLO_PROGRAM), expand(arguments));
+        QVERIFY2(program.waitForFinished(30000), "the program did not end on its own");
+        const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
+        const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), exitCode);
+        if (out.isEmpty())
+            QCOMPARE(stdOut, QString());
+        else
+            QVERIFY2(stdOut.startsWith(out.replace("{T}", dir())), qPrintable(stdOut));
+        if (err.isEmpty())
+            QCOMPARE(stdErr, QString());
+        else
+            QVERIFY2(stdErr.startsWith(err.replace("{T}", dir())), qPrintable(stdErr));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "test_command_line.moc"
