@@ -174,7 +174,10 @@ int reportCommandLine(const CommandLine &commandLine) {
 
 QString defaultHomeFolder(const QString &programFolder, const QString &userFolder,
                           const QString &sampleLesson) {
-    if (QFileInfo(programFolder).isWritable())
+    // Installed beside its sample lesson (even where root may write), or in a folder the user
+    // may not write: not a lesson folder.
+    const bool installed = QFileInfo(sampleLesson).isDir();
+    if (!installed && QFileInfo(programFolder).isWritable())
         return QString();
     if (!QFileInfo::exists(userFolder) && QFileInfo(sampleLesson).isDir())
         copyTree(sampleLesson, userFolder);

@@ -31,9 +31,10 @@ QStringList commandLineArguments(int argc, char **argv);
 int reportCommandLine(const CommandLine &commandLine);
 
 // The home folder to start with when the command line names none. The program's own folder when
-// the program may write there (a copy unpacked somewhere); an installed program's folder (such as
-// /usr/bin) is no lesson, so then `userFolder` is used, filled with a copy of `sampleLesson` the
-// first time. Empty means the program's own folder.
+// the program may write there and is not installed (a build or a copy unpacked somewhere); an
+// installed program's folder (such as /usr/bin, recognised by the installed `sampleLesson`) or
+// one the user cannot write is no lesson, so then `userFolder` is used, filled with a copy of
+// `sampleLesson` the first time. Empty means the program's own folder.
 QString defaultHomeFolder(const QString &programFolder, const QString &userFolder,
                           const QString &sampleLesson);
 

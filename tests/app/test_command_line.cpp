@@ -104,11 +104,19 @@ private slots:
             f.write("sample");
         }
         const QString user = root.path() + "/Documents/tavlo";
-        // A folder the program may write is its own home folder, as always.
-        QCOMPARE(defaultHomeFolder(root.path(), user, sample), QString());
+        // A build folder the program may write is its own home folder, as always.
+        QVERIFY(QDir().mkpath(root.path() + "/build"));
+        QCOMPARE(defaultHomeFolder(root.path() + "/build", user, root.path() + "/build/../none"),
+                 QString());
         QVERIFY(!QFileInfo::exists(user));
 
-        // One it cannot write (here: one that is not there) sends it to the user's folder.
+        // Installed beside its sample lesson: the user's folder, even where the program's
+        // folder may be written (as root may write /usr/bin).
+        QVERIFY(QDir().mkpath(root.path() + "/bin"));
+        QCOMPARE(defaultHomeFolder(root.path() + "/bin", user, sample), user);
+        QVERIFY(QDir(user).removeRecursively());
+
+        // A program folder that cannot be written (here: one that is not there) is no lesson.
         const QString programFolder = root.path() + "/usr/bin";
         QCOMPARE(defaultHomeFolder(programFolder, user, sample), user);
         QVERIFY(QFileInfo(user + "/01_a.txt").isFile());
@@ -125,7 +133,8 @@ private slots:
         QCOMPARE(changed.readAll(), QByteArray("mine"));
         QVERIFY(!QFileInfo::exists(user + "/水/01_b.txt"));
 
-        // Without an installed sample the folder is still made, empty.
+        // Without an installed sample, a folder that cannot be written still sends the
+        // program to the user's folder, made empty.
         const QString other = root.path() + "/other";
         QCOMPARE(defaultHomeFolder(programFolder, other, root.path() + "/no-sample"), other);
         QVERIFY(QFileInfo(other).isDir());
