@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -173,7 +172,7 @@ int reportCommandLine(const CommandLine &commandLine) {
 }
 
 QString defaultHomeFolder(const QString &programFolder, const QString &userFolder,
-                          const QString &sampleLesson) {
+                          const QString &sampleLesson, QString *error) {
     // Installed beside its sample lesson (even where root may write), or in a folder the user
     // may not write: not a lesson folder.
     const bool installed = QFileInfo(sampleLesson).isDir();
@@ -181,19 +180,34 @@ QString defaultHomeFolder(const QString &programFolder, const QString &userFolde
         return QString();
     if (!QFileInfo::exists(userFolder) && QFileInfo(sampleLesson).isDir())
         copyTree(sampleLesson, userFolder);
-    QDir().mkpath(userFolder);
+    errno = 0;
+    if (!QDir().mkpath(userFolder) || !QFileInfo(userFolder).isDir()) {
+        if (error)
+            *error = QStringLiteral("フォルダ「%1」を作成できません: %2")
+                         .arg(userFolder, qt_error_string(errno != 0 ? errno : EIO));
+        return QDir::cleanPath(userFolder);
+    }
+    const QString reason = unreadableReason(userFolder);
+    if (!reason.isEmpty() && error)
+        *error = QStringLiteral("フォルダ「%1」を開けません: %2").arg(userFolder, reason);
     return QDir::cleanPath(userFolder);
 }
 
-QString startFolder(const CommandLine &commandLine) {
-    if (!commandLine.folder.isEmpty())
-        return commandLine.folder;
-    const QString program = QCoreApplication::applicationDirPath();
+CommandLine readCommandLine(int argc, char **argv) {
+    CommandLine result = parseCommandLine(commandLineArguments(argc, argv));
+    if (result.action != CommandLine::Action::Run || !result.folder.isEmpty())
+        return result;
+    // The program's own folder, known before any QCoreApplication exists.
+    const QString program =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path();
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty())
         documents = QDir::homePath();
-    return defaultHomeFolder(program, documents + QStringLiteral("/tavlo"),
-                             program + QStringLiteral("/../share/tavlo/examples/lesson"));
+    QString error;
+    result.folder =
+        defaultHomeFolder(program, documents + QStringLiteral("/tavlo"),
+                          program + QStringLiteral("/../share/tavlo/examples/lesson"), &error);
+    return error.isEmpty() ? result : failure(error);
 }
 
 } // namespace tavlo

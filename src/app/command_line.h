@@ -26,6 +26,12 @@ CommandLine parseCommandLine(const QStringList &arguments);
 // The arguments of main() after the program name, decoded as the system's locale says.
 QStringList commandLineArguments(int argc, char **argv);
 
+// parseCommandLine() on main()'s arguments, with the default home folder of the running program
+// filled in (defaultHomeFolder(), with the user's documents folder + "/tavlo" and the installed
+// sample lesson); a default folder that cannot be made is an error like a bad named folder.
+// Needs no QCoreApplication.
+CommandLine readCommandLine(int argc, char **argv);
+
 // Prints the output of a non-Run result to standard output or standard error and returns the
 // exit code.
 int reportCommandLine(const CommandLine &commandLine);
@@ -34,12 +40,9 @@ int reportCommandLine(const CommandLine &commandLine);
 // the program may write there and is not installed (a build or a copy unpacked somewhere); an
 // installed program's folder (such as /usr/bin, recognised by the installed `sampleLesson`) or
 // one the user cannot write is no lesson, so then `userFolder` is used, filled with a copy of
-// `sampleLesson` the first time. Empty means the program's own folder.
+// `sampleLesson` the first time. Empty means the program's own folder. When the user's folder
+// cannot be made, `error` (if given) receives a message with its path and the system's reason.
 QString defaultHomeFolder(const QString &programFolder, const QString &userFolder,
-                          const QString &sampleLesson);
-
-// The folder to hand to the desk: the command line's folder, else defaultHomeFolder() for the
-// running program (with the user's documents folder + "/tavlo" and the installed sample lesson).
-QString startFolder(const CommandLine &commandLine);
+                          const QString &sampleLesson, QString *error = nullptr);
 
 } // namespace tavlo

@@ -23,8 +23,7 @@
 
 int main(int argc, char **argv) {
     // Read before any window exists: --help and --version need no display, a bad folder no desk.
-    const tavlo::CommandLine commandLine =
-        tavlo::parseCommandLine(tavlo::commandLineArguments(argc, argv));
+    const tavlo::CommandLine commandLine = tavlo::readCommandLine(argc, argv);
     if (commandLine.action != tavlo::CommandLine::Action::Run)
         return tavlo::reportCommandLine(commandLine);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -33,7 +32,7 @@ int main(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("tavlo"));
     tavlo::installFontSubstitutes();
     tavlo::installQtTranslations(app);
-    const QString home = tavlo::startFolder(commandLine);
+    const QString home = commandLine.folder;
 
     tavlo::QtPlatform platform;
     tavlo::AppContext context;

@@ -136,8 +136,22 @@ private slots:
         // Without an installed sample, a folder that cannot be written still sends the
         // program to the user's folder, made empty.
         const QString other = root.path() + "/other";
-        QCOMPARE(defaultHomeFolder(programFolder, other, root.path() + "/no-sample"), other);
+        QString error;
+        QCOMPARE(defaultHomeFolder(programFolder, other, root.path() + "/no-sample", &error),
+                 other);
         QVERIFY(QFileInfo(other).isDir());
+        QCOMPARE(error, QString());
+
+        // A user's folder that cannot be made is told with its path and the system's reason.
+        QFile blocker(root.path() + "/blocker");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString blocked = root.path() + "/blocker/tavlo";
+        QCOMPARE(defaultHomeFolder(programFolder, blocked, sample, &error), blocked);
+        QVERIFY2(error.startsWith(QStringLiteral("フォルダ「") + blocked +
+                                  QStringLiteral("」を作成できません: ")),
+                 qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("Not a directory")), qPrintable(error));
     }
 
     void programAnswersWithoutADisplay_data() {
@@ -184,6 +198,59 @@ private slots:
             QCOMPARE(stdErr, QString());
         else
             QVERIFY2(stdErr.startsWith(err.replace("{T}", dir())), qPrintable(stdErr));
+    }
+
+    // The program copied into an installed layout, started without a folder: it takes the
+    // user's documents folder + "/tavlo", filled from the installed sample lesson, or refuses
+    // to start when that folder cannot be made.
+    void installedProgramStartsOnTheUsersFolder() {
+        const QString root = dir() + "/installed";
+        QVERIFY(QDir().mkpath(root + "/usr/bin"));
+        QVERIFY(QDir().mkpath(root + "/usr/share/tavlo/examples/lesson/水"));
+        QVERIFY(QFile::copy(QStringLiteral(TAVLO_PROGRAM), root + "/usr/bin/tavlo"));
+        QVERIFY(QFile::setPermissions(root + "/usr/bin/tavlo",
+                                      QFile::permissions(QStringLiteral(TAVLO_PROGRAM))));
+        QFile card(root + "/usr/share/tavlo/examples/lesson/水/01_水.txt");
+        QVERIFY(card.open(QIODevice::WriteOnly));
+        card.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("XDG_CONFIG_HOME");
+        env.insert("LC_ALL", "C.UTF-8");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+
+        // A home that is a file: the user's folder cannot be made.
+        QFile homeFile(dir() + "/home-file");
+        QVERIFY(homeFile.open(QIODevice::WriteOnly));
+        homeFile.close();
+        QProcess refused;
+        env.insert("HOME", homeFile.fileName());
+        refused.setProcessEnvironment(env);
+        refused.start(root + "/usr/bin/tavlo", {});
+        QVERIFY(refused.waitForFinished(30000));
+        QCOMPARE(refused.exitCode(), 2);
+        const QString err = QString::fromUtf8(refused.readAllStandardError());
+        QVERIFY2(
+            err.contains("フォルダ「" + homeFile.fileName() + "/Documents/tavlo」を作成できません"),
+            qPrintable(err));
+
+        const QString home = dir() + "/home";
+        QVERIFY(QDir().mkpath(home));
+        QProcess desk;
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        desk.setProcessEnvironment(env);
+        desk.setStandardOutputFile(QProcess::nullDevice());
+        desk.setStandardErrorFile(QProcess::nullDevice());
+        desk.start(root + "/usr/bin/tavlo", {});
+        QVERIFY(desk.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(home + "/Documents/tavlo/水/01_水.txt").isFile(), 20000);
+        QCOMPARE(desk.state(), QProcess::Running);
+        desk.terminate();
+        if (!desk.waitForFinished(5000)) {
+            desk.kill();
+            desk.waitForFinished(5000);
+        }
     }
 };
 
