@@ -14,7 +14,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # What the package holds is built first (nothing happens when it is up to date).
-cmake --build "$build" --target tavlo tavlo_icons >/dev/null
+cmake --build "$build" -j2 --target tavlo tavlo_icons >/dev/null
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >/dev/null
 debs=("$scratch"/out/tavlo_*.deb)
 [ -f "${debs[0]}" ] || fail "no package was made"
