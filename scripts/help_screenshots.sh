@@ -92,7 +92,7 @@ click "$x" "$y" 1 6
 xdotool mousemove 1910 1070
 sleep 0.5
 shot water
-save water toolbar 200x580+1720+0 200
+save water toolbar 124x580+1796+0 124
 
 # The help button at the right end of the web window's strip (水/html.ini: the window spans
 # 1000..1800 and 80..840) shows the help in the web window: the bundled pages, as the folder
