@@ -12,6 +12,8 @@ packages=(
   libcanberra-dev sound-theme-freedesktop
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-apps imagemagick
+  qt6-translations-l10n
+  librsvg2-bin desktop-file-utils dpkg-dev file
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // the desk first, then runs the event loop; closing the desk ends the program.
 
 #include "app/app_context.h"
+#include "app/command_line.h"
+#include "app/qt_translations.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
@@ -20,23 +22,17 @@
 #include <cstdio>
 
 int main(int argc, char **argv) {
+    // Read before any window exists: --help and --version need no display, a bad folder no desk.
+    const tavlo::CommandLine commandLine = tavlo::readCommandLine(argc, argv);
+    if (commandLine.action != tavlo::CommandLine::Action::Run)
+        return tavlo::reportCommandLine(commandLine);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavlo"));
     QApplication::setOrganizationName(QStringLiteral("tavlo"));
     tavlo::installFontSubstitutes();
-
-    // Optional first argument: the home folder (otherwise the program's own folder).
-    QString home;
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1) {
-        const QFileInfo info(args.at(1));
-        if (!info.isDir()) {
-            std::fprintf(stderr, "tavlo: not a folder: %s\n", qPrintable(args.at(1)));
-            return 2;
-        }
-        home = info.absoluteFilePath();
-    }
+    tavlo::installQtTranslations(app);
+    const QString home = commandLine.folder;
 
     tavlo::QtPlatform platform;
     tavlo::AppContext context;

@@ -20,8 +20,8 @@ class QSettings;
 
 namespace tavlo {
 
-// The help web page opened when a folder has no local help. A placeholder until the project's
-// own help site exists.
+// The help web page opened when a folder has no local help: the bundled help pages
+// (bundledHelpPage()), and this placeholder only when the program runs without them.
 inline constexpr const char *kDefaultHelpPageAddress = "about:blank";
 // The home page of the desk's web window.
 inline constexpr const char *kDefaultWebHomePage = "https://www.google.com/";
@@ -32,6 +32,11 @@ inline constexpr const char *kWebHomePageKey = "system/web_home_page";
 inline constexpr const char *kPaintProgramKey = "system/paint_program";
 inline constexpr const char *kPictureViewerKey = "system/picture_viewer";
 
+// The bundled help pages' "file://" address for the program in `programFolder`: installed,
+// <prefix>/share/tavlo/help beside <prefix>/bin; run from the build folder inside the source
+// tree, the source's resources/help. Empty when neither holds an "index.html".
+QString bundledHelpPage(const QString &programFolder);
+
 struct SystemSettings {
     QString helpPageAddress = QString::fromLatin1(kDefaultHelpPageAddress);
     QString webHomePage = QString::fromLatin1(kDefaultWebHomePage);
@@ -39,7 +44,8 @@ struct SystemSettings {
     QString paintProgram;
     QString pictureViewer;
 
-    // The defaults with the user's overrides from `settings` applied.
+    // The defaults with the user's overrides from `settings` applied. The help page defaults
+    // to the bundled pages of the running program when there is one.
     static SystemSettings load(const QSettings &settings);
     // The same from the application's default QSettings.
     static SystemSettings load();

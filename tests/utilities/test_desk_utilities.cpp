@@ -182,8 +182,9 @@ void TestDeskUtilities::csvWriteFailure() {
     const auto dialogs = d.fake.dialogs();
     QCOMPARE(dialogs.size(), 1);
     QCOMPARE(dialogs[0].kind, QStringLiteral("error"));
-    QVERIFY(dialogs[0].text.startsWith(folder + kCsvName + QLatin1Char('\n')));
-    QVERIFY(dialogs[0].text.size() > (folder + kCsvName).size() + 1); // the system's reason
+    const QString head = QStringLiteral("CSVファイルを保存できません。\n") + folder + kCsvName;
+    QVERIFY(dialogs[0].text.startsWith(head + QLatin1Char('\n')));
+    QVERIFY(dialogs[0].text.size() > head.size() + 1); // the system's reason
     QCOMPARE(d.pollStops, stops + 1);
     QCOMPARE(d.pollStarts, starts + 1);
     QVERIFY(!d.st().BUSY);
@@ -253,10 +254,11 @@ void TestDeskUtilities::folderReportFailures() {
     d.util().folderReport().prepare();
     QStringList kinds;
     for (const auto &dialog : d.fake.dialogs())
-        kinds << dialog.kind + QLatin1Char(':') + dialog.text.section(QLatin1Char('\n'), 0, 0);
+        kinds << dialog.kind + QLatin1Char(':') + dialog.text.section(QLatin1Char('\n'), 0, 1);
     QCOMPARE(kinds,
              QStringList({QStringLiteral("information:ERROR"),
-                          QStringLiteral("error:") + d.dir() + QStringLiteral("folder.txt")}));
+                          QStringLiteral("error:フォルダ構成のファイルを書き込めません。\n") +
+                              d.dir() + QStringLiteral("folder.txt")}));
     QVERIFY(QFileInfo(d.dir() + QStringLiteral("folder.txt")).isDir());
     // The report still shows as far as it got.
     const QStringList shown =

@@ -277,7 +277,9 @@ bool LinkRunner::enterFolder(const QString &folder) {
     if (!QDir().mkpath(target)) {
         const QString reason = qt_error_string(errno);
         ctx_.platform.dialogs->error(&desk_, QStringLiteral("tavlo"),
-                                     QDir::toNativeSeparators(target) + QLatin1Char('\n') + reason);
+                                     QStringLiteral("フォルダを作成できません。\n") +
+                                         QDir::toNativeSeparators(target) + QLatin1Char('\n') +
+                                         reason);
         beep();
         return false;
     }

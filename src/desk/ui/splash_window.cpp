@@ -51,7 +51,7 @@ void SplashWindow::paintEvent(QPaintEvent *) {
     font.setPixelSize(12);
     font.setBold(false);
     p.setFont(font);
-    p.drawText(QRect(0, 112, width(), 20), Qt::AlignCenter, QStringLiteral("classroom card board"));
+    p.drawText(QRect(0, 112, width(), 20), Qt::AlignCenter, QStringLiteral("授業のカードボード"));
 }
 
 } // namespace tavlo

@@ -77,7 +77,8 @@ void DeskUtilities::CSV1Click() {
     lastCsv_ = result.path;
     if (!result.ok)
         ctx_.platform.dialogs->error(&desk_, QStringLiteral("tavlo"),
-                                     QDir::toNativeSeparators(result.path) + QLatin1Char('\n') +
+                                     QStringLiteral("CSVファイルを保存できません。\n") +
+                                         QDir::toNativeSeparators(result.path) + QLatin1Char('\n') +
                                          result.error);
     if (saving.startPolling)
         saving.startPolling();

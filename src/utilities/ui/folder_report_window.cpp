@@ -38,7 +38,9 @@ void FolderReportWindow::prepare() {
     if (!writeTextLines(file, report.lines)) {
         const QString reason = qt_error_string(errno != 0 ? errno : EIO);
         ctx_.platform.dialogs->error(this, QStringLiteral("tavlo"),
-                                     QDir::toNativeSeparators(file) + QLatin1Char('\n') + reason);
+                                     QStringLiteral("フォルダ構成のファイルを書き込めません。\n") +
+                                         QDir::toNativeSeparators(file) + QLatin1Char('\n') +
+                                         reason);
     }
 }
 

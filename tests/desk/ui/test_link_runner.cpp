@@ -333,7 +333,8 @@ void TestLinkRunner::folderThatCannotBeMadeStaysPut() {
     const QStringList calls = d.fake.calls();
     QCOMPARE(calls.size(), 3);
     QCOMPARE(calls[0], QStringLiteral("sound warning"));
-    QVERIFY(calls[1].startsWith("error tavlo: " + d.dir() + "blocker/inner/"));
+    QVERIFY(calls[1].startsWith("error tavlo: フォルダを作成できません。\n" + d.dir() +
+                                "blocker/inner/\n"));
     QCOMPARE(calls[2], QStringLiteral("sound beep"));
     QCOMPARE(d.pollStops, d.pollStarts);
 }

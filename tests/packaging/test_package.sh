@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Packs tavlo as a Debian package from the build folder given as $1, unpacks it into a scratch
+# root, checks that every file lies where a freedesktop desktop looks for it, validates the
+# desktop entry and starts the unpacked program headless on the unpacked sample lesson.
+set -euo pipefail
+build="$1"
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-package.XXXXXX")"
+desk=""
+cleanup() {
+  if [ -n "$desk" ] && kill -0 "$desk" 2>/dev/null; then kill -KILL "$desk" 2>/dev/null || true; fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# What the package holds is built first (nothing happens when it is up to date).
+cmake --build "$build" -j2 --target tavlo tavlo_icons >/dev/null
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >/dev/null
+debs=("$scratch"/out/tavlo_*.deb)
+[ -f "${debs[0]}" ] || fail "no package was made"
+deb="${debs[0]}"
+
+depends="$(dpkg-deb -f "$deb" Depends)"
+for needed in libqt6webenginecore6 libqt6webenginecore6-bin libqt6widgets6 libjpeg62-turbo \
+              qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic; do
+  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "package does not depend on $needed: $depends"
+done
+
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+usr="$root/usr"
+for file in bin/tavlo \
+            share/applications/tavlo.desktop \
+            share/icons/hicolor/scalable/apps/tavlo.svg \
+            share/icons/hicolor/16x16/apps/tavlo.png \
+            share/icons/hicolor/48x48/apps/tavlo.png \
+            share/icons/hicolor/256x256/apps/tavlo.png \
+            share/tavlo/help/index.html \
+            share/tavlo/examples/lesson/01_タイトル.txt \
+            share/tavlo/examples/lesson/水/01_水.txt; do
+  [ -f "$usr/$file" ] || fail "missing /usr/$file"
+done
+[ -x "$usr/bin/tavlo" ] || fail "/usr/bin/tavlo is not executable"
+# Every page and picture the help pages link to is in the package.
+for page in "$usr"/share/tavlo/help/*.html; do
+  for target in $(grep -o 'href="[^"#:]*"\|src="[^"#:]*"' "$page" | sed 's/^[a-z]*="//; s/"$//'); do
+    [ -e "$usr/share/tavlo/help/$target" ] || fail "$(basename "$page") links to missing $target"
+  done
+done
+file -b --mime-type "$usr/share/icons/hicolor/48x48/apps/tavlo.png" | grep -q image/png \
+  || fail "48x48 icon is not a PNG"
+
+desktop-file-validate "$usr/share/applications/tavlo.desktop" || fail "desktop entry is not valid"
+grep -q '^Name\[ja\]=' "$usr/share/applications/tavlo.desktop" || fail "no Japanese name"
+grep -q '^Comment\[ja\]=' "$usr/share/applications/tavlo.desktop" || fail "no Japanese comment"
+
+"$usr/bin/tavlo" --version | grep -q '^tavlo ' || fail "installed --version"
+
+# A copy of the sample lesson, so that the desk's saves stay in the scratch folder.
+lesson="$scratch/lesson"
+cp -a "$usr/share/tavlo/examples/lesson" "$lesson"
+# The desk writes what it shows to the observation file after each change-poll tick.
+observe="$scratch/observe.json"
+QT_QPA_PLATFORM=offscreen TAVLO_OBSERVE_FILE="$observe" "$usr/bin/tavlo" "$lesson" \
+  >"$scratch/desk.log" 2>&1 &
+desk=$!
+sleep 3
+for _ in $(seq 1 20); do
+  if [ -f "$observe" ] && grep -q '01_タイトル.txt' "$observe"; then break; fi
+  sleep 0.5
+done
+grep -q '01_タイトル.txt' "$observe" 2>/dev/null || fail "the installed desk did not show the lesson"
+if ! kill -0 "$desk" 2>/dev/null; then
+  cat "$scratch/desk.log" >&2
+  fail "the installed desk ended on its own"
+fi
+kill -TERM "$desk"
+wait "$desk" || true
+desk=""
+echo "package ok: $(basename "$deb")"
