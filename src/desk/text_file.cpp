@@ -122,6 +122,42 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
     return true;
 }
 
+bool isAtomicTemporaryName(const QString &fileName) {
+    static const QLatin1String kMarker(".tmp-");
+    constexpr qsizetype kSuffix = 6;
+    const qsizetype nameEnd = fileName.size() - kSuffix - kMarker.size();
+    // "." + at least one character + ".tmp-" + the suffix.
+    if (nameEnd < 2 || !fileName.startsWith(QLatin1Char('.')) ||
+        QStringView(fileName).mid(nameEnd, kMarker.size()) != kMarker)
+        return false;
+    for (qsizetype i = fileName.size() - kSuffix; i < fileName.size(); ++i) {
+        const char16_t c = fileName.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+int removeStaleTemporaryFiles(const QString &folder, const QDateTime &now, qint64 minimumAge) {
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.tmp-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    int removed = 0;
+    for (const QString &name : names) {
+        if (!isAtomicTemporaryName(name))
+            continue;
+        const QFileInfo info(dir.filePath(name));
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        const QDateTime modified = info.lastModified();
+        if (!modified.isValid() || modified.secsTo(now) < minimumAge)
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 bool writeTextLines(const QString &path, const QStringList &lines) {
     QByteArray bytes = kBom;
     for (const QString &line : lines) {

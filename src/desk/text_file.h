@@ -3,6 +3,7 @@
 // atomic replacement so that another desk polling the folder never sees half a file.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,16 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes);
 // A fresh temporary name for replacing `path`: same folder, "." + name + ".tmp-" + 6 random
 // letters or digits.
 QString atomicTemporaryName(const QString &path);
+// True when `fileName` (no folder part) has the form atomicTemporaryName gives: "." + a
+// non-empty name + ".tmp-" + 6 lower-case letters or digits.
+bool isAtomicTemporaryName(const QString &fileName);
+// Removes the temporary files a writer killed between writing and renaming left in `folder`:
+// plain files (no links, no folders) directly in it whose names are isAtomicTemporaryName and
+// that were last modified at least `minimumAge` seconds before `now`, so that a write still
+// under way on this or another desk is never touched. Returns how many were removed.
+inline constexpr qint64 kStaleTemporaryAgeSeconds = 60;
+int removeStaleTemporaryFiles(const QString &folder, const QDateTime &now,
+                              qint64 minimumAge = kStaleTemporaryAgeSeconds);
 // Writes lines as UTF-8 with BOM, each followed by CR LF, atomically.
 bool writeTextLines(const QString &path, const QStringList &lines);
 

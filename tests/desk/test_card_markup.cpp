@@ -62,10 +62,14 @@ void TestCardMarkup::split_data() {
     row("leading plus", "+abc", {"+abc", "", "", "", "", ""});
 
     // Odd corners that are part of the rules.
-    // A leading "-" leaves X at 1: nothing is taken into any piece.
-    row("leading minus", "-abc", {"", "", "", "", "", ""});
-    row("leading minus, digit 1 only", "-1", {"", "", "", "", "", ""});
-    // ... unless a second digit follows, which needs no capital letter.
+    // A leading "-" leaves X at 1, which places nothing; without a lowered digit the text is
+    // shown whole rather than not at all.
+    row("leading minus", "-abc", {"-abc", "", "", "", "", ""});
+    row("leading minus, digit 1 only", "-1", {"-1", "", "", "", "", ""});
+    row("leading minus between words", "- apples - pears",
+        {"- apples - pears", "", "", "", "", ""});
+    row("leading minus before a later sign", "-abc+", {"-abc", "", "", "", "+", ""});
+    // ... a second digit, which needs no capital letter, still splits it.
     row("leading minus with digit", "-H2O", {"", "", "-H", "2", "", "O"});
     // The last digit in the order 2..6 that qualifies wins the first marker.
     row("H2SO4", "H2SO4", {"H2SO", "4", "", "", "", ""});
