@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running tavlo needs.
 # Idempotent: packages already present are left alone and nothing is printed for them.
+# With --fuzz it also installs clang and its runtime (libFuzzer and the sanitizers), which only
+# scripts/fuzz.sh needs.
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,10 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-apps imagemagick
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,8 +19,20 @@ Text toText(const QString &s) {
     return Text(ucs.begin(), ucs.end());
 }
 
+// Every code point as it stands: a conversion that reads a leading U+FEFF as a byte-order mark
+// would drop it from a piece.
 QString toQString(const Text &t) {
-    return QString::fromUcs4(t.data(), qsizetype(t.size()));
+    QString s;
+    s.reserve(qsizetype(t.size()));
+    for (const char32_t c : t) {
+        if (QChar::requiresSurrogates(c)) {
+            s += QChar(QChar::highSurrogate(c));
+            s += QChar(QChar::lowSurrogate(c));
+        } else {
+            s += QChar(char16_t(c));
+        }
+    }
+    return s;
 }
 
 // Position of the first occurrence counted from 1; 0 when absent.

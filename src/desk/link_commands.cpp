@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace tavlo {
 
@@ -144,7 +145,16 @@ QRect movedOrGrown(const QRect &body, const LinkAction &action, const QSize &des
         top += height - boundedHeight;
     left = limit(left, body.x(), -2 * maxWidth, 2 * maxWidth);
     top = limit(top, body.y(), -2 * maxHeight, 2 * maxHeight);
-    return QRect(int(left), int(top), int(boundedWidth), int(boundedHeight));
+    // The right and bottom edges (left + width - 1) must fit in an int too.
+    const auto edgesFit = [](qint64 &start, qint64 &size) {
+        size = std::min<qint64>(size, qint64(INT_MAX) - std::max<qint64>(start, 0));
+        start = std::max<qint64>(start, qint64(INT_MIN) + 1 - size);
+    };
+    qint64 finalWidth = boundedWidth;
+    qint64 finalHeight = boundedHeight;
+    edgesFit(left, finalWidth);
+    edgesFit(top, finalHeight);
+    return QRect(int(left), int(top), int(finalWidth), int(finalHeight));
 }
 
 bool isPictureSeries(const QString &name) {

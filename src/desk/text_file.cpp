@@ -46,13 +46,17 @@ bool readTextFile(const QString &path, QString *text) {
     QByteArray bytes = file.read(kMaxTextFileBytes + 1);
     if (bytes.size() > kMaxTextFileBytes || file.error() != QFileDevice::NoError)
         return false;
+    *text = textFromFileBytes(std::move(bytes));
+    return true;
+}
+
+QString textFromFileBytes(QByteArray bytes) {
     if (bytes.startsWith(kBom))
         bytes.remove(0, kBom.size());
     // Exactly one mark is skipped; a cut-off sequence at the end still gives U+FFFD.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
                                                      QStringDecoder::Flag::Stateless);
-    *text = decoder.decode(bytes);
-    return true;
+    return decoder.decode(bytes);
 }
 
 QString joinedLines(const QString &text) {

@@ -15,6 +15,9 @@ inline constexpr qint64 kMaxTextFileBytes = 4 * 1024 * 1024;
 // Reads a file as UTF-8 (BOM skipped when present; invalid sequences become U+FFFD).
 // Returns false and leaves `text` empty when the file cannot be read or is too large.
 bool readTextFile(const QString &path, QString *text);
+// The text of a text file's bytes, as readTextFile gives it: one leading BOM skipped, UTF-8
+// decoded, invalid sequences as U+FFFD.
+QString textFromFileBytes(QByteArray bytes);
 // The file's lines (split at CR LF, LF or CR) joined with CR LF. A line end closes a line, so a
 // final line end adds no empty line: "a\r\n" gives "a", "a\n\n" gives "a\r\n".
 QString joinedLines(const QString &text);

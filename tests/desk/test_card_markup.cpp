@@ -81,6 +81,11 @@ void TestCardMarkup::split_data() {
     row("text after a lowered digit kept whole", "H2O is water",
         {"H", "2", "O is water", "", "", ""});
     row("digit after a space stays in the second text", "H2O 3", {"H", "2", "O 3", "", "", ""});
+    // A zero-width no-break space at the start of a piece is a character, not a byte-order mark.
+    row("leading zero-width no-break space", QStringLiteral("\uFEFFabc"),
+        {QStringLiteral("\uFEFFabc"), "", "", "", "", ""});
+    row("zero-width no-break space after a lowered digit", QStringLiteral("H2\uFEFFO"),
+        {"H", "2", QStringLiteral("\uFEFFO"), "", "", ""});
     // Characters outside the basic plane count as one character.
     row("emoji second text", QStringLiteral("H2😀"), {"H", "2", QStringLiteral("😀"), "", "", ""});
 }

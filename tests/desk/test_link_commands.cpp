@@ -272,6 +272,10 @@ private Q_SLOTS:
             << ">U2147483647" << card << QRect(100, -2 * 768, 200, 80);
         QTest::newRow("a card already farther off is not pushed back")
             << ">R5" << QRect(INT_MAX - 300, 0, 200, 80) << QRect(INT_MAX - 300, 0, 200, 80);
+        QTest::newRow("growth near the int limit keeps the right edge within it")
+            << ">W50000" << QRect(INT_MAX - 300, 0, 200, 80) << QRect(INT_MAX - 300, 0, 300, 80);
+        QTest::newRow("growth near the int limit keeps the bottom edge within it")
+            << ">h50000" << QRect(0, INT_MAX - 100, 200, 80) << QRect(0, INT_MAX - 100, 200, 100);
         QTest::newRow("open link leaves the card") << "a.jpg" << card << card;
     }
     void movedOrGrown() {
