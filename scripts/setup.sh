@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running tavlo needs.
 # Idempotent: packages already present are left alone and nothing is printed for them.
+# With --fuzz it also installs clang and its runtime (libFuzzer and the sanitizers), which only
+# scripts/fuzz.sh needs.
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,10 @@ packages=(
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils dpkg-dev file
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "desk/card_format.h"
 
+#include <QFileInfo>
 #include <QStringView>
 
 #include <array>
@@ -50,12 +51,22 @@ struct DelimiterSearch {
     }
 };
 
+// A number beyond the int range is no number, as one that holds a letter.
 bool integerField(QStringView field, int *value) {
     if (field.size() > kMaxIntegerFieldLength)
         return false;
     bool ok = false;
     *value = field.trimmed().toInt(&ok);
     return ok;
+}
+
+int bounded(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
+
+// A value that no code can carry is held as 0, as reading its code would give.
+int codeValue(int value) {
+    return value < 0 || value > kMaxCodeValue ? 0 : value;
 }
 
 // Replaces the comma or ">" of every delimiter occurrence that would end `field` too early, so
@@ -130,6 +141,7 @@ QList<CardRecord> parseCardText(const QString &text) {
         r.PT = valueOfCode(numbers[5]);
         r.STP = numbers[6];
         r.R = valueOfCode(numbers[7]);
+        r = boundedRecord(r);
         r.S2 = field(9).toString();
         r.S3 = field(10).toString();
         r.T = field(11).toString();
@@ -144,7 +156,19 @@ QList<CardRecord> parseCardText(const QString &text) {
     return records;
 }
 
-QString formatCardLine(const CardRecord &r, int position) {
+CardRecord boundedRecord(CardRecord r) {
+    r.X = bounded(r.X, -kMaxStoredLeft, kMaxStoredLeft);
+    r.Y = bounded(r.Y, -kMaxStoredTop, kMaxStoredTop);
+    r.XX = bounded(r.XX, 0, kMaxStoredWidth);
+    r.YY = bounded(r.YY, 0, kMaxStoredHeight);
+    r.P = codeValue(r.P);
+    r.PT = codeValue(r.PT);
+    r.R = codeValue(r.R);
+    return r;
+}
+
+QString formatCardLine(const CardRecord &given, int position) {
+    const CardRecord r = boundedRecord(given);
     // The reader drops the position; one outside 0..999 would spill into the value.
     const int n = position >= 0 ? position % 1000 : 0;
     const QString comma = kComma;
@@ -189,6 +213,15 @@ QString cleanCardFileName(const QString &name) {
     for (const auto &[from, to] : kWide)
         s.replace(from, to);
     return s;
+}
+
+QString cardFileNameForWriting(const QString &folder, const QString &storedName) {
+    const bool plainName = !storedName.isEmpty() && !storedName.contains(QLatin1Char('/')) &&
+                           storedName != QLatin1String(".") && storedName != QLatin1String("..");
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (plainName && !folder.isEmpty() && QFileInfo(base + storedName).isFile())
+        return storedName;
+    return cleanCardFileName(storedName.mid(storedName.lastIndexOf(QLatin1Char('\\')) + 1));
 }
 
 QByteArray cardFileBytes(const QString &line) {

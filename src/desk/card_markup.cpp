@@ -19,8 +19,20 @@ Text toText(const QString &s) {
     return Text(ucs.begin(), ucs.end());
 }
 
+// Every code point as it stands: a conversion that reads a leading U+FEFF as a byte-order mark
+// would drop it from a piece.
 QString toQString(const Text &t) {
-    return QString::fromUcs4(t.data(), qsizetype(t.size()));
+    QString s;
+    s.reserve(qsizetype(t.size()));
+    for (const char32_t c : t) {
+        if (QChar::requiresSurrogates(c)) {
+            s += QChar(QChar::highSurrogate(c));
+            s += QChar(QChar::lowSurrogate(c));
+        } else {
+            s += QChar(char16_t(c));
+        }
+    }
+    return s;
 }
 
 // Position of the first occurrence counted from 1; 0 when absent.
@@ -66,6 +78,7 @@ MarkupPieces splitCardText(const QString &displayed) {
 
     // First lowered digit: only in texts that begin with a capital letter.
     const bool capital = !w.empty() && w.front() >= U'A' && w.front() <= U'Z';
+    bool first = false;
     for (char32_t d : kLoweredDigits) {
         std::size_t p = positionOf(std::u32string_view(&d, 1), w);
         if (p > 1 && keepsDigitNormal(w[p - 2]))
@@ -73,6 +86,7 @@ MarkupPieces splitCardText(const QString &displayed) {
         if (p > 0 && capital) {
             l2 = Text(1, d);
             x = p;
+            first = true;
         }
     }
 
@@ -105,6 +119,12 @@ MarkupPieces splitCardText(const QString &displayed) {
     // cutting there would drop a character ("H2O is water" losing its space).
     if (!second && x > 1)
         x = 0;
+    // A sign at the very start leaves X at 1, which places nothing: without a lowered digit the
+    // whole text ("- apples - pears") would vanish from the card, so it is shown as it stands.
+    if (x == 1 && !first && !second) {
+        l1 += w;
+        w.clear();
+    }
     if (x > 1) {
         l3 = w.substr(0, std::min(x - 1, w.size()));
         w.erase(0, std::min(x, w.size()));

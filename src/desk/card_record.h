@@ -3,6 +3,9 @@
 
 #include <QList>
 #include <QString>
+#include <QtGlobal>
+
+#include <climits>
 
 namespace tavlo {
 
@@ -35,15 +38,31 @@ struct CardRecord {
 inline constexpr int ZETTAIX = 1920;
 inline constexpr int ZETTAIY = 1080;
 
-// Colour and shape codes: value x 1000 + the card's position.
+// Colour and shape codes: value x 1000 + the card's position (0..999). Codes are computed in
+// 64 bits and every code made fits in an int: a value outside 0..kMaxCodeValue is held as 0,
+// as a code below 1000 reads, and a position outside 0..999 keeps only its last three digits.
+inline constexpr int kMaxCodeValue = (INT_MAX - 999) / 1000;
 inline int codeOf(int value, int position) {
-    return value * 1000 + position;
+    const qint64 v = value < 0 || value > kMaxCodeValue ? 0 : value;
+    const qint64 n = position < 0 ? 0 : position % 1000;
+    return int(v * 1000 + n);
 }
-inline int valueOfCode(int code) {
-    return code / 1000;
+// A negative code or one whose value would not fit again reads as 0, like any code below 1000.
+inline int valueOfCode(qint64 code) {
+    return code < 0 || code / 1000 > kMaxCodeValue ? 0 : int(code / 1000);
 }
-inline int positionOfCode(int code) {
-    return code % 1000;
+// The card position a control's code names; -1 for a negative code, which names no card.
+inline int positionOfCode(qint64 code) {
+    return code < 0 ? -1 : int(code % 1000);
 }
+
+// Stored coordinates are kept within what a screen can show: a card is at most one whole frame
+// wide and high, and its left and top lie within two frames either side of the origin. So a
+// position plus a size always fits in an int, and a card placed far off still lands where the
+// materialiser's clamp puts it back on the desk (wholly outside on that axis).
+inline constexpr int kMaxStoredWidth = ZETTAIX;
+inline constexpr int kMaxStoredHeight = ZETTAIY;
+inline constexpr int kMaxStoredLeft = 2 * ZETTAIX;
+inline constexpr int kMaxStoredTop = 2 * ZETTAIY;
 
 } // namespace tavlo

@@ -1,6 +1,8 @@
 #include "desk/link_commands.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 
 namespace tavlo {
 
@@ -80,10 +82,79 @@ LinkAction parseLink(const QString &link) {
         bool ok = false;
         const int n = link.mid(prefix.size()).toInt(&ok, 10);
         a.amountValid = ok;
-        a.amount = ok ? qMax(0, n) : 0;
+        a.amount = ok ? std::clamp(n, 0, kMaxLinkAmount) : 0;
         return a;
     }
     return command(LinkCommand::Open);
+}
+
+QRect movedOrGrown(const QRect &body, const LinkAction &action, const QSize &desk) {
+    if (action.command != LinkCommand::Move && action.command != LinkCommand::Grow)
+        return body;
+    qint64 left = body.x();
+    qint64 top = body.y();
+    qint64 width = body.width();
+    qint64 height = body.height();
+    const qint64 n = std::clamp(action.amount, 0, kMaxLinkAmount);
+    bool keepRight = false;
+    bool keepBottom = false;
+    switch (action.direction.unicode()) {
+    case 'R':
+        left += n;
+        break;
+    case 'L':
+        left -= n;
+        break;
+    case 'U':
+        top -= n;
+        break;
+    case 'D':
+        top += n;
+        break;
+    case 'W':
+        width += n;
+        break;
+    case 'w':
+        left -= n;
+        width += n;
+        keepRight = true;
+        break;
+    case 'H':
+        top -= n;
+        height += n;
+        keepBottom = true;
+        break;
+    case 'h':
+        height += n;
+        break;
+    default:
+        return body;
+    }
+    // A step never takes a value further out than the bound or than where it already was, so a
+    // card that came out larger or farther off is not pushed the other way.
+    const auto limit = [](qint64 value, qint64 was, qint64 low, qint64 high) {
+        return std::clamp<qint64>(value, std::min(low, was), std::max(high, was));
+    };
+    const qint64 maxWidth = std::max(0, desk.width());
+    const qint64 maxHeight = std::max(0, desk.height());
+    const qint64 boundedWidth = limit(width, body.width(), 0, maxWidth);
+    const qint64 boundedHeight = limit(height, body.height(), 0, maxHeight);
+    if (keepRight)
+        left += width - boundedWidth;
+    if (keepBottom)
+        top += height - boundedHeight;
+    left = limit(left, body.x(), -2 * maxWidth, 2 * maxWidth);
+    top = limit(top, body.y(), -2 * maxHeight, 2 * maxHeight);
+    // The right and bottom edges (left + width - 1) must fit in an int too.
+    const auto edgesFit = [](qint64 &start, qint64 &size) {
+        size = std::min<qint64>(size, qint64(INT_MAX) - std::max<qint64>(start, 0));
+        start = std::max<qint64>(start, qint64(INT_MIN) + 1 - size);
+    };
+    qint64 finalWidth = boundedWidth;
+    qint64 finalHeight = boundedHeight;
+    edgesFit(left, finalWidth);
+    edgesFit(top, finalHeight);
+    return QRect(int(left), int(top), int(finalWidth), int(finalHeight));
 }
 
 bool isPictureSeries(const QString &name) {
@@ -106,7 +177,7 @@ OpeningRequest parseOpening(const QString &link) {
                 r.abandoned = true;
                 return r;
             }
-            r.zoom = zoom > 0.0 ? zoom : 1.0;
+            r.zoom = zoom > 0.0 ? std::min(zoom, kMaxZoom) : 1.0;
         }
     }
     if (isPictureSeries(r.name)) {

@@ -6,7 +6,11 @@
 //
 // Links are compared as they stand, case-sensitive.
 
+#include "desk/card_record.h"
+
 #include <QChar>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -34,19 +38,33 @@ struct LinkAction {
     // Background: the part before ">BG".
     QString argument;
     QChar direction;          // Move: R L U D; Grow: W w H h
-    int amount = 0;           // pixels, 0 when the number was 0 or less
-    bool amountValid = false; // false: the amount was not a decimal integer
+    int amount = 0;           // pixels, 0 when the number was 0 or less, at most kMaxLinkAmount
+    bool amountValid = false; // false: the amount was not a decimal integer within the int range
     bool saved = false;       // the ">S" forms: written and recorded once per run
 };
 
+// The largest move or growth a link can ask for, in desk pixels: four reference widths, more
+// than any screen needs to take a card from one edge past the other.
+inline constexpr int kMaxLinkAmount = 4 * ZETTAIX;
+// The largest picture zoom factor: the viewer's panel already fits the desk at 1, and four
+// times that in each direction is as far as a zoomed picture stays of use on any screen.
+inline constexpr double kMaxZoom = 4.0;
+
 // The first command of the table that applies to `link`.
 LinkAction parseLink(const QString &link);
+
+// The card body after a Move or Grow command, in desk pixels, computed in 64 bits and kept
+// within what the desk can show: width and height within 0 and the desk's, left and top within
+// two desk sizes either side of the origin (a card already beyond a bound is not pushed back).
+// A growth to the left or upwards that reaches the size limit keeps the right or bottom edge.
+// Other commands return the body unchanged.
+QRect movedOrGrown(const QRect &body, const LinkAction &action, const QSize &desk);
 
 // Opening: the name and the zoom factor after the first ">", and the picture series.
 struct OpeningRequest {
     bool abandoned = false; // the zoom factor started with a digit but was not a number
     QString name;           // part before the first ">"; with a series, its first part
-    double zoom = 1.0;      // KAKUDAI
+    double zoom = 1.0;      // KAKUDAI: 1.0 for 0 or less, at most kMaxZoom
     // The parts of a picture series joined by "&", or the name alone. Not yet made absolute.
     QStringList series;
 };

@@ -46,13 +46,17 @@ bool readTextFile(const QString &path, QString *text) {
     QByteArray bytes = file.read(kMaxTextFileBytes + 1);
     if (bytes.size() > kMaxTextFileBytes || file.error() != QFileDevice::NoError)
         return false;
+    *text = textFromFileBytes(std::move(bytes));
+    return true;
+}
+
+QString textFromFileBytes(QByteArray bytes) {
     if (bytes.startsWith(kBom))
         bytes.remove(0, kBom.size());
     // Exactly one mark is skipped; a cut-off sequence at the end still gives U+FFFD.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
                                                      QStringDecoder::Flag::Stateless);
-    *text = decoder.decode(bytes);
-    return true;
+    return decoder.decode(bytes);
 }
 
 QString joinedLines(const QString &text) {
@@ -120,6 +124,42 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
     }
     syncFolder(folder);
     return true;
+}
+
+bool isAtomicTemporaryName(const QString &fileName) {
+    static const QLatin1String kMarker(".tmp-");
+    constexpr qsizetype kSuffix = 6;
+    const qsizetype nameEnd = fileName.size() - kSuffix - kMarker.size();
+    // "." + at least one character + ".tmp-" + the suffix.
+    if (nameEnd < 2 || !fileName.startsWith(QLatin1Char('.')) ||
+        QStringView(fileName).mid(nameEnd, kMarker.size()) != kMarker)
+        return false;
+    for (qsizetype i = fileName.size() - kSuffix; i < fileName.size(); ++i) {
+        const char16_t c = fileName.at(i).unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+int removeStaleTemporaryFiles(const QString &folder, const QDateTime &now, qint64 minimumAge) {
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*.tmp-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    int removed = 0;
+    for (const QString &name : names) {
+        if (!isAtomicTemporaryName(name))
+            continue;
+        const QFileInfo info(dir.filePath(name));
+        if (info.isSymLink() || !info.isFile())
+            continue;
+        const QDateTime modified = info.lastModified();
+        if (!modified.isValid() || modified.secsTo(now) < minimumAge)
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 bool writeTextLines(const QString &path, const QStringList &lines) {

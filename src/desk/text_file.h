@@ -3,6 +3,7 @@
 // atomic replacement so that another desk polling the folder never sees half a file.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,9 @@ inline constexpr qint64 kMaxTextFileBytes = 4 * 1024 * 1024;
 // Reads a file as UTF-8 (BOM skipped when present; invalid sequences become U+FFFD).
 // Returns false and leaves `text` empty when the file cannot be read or is too large.
 bool readTextFile(const QString &path, QString *text);
+// The text of a text file's bytes, as readTextFile gives it: one leading BOM skipped, UTF-8
+// decoded, invalid sequences as U+FFFD.
+QString textFromFileBytes(QByteArray bytes);
 // The file's lines (split at CR LF, LF or CR) joined with CR LF. A line end closes a line, so a
 // final line end adds no empty line: "a\r\n" gives "a", "a\n\n" gives "a\r\n".
 QString joinedLines(const QString &text);
@@ -26,6 +30,16 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes);
 // A fresh temporary name for replacing `path`: same folder, "." + name + ".tmp-" + 6 random
 // letters or digits.
 QString atomicTemporaryName(const QString &path);
+// True when `fileName` (no folder part) has the form atomicTemporaryName gives: "." + a
+// non-empty name + ".tmp-" + 6 lower-case letters or digits.
+bool isAtomicTemporaryName(const QString &fileName);
+// Removes the temporary files a writer killed between writing and renaming left in `folder`:
+// plain files (no links, no folders) directly in it whose names are isAtomicTemporaryName and
+// that were last modified at least `minimumAge` seconds before `now`, so that a write still
+// under way on this or another desk is never touched. Returns how many were removed.
+inline constexpr qint64 kStaleTemporaryAgeSeconds = 60;
+int removeStaleTemporaryFiles(const QString &folder, const QDateTime &now,
+                              qint64 minimumAge = kStaleTemporaryAgeSeconds);
 // Writes lines as UTF-8 with BOM, each followed by CR LF, atomically.
 bool writeTextLines(const QString &path, const QStringList &lines);
 

@@ -23,16 +23,24 @@ QString absolutePath(const QString &path) {
 
 } // namespace
 
-QString siblingProgram(const QString &folder) {
+QStringList siblingPrograms(const QString &folder) {
+    QStringList found;
     if (folder.isEmpty())
-        return QString();
+        return found;
     const QDir dir(folder);
-    for (const char *name : {"ZEMU/zemu.exe", "ZEMU/zemu"}) {
+    // In a folder shared with Windows PCs both may be present; the Windows binary would only
+    // start through a compatibility layer, if at all.
+    for (const char *name : {"ZEMU/zemu", "ZEMU/zemu.exe"}) {
         const QFileInfo candidate(dir.filePath(QLatin1String(name)));
         if (candidate.isFile())
-            return QDir::cleanPath(candidate.absoluteFilePath());
+            found << QDir::cleanPath(candidate.absoluteFilePath());
     }
-    return QString();
+    return found;
+}
+
+QString siblingProgram(const QString &folder) {
+    const QStringList found = siblingPrograms(folder);
+    return found.isEmpty() ? QString() : found.first();
 }
 
 QString programArgument(const QString &pathOrAddress) {
@@ -72,13 +80,14 @@ bool OutsidePrograms::openProject(const QString &folder, const QString &projectO
 }
 
 bool OutsidePrograms::startSibling(const QString &folder, const QString &projectOrAddress) {
-    const QString program = siblingProgram(folder);
-    if (program.isEmpty())
-        return false;
     QStringList arguments;
     if (!projectOrAddress.isEmpty())
         arguments << programArgument(projectOrAddress);
-    return shell_.startDetached(program, arguments);
+    for (const QString &program : siblingPrograms(folder)) {
+        if (shell_.startDetached(program, arguments))
+            return true;
+    }
+    return false;
 }
 
 ProgramCommand OutsidePrograms::resolveCommand(const QString &commandLine) const {

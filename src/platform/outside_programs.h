@@ -33,9 +33,12 @@ struct ProgramCommand {
     bool isNull() const { return program.isEmpty(); }
 };
 
-// The sibling authoring program under `folder`: folder + "ZEMU/zemu.exe", else
-// folder + "ZEMU/zemu", whichever exists as a file, looked up anew at each call. Empty when
+// The sibling authoring program under `folder`, looked up anew at each call: every one of
+// folder + "ZEMU/zemu" (the native program) and folder + "ZEMU/zemu.exe" (the Windows one, for
+// a folder shared with Windows PCs) that exists as a file, the native one first. Empty when
 // neither exists or `folder` is empty.
+QStringList siblingPrograms(const QString &folder);
+// The first of siblingPrograms, or empty.
 QString siblingProgram(const QString &folder);
 
 // What a file or address becomes as a program's argument: an address with a scheme
@@ -63,8 +66,9 @@ public:
     // the sibling, the shell opens the project itself.
     bool openProject(const QString &folder, const QString &projectOrAddress);
     // Starts the sibling program under `folder` with the project as its one argument, or with
-    // none when `projectOrAddress` is empty. False when the sibling is missing (nothing else is
-    // done) or its start failed.
+    // none when `projectOrAddress` is empty; when the native program fails to start, the
+    // Windows one is tried. False when the sibling is missing (nothing else is done) or every
+    // start failed.
     bool startSibling(const QString &folder, const QString &projectOrAddress = QString());
 
     // The paint program and the picture viewer: the user's setting when its program is found,

@@ -2,8 +2,11 @@
 #include "background/settings_files.h"
 #include "desk/text_file.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,6 +98,8 @@ private slots:
     void readDir_data();
     void readDir();
     void filesRoundTrip();
+    void sampleLessonFilesAsWritten_data();
+    void sampleLessonFilesAsWritten();
 };
 
 void TestSettingsFiles::wallLine_data() {
@@ -283,6 +288,54 @@ void TestSettingsFiles::filesRoundTrip() {
     QCOMPARE(readHtmlSettings(text), h);
     QVERIFY(readTextFile(dirPath, &text));
     QCOMPARE(readDirSettings(text), d);
+}
+
+// The sample lesson shows the real format: each settings file holds exactly the bytes the
+// program writes for what it holds, with a time stamp of the written form.
+void TestSettingsFiles::sampleLessonFilesAsWritten_data() {
+    QTest::addColumn<QString>("path");
+    const QDir lesson(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"));
+    QVERIFY(lesson.exists());
+    QDirIterator it(lesson.path(), {kWallSettingsFile, kHtmlSettingsFile, kDirSettingsFile},
+                    QDir::Files, QDirIterator::Subdirectories);
+    int found = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QTest::newRow(qPrintable(lesson.relativeFilePath(path))) << path;
+        ++found;
+    }
+    // The sample has a picture, a web window and a list window somewhere.
+    QVERIFY(found >= 3);
+}
+
+void TestSettingsFiles::sampleLessonFilesAsWritten() {
+    QFETCH(QString, path);
+    QString text;
+    QVERIFY(readTextFile(path, &text));
+    const QString name = QFileInfo(path).fileName();
+    QString line;
+    QString stamp;
+    if (name == kWallSettingsFile) {
+        const WallSettings w = readWallSettings(text);
+        QVERIFY(w.found);
+        line = wallSettingsLine(w);
+        stamp = w.timeStamp;
+    } else if (name == kHtmlSettingsFile) {
+        const HtmlSettings h = readHtmlSettings(text);
+        QVERIFY(h.found);
+        line = htmlSettingsLine(h);
+        stamp = h.timeStamp;
+    } else {
+        const DirSettings d = readDirSettings(text);
+        QVERIFY(d.found);
+        line = dirSettingsLine(d);
+        stamp = d.timeStamp;
+    }
+    QVERIFY2(QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd-hhmmss")).isValid(),
+             qPrintable(stamp));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF") + line.toUtf8() + QByteArray("\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestSettingsFiles)

@@ -96,6 +96,10 @@ private slots:
     void parseLargeBrokenTexts();
     void formatExactLine_data();
     void formatExactLine();
+    void boundedNumbers_data();
+    void boundedNumbers();
+    void cardFileNameForWriting_data();
+    void cardFileNameForWriting();
     void roundTrip_data();
     void roundTrip();
     void formatKeepsDelimitersOutOfFields_data();
@@ -271,6 +275,12 @@ void TestCardFormat::formatExactLine_data() {
     QTest::newRow("empty record, position 0")
         << CardRecord{} << 0
         << QStringLiteral("<POSTER=\"\",0,0,0,0,0,0,0,0,\"\",\"\",\"\",\"\",\"\",,,>");
+    // Numbers no screen can show are written bounded; codes always fit in an int.
+    QTest::newRow("out-of-range numbers, position 648")
+        << plain("", INT_MAX, INT_MIN, INT_MAX, -7, -1, INT_MAX, 5, tavlo::kMaxCodeValue, "o.txt")
+        << 648
+        << QStringLiteral("<POSTER=\"\",3840,-2160,1920,0,648,648,5,2147482648,\"\",\"\",\"\","
+                          "\"o.txt\",\"\",,,>");
     QTest::newRow("transparent card, last position")
         << plain("", -5, 7, 1920, 1080, 19, 9, 1, 0, "z.txt") << 999
         << QStringLiteral(
@@ -282,6 +292,102 @@ void TestCardFormat::formatExactLine() {
     QFETCH(int, position);
     QFETCH(QString, line);
     QCOMPARE(tavlo::formatCardLine(record, position), line);
+}
+
+// Numbers read from a file are bounded before use: codes computed in 64 bits, a negative code or
+// one whose value would not fit again reads as 0, coordinates stay within two frames of the
+// origin and sizes within one frame. What is read is written back and read again unchanged,
+// at every position.
+void TestCardFormat::boundedNumbers_data() {
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QList<int>>("expected"); // X Y XX YY P PT STP R
+
+    QTest::newRow("within the bounds kept")
+        << QStringList{"-3840", "2160", "1920", "1080", "19999", "9000", "1", "1000"}
+        << QList<int>{-3840, 2160, 1920, 1080, 19, 9, 1, 1};
+    QTest::newRow("negative codes read as 0")
+        << QStringList{"0", "0", "10", "10", "-1000", "-5", "0", "-999"}
+        << QList<int>{0, 0, 10, 10, 0, 0, 0, 0};
+    QTest::newRow("codes of 2147483000 and more read as 0")
+        << QStringList{"0", "0", "10", "10", "2147483000", "2147483647", "0", "2147482999"}
+        << QList<int>{0, 0, 10, 10, 0, 0, 0, 2147482};
+    QTest::newRow("widths and places at the int limits")
+        << QStringList{"2147483647", "-2147483648", "2147483647", "2147483647",
+                       "1000",       "1000",        "0",          "0"}
+        << QList<int>{3840, -2160, 1920, 1080, 1, 1, 0, 0};
+    QTest::newRow("large width, negative height")
+        << QStringList{"-2147483648", "5000", "123456", "-1", "1000", "1000", "0", "0"}
+        << QList<int>{-3840, 2160, 1920, 0, 1, 1, 0, 0};
+    QTest::newRow("stamp flag is no code and stays")
+        << QStringList{"0", "0", "10", "10", "1000", "1000", "-2147483648", "0"}
+        << QList<int>{0, 0, 10, 10, 1, 1, INT_MIN, 0};
+}
+
+void TestCardFormat::boundedNumbers() {
+    QFETCH(QStringList, numbers);
+    QFETCH(QList<int>, expected);
+    const QList<CardRecord> read =
+        tavlo::parseCardText(lineWithNumbers("a.jpg", numbers, QStringLiteral("a.txt")));
+    QCOMPARE(read.size(), 1);
+    const CardRecord r = read.first();
+    QCOMPARE((QList<int>{r.X, r.Y, r.XX, r.YY, r.P, r.PT, r.STP, r.R}), expected);
+    QCOMPARE(tavlo::boundedRecord(r), r);
+    for (const int position : {0, 647, 648, 999}) {
+        const QString line = tavlo::formatCardLine(r, position);
+        const QList<CardRecord> back = tavlo::parseCardText(line);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(back.first(), r);
+        QCOMPARE(tavlo::formatCardLine(back.first(), position), line);
+    }
+}
+
+// A card read from a file is written back to that file, whatever its name holds; only names
+// that name no file in the folder are cleaned.
+void TestCardFormat::cardFileNameForWriting_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("question mark, read from that file") << QStringList{"q?.txt"} << "q?.txt"
+                                                        << "q?.txt";
+    QTest::newRow("backslash, read from that file")
+        << QStringList{"x\\c1.txt", "c1.txt"} << "x\\c1.txt"
+        << "x\\c1.txt";
+    QTest::newRow("every character the cleaning replaces")
+        << QStringList{"a\"|*?<>.txt"} << "a\"|*?<>.txt"
+        << "a\"|*?<>.txt";
+    QTest::newRow("line break in an existing name")
+        << QStringList{"two\nlines.txt"} << "two\nlines.txt"
+        << "two\nlines.txt";
+    QTest::newRow("made name without a file is cleaned")
+        << QStringList{} << "q?.txt" << QStringLiteral("q？.txt");
+    QTest::newRow("folder part of a made name is dropped")
+        << QStringList{"c1.txt"} << "x\\d?.txt" << QStringLiteral("d？.txt");
+    QTest::newRow("slash never names a file in the folder")
+        << QStringList{} << "a/b?.txt" << QStringLiteral("a／b？.txt");
+    QTest::newRow("ordinary existing name")
+        << QStringList{"20240102-030405.txt"} << "20240102-030405.txt"
+        << "20240102-030405.txt";
+    QTest::newRow("a folder is no card file")
+        << QStringList{"sub?/"} << "sub?" << QStringLiteral("sub？");
+}
+
+void TestCardFormat::cardFileNameForWriting() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, stored);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : files) {
+        if (name.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir(dir.path()).mkdir(name.chopped(1)));
+            continue;
+        }
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(tavlo::cardFileNameForWriting(dir.path() + QLatin1Char('/'), stored), written);
+    QCOMPARE(tavlo::cardFileNameForWriting(dir.path(), stored), written);
 }
 
 void TestCardFormat::roundTrip_data() {
@@ -305,13 +411,13 @@ void TestCardFormat::roundTrip_data() {
         CardRecord r = sampleRecord();
         r.X = -1920;
         r.Y = -1;
-        r.XX = 123456;
+        r.XX = 1920;
         r.YY = 0;
         r.P = 0;
         r.PT = 0;
         r.R = 0;
         r.STP = 1;
-        QTest::newRow("negative and large coordinates") << r << 7;
+        QTest::newRow("negative and frame-wide coordinates") << r << 7;
     }
     {
         CardRecord r = sampleRecord();

@@ -255,7 +255,7 @@ void TestCardLayout::centringDividesTowardZero() {
 
 void TestCardLayout::centredOnEmptyText() {
     // Nothing to show: piece 1 stands at the middle of the width.
-    const CardTextLayout layout = layoutCardText(cardInput("-abc", 201, 100));
+    const CardTextLayout layout = layoutCardText(cardInput("", 201, 100));
     QCOMPARE(layout.textWidth, 0);
     for (const PieceGeometry &p : layout.pieces) {
         QCOMPARE(p.left, 100);

@@ -62,10 +62,14 @@ void TestCardMarkup::split_data() {
     row("leading plus", "+abc", {"+abc", "", "", "", "", ""});
 
     // Odd corners that are part of the rules.
-    // A leading "-" leaves X at 1: nothing is taken into any piece.
-    row("leading minus", "-abc", {"", "", "", "", "", ""});
-    row("leading minus, digit 1 only", "-1", {"", "", "", "", "", ""});
-    // ... unless a second digit follows, which needs no capital letter.
+    // A leading "-" leaves X at 1, which places nothing; without a lowered digit the text is
+    // shown whole rather than not at all.
+    row("leading minus", "-abc", {"-abc", "", "", "", "", ""});
+    row("leading minus, digit 1 only", "-1", {"-1", "", "", "", "", ""});
+    row("leading minus between words", "- apples - pears",
+        {"- apples - pears", "", "", "", "", ""});
+    row("leading minus before a later sign", "-abc+", {"-abc", "", "", "", "+", ""});
+    // ... a second digit, which needs no capital letter, still splits it.
     row("leading minus with digit", "-H2O", {"", "", "-H", "2", "", "O"});
     // The last digit in the order 2..6 that qualifies wins the first marker.
     row("H2SO4", "H2SO4", {"H2SO", "4", "", "", "", ""});
@@ -77,6 +81,11 @@ void TestCardMarkup::split_data() {
     row("text after a lowered digit kept whole", "H2O is water",
         {"H", "2", "O is water", "", "", ""});
     row("digit after a space stays in the second text", "H2O 3", {"H", "2", "O 3", "", "", ""});
+    // A zero-width no-break space at the start of a piece is a character, not a byte-order mark.
+    row("leading zero-width no-break space", QStringLiteral("\uFEFFabc"),
+        {QStringLiteral("\uFEFFabc"), "", "", "", "", ""});
+    row("zero-width no-break space after a lowered digit", QStringLiteral("H2\uFEFFO"),
+        {"H", "2", QStringLiteral("\uFEFFO"), "", "", ""});
     // Characters outside the basic plane count as one character.
     row("emoji second text", QStringLiteral("H2😀"), {"H", "2", QStringLiteral("😀"), "", "", ""});
 }

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include <climits>
+
 using namespace tavlo;
 
 Q_DECLARE_METATYPE(tavlo::LinkCommand)
@@ -224,6 +226,63 @@ private Q_SLOTS:
         QTest::newRow(">SRx") << ">SRx"
                               << "move"
                               << "R" << true << false << 0;
+        // Amounts at the int limit are bounded to what a screen can use.
+        QTest::newRow(">W2147483647") << ">W2147483647"
+                                      << "grow"
+                                      << "W" << false << true << kMaxLinkAmount;
+        QTest::newRow(">SR2147483647") << ">SR2147483647"
+                                       << "move"
+                                       << "R" << true << true << kMaxLinkAmount;
+        QTest::newRow(">h at the bound") << ">h7680"
+                                         << "grow"
+                                         << "h" << false << true << 7680;
+        QTest::newRow(">R-2147483648") << ">R-2147483648"
+                                       << "move"
+                                       << "R" << false << true << 0;
+    }
+
+    // Moves and growths in desk pixels on a 1366 x 768 desk: sums computed in 64 bits, sizes
+    // within the desk, places within two desk sizes of the origin.
+    void movedOrGrown_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QRect>("body");
+        QTest::addColumn<QRect>("expected");
+        const QRect card(100, 50, 200, 80);
+        QTest::newRow(">R30") << ">R30" << card << QRect(130, 50, 200, 80);
+        QTest::newRow(">L30") << ">L30" << card << QRect(70, 50, 200, 80);
+        QTest::newRow(">U10") << ">U10" << card << QRect(100, 40, 200, 80);
+        QTest::newRow(">SD10") << ">SD10" << card << QRect(100, 60, 200, 80);
+        QTest::newRow(">W50") << ">W50" << card << QRect(100, 50, 250, 80);
+        QTest::newRow(">w50 moves the left edge") << ">w50" << card << QRect(50, 50, 250, 80);
+        QTest::newRow(">H5 moves the top edge") << ">H5" << card << QRect(100, 45, 200, 85);
+        QTest::newRow(">h5") << ">h5" << card << QRect(100, 50, 200, 85);
+        QTest::newRow(">R0 stays") << ">R0" << card << card;
+        QTest::newRow(">W2147483647 on a card at int limits")
+            << ">W2147483647" << QRect(0, 0, INT_MAX - 1, 10) << QRect(0, 0, INT_MAX - 1, 10);
+        QTest::newRow(">W2147483647 stops at the desk width")
+            << ">W2147483647" << card << QRect(100, 50, 1366, 80);
+        QTest::newRow(">w2147483647 keeps the right edge")
+            << ">w2147483647" << card << QRect(300 - 1366, 50, 1366, 80);
+        QTest::newRow(">H2147483647 keeps the bottom edge")
+            << ">H2147483647" << card << QRect(100, 130 - 768, 200, 768);
+        QTest::newRow(">h2147483647") << ">h2147483647" << card << QRect(100, 50, 200, 768);
+        QTest::newRow(">R2147483647 stops two desks out")
+            << ">R2147483647" << card << QRect(2 * 1366, 50, 200, 80);
+        QTest::newRow(">U2147483647 stops two desks out")
+            << ">U2147483647" << card << QRect(100, -2 * 768, 200, 80);
+        QTest::newRow("a card already farther off is not pushed back")
+            << ">R5" << QRect(INT_MAX - 300, 0, 200, 80) << QRect(INT_MAX - 300, 0, 200, 80);
+        QTest::newRow("growth near the int limit keeps the right edge within it")
+            << ">W50000" << QRect(INT_MAX - 300, 0, 200, 80) << QRect(INT_MAX - 300, 0, 300, 80);
+        QTest::newRow("growth near the int limit keeps the bottom edge within it")
+            << ">h50000" << QRect(0, INT_MAX - 100, 200, 80) << QRect(0, INT_MAX - 100, 200, 100);
+        QTest::newRow("open link leaves the card") << "a.jpg" << card << card;
+    }
+    void movedOrGrown() {
+        QFETCH(QString, link);
+        QFETCH(QRect, body);
+        QFETCH(QRect, expected);
+        QCOMPARE(tavlo::movedOrGrown(body, parseLink(link), QSize(1366, 768)), expected);
     }
     void movesAndGrowths() {
         QFETCH(QString, link);
@@ -250,6 +309,11 @@ private Q_SLOTS:
         QTest::newRow("half") << "a.jpg>0.5" << false << "a.jpg" << 0.5 << QStringList{"a.jpg"};
         QTest::newRow("three") << "a.jpg>3" << false << "a.jpg" << 3.0 << QStringList{"a.jpg"};
         QTest::newRow("zero is 1") << "a.jpg>0" << false << "a.jpg" << 1.0 << QStringList{"a.jpg"};
+        QTest::newRow("fifty is bounded")
+            << "pic.jpg>50" << false << "pic.jpg" << kMaxZoom << QStringList{"pic.jpg"};
+        QTest::newRow("huge exponent is bounded")
+            << "pic.jpg>1e300" << false << "pic.jpg" << kMaxZoom << QStringList{"pic.jpg"};
+        QTest::newRow("four stays") << "a.jpg>4" << false << "a.jpg" << 4.0 << QStringList{"a.jpg"};
         QTest::newRow("not a number") << "a.jpg>3x" << true << "a.jpg" << 1.0 << QStringList{};
         QTest::newRow("no digit: no zoom")
             << "a.jpg>x" << false << "a.jpg" << 1.0 << QStringList{"a.jpg"};

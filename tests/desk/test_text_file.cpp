@@ -47,6 +47,9 @@ private slots:
     void writeFails_data();
     void writeFails();
     void temporaryNameIsHiddenAndForeign();
+    void staleTemporaryFilesRemoved_data();
+    void staleTemporaryFilesRemoved();
+    void staleTemporaryLinksAndFoldersStay();
     void writeTextLines();
 
 private:
@@ -283,6 +286,74 @@ void TestTextFile::writeTextLines() {
     QVERIFY(tavlo::writeTextLines(path, {}));
     QCOMPARE(readRaw(path), kBom);
     QCOMPARE(entries(folder.path()), QStringList{"html.ini"});
+}
+
+// What a writer killed between writing and renaming leaves behind is removed once it is older
+// than a minute; everything else in the folder, and a write still under way, stays.
+void TestTextFile::staleTemporaryFilesRemoved_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("card file's leftover") << ".01_title.txt.tmp-a1b2c3" << 120 << true;
+    QTest::newRow("settings file's leftover") << ".wall.ini.tmp-zzzzzz" << 61 << true;
+    QTest::newRow("Japanese name") << QStringLiteral(".02_水.txt.tmp-000000") << 3600 << true;
+    QTest::newRow("exactly one minute old") << ".a.txt.tmp-abcdef" << 60 << true;
+    QTest::newRow("younger than a minute: maybe still being written")
+        << ".a.txt.tmp-abcdef" << 30 << false;
+    QTest::newRow("not hidden") << "a.txt.tmp-abcdef" << 600 << false;
+    QTest::newRow("no name before the marker") << "..tmp-abcdef" << 600 << false;
+    QTest::newRow("suffix too short") << ".a.txt.tmp-abcde" << 600 << false;
+    QTest::newRow("suffix too long") << ".a.txt.tmp-abcdefg" << 600 << false;
+    QTest::newRow("upper-case suffix is not ours") << ".a.txt.tmp-ABCDEF" << 600 << false;
+    QTest::newRow("other hidden file") << ".hidden.txt" << 600 << false;
+    QTest::newRow("card file") << "01.txt" << 600 << false;
+}
+
+void TestTextFile::staleTemporaryFilesRemoved() {
+    QFETCH(QString, name);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    const QString card = dir.filePath(QStringLiteral("01.txt"));
+    QVERIFY(writeRaw(path, "<POSTER=\"half"));
+    if (path != card)
+        QVERIFY(writeRaw(card, "card"));
+    const QDateTime now = QDateTime::currentDateTime();
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(now.addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(tavlo::removeStaleTemporaryFiles(dir.path(), now), removed ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(path), !removed);
+    QVERIFY(QFileInfo::exists(card));
+}
+
+// Only plain files go: a folder or a link with the writer's pattern is left, and so is the
+// file a link points to.
+void TestTextFile::staleTemporaryLinksAndFoldersStay() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("target.txt"));
+    QVERIFY(writeRaw(target, "x"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".sub.tmp-abcdef")));
+    QVERIFY(QFile::link(target, dir.filePath(QStringLiteral(".l.txt.tmp-abcdef"))));
+    const QStringList before = entries(dir.path());
+    QCOMPARE(tavlo::removeStaleTemporaryFiles(dir.path(), QDateTime::currentDateTime().addDays(1)),
+             0);
+    QCOMPARE(entries(dir.path()), before);
+    // A real leftover from a write cut short is removed, and only it.
+    const QString leftover = tavlo::atomicTemporaryName(dir.filePath(QStringLiteral("c.txt")));
+    QVERIFY(writeRaw(leftover, "x"));
+    QCOMPARE(tavlo::removeStaleTemporaryFiles(dir.path(), QDateTime::currentDateTime().addDays(1)),
+             1);
+    QCOMPARE(entries(dir.path()), before);
+    QCOMPARE(tavlo::removeStaleTemporaryFiles(dir.path() + QStringLiteral("/missing"),
+                                              QDateTime::currentDateTime()),
+             0);
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)

@@ -81,9 +81,9 @@ private slots:
         QTest::newRow("zemu without .exe")
             << QStringList{"home/ZEMU/zemu"} << QStringList{} << "home/"
             << "home/ZEMU/zemu";
-        QTest::newRow("zemu.exe preferred when both exist")
+        QTest::newRow("native zemu preferred when both exist")
             << QStringList{"home/ZEMU/zemu", "home/ZEMU/zemu.exe"} << QStringList{} << "home/"
-            << "home/ZEMU/zemu.exe";
+            << "home/ZEMU/zemu";
         QTest::newRow("missing") << QStringList{} << QStringList{} << "home/"
                                  << "";
         QTest::newRow("only an empty ZEMU folder")
@@ -196,6 +196,38 @@ private slots:
         OutsidePrograms outside(*fake.platform().shell, SystemSettings());
         QVERIFY(!outside.openProject(path("home/"), path("home/lesson/a.zmx")));
         QCOMPARE(fake.calls(), expand({"start {T}/home/ZEMU/zemu.exe {T}/home/lesson/a.zmx"}));
+    }
+
+    // A folder shared with Windows PCs holds both programs: the native one is started, and the
+    // Windows one only when the native one fails to start.
+    void nativeSiblingFirstThenWindowsOne() {
+        touch("home/ZEMU/zemu.exe");
+        touch("home/ZEMU/zemu");
+        QCOMPARE(tavlo::siblingPrograms(path("home/")),
+                 expand({"{T}/home/ZEMU/zemu", "{T}/home/ZEMU/zemu.exe"}));
+        {
+            RecordingPlatform fake;
+            OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+            QVERIFY(outside.openProject(path("home/"), path("home/lesson/a.zmx")));
+            QCOMPARE(fake.calls(), expand({"start {T}/home/ZEMU/zemu {T}/home/lesson/a.zmx"}));
+        }
+        {
+            RecordingPlatform fake;
+            fake.setStartFails(path("home/ZEMU/zemu"));
+            OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+            QVERIFY(outside.openProject(path("home/"), path("home/lesson/a.zmx")));
+            QCOMPARE(fake.calls(), expand({"start {T}/home/ZEMU/zemu {T}/home/lesson/a.zmx",
+                                           "start {T}/home/ZEMU/zemu.exe {T}/home/lesson/a.zmx"}));
+        }
+        {
+            RecordingPlatform fake;
+            fake.setStartFails(path("home/ZEMU/zemu"));
+            fake.setStartFails(path("home/ZEMU/zemu.exe"));
+            OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+            QVERIFY(!outside.startSibling(path("home/")));
+            QCOMPARE(fake.calls(),
+                     expand({"start {T}/home/ZEMU/zemu", "start {T}/home/ZEMU/zemu.exe"}));
+        }
     }
 
     void startSiblingWithoutProject() {
