@@ -25,12 +25,6 @@ private:
     bool &flag_;
 };
 
-// The name part of a stored file name. Only "\" separates: a "/" in a name is a character
-// that cleaning turns into its full-width form.
-QString namePart(const QString &fileName) {
-    return fileName.mid(fileName.lastIndexOf(QLatin1Char('\\')) + 1);
-}
-
 QString withoutExtension(const QString &name) {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
@@ -175,7 +169,8 @@ QString CardFiles::PANELSAVE(int i, int n, bool *written) {
 
     const QString line = formatCardLine(storedRecord(i), i);
 
-    const QString name = cleanCardFileName(namePart(cards_.at(i).FN));
+    // A card read from a file goes back to that file; only names made here are cleaned.
+    const QString name = cardFileNameForWriting(state_.KIJUNDIR, cards_.at(i).FN);
     if (n > 0 && !withoutExtension(name).isEmpty()) {
         cards_.setFileName(i, name);
         const bool ok = writeFileAtomic(state_.KIJUNDIR + name, cardFileBytes(line));

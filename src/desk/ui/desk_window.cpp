@@ -4,6 +4,7 @@
 #include "background/ui/background_layers.h"
 #include "background/ui/change_poller.h"
 #include "desk/desk_units.h"
+#include "desk/text_file.h"
 #include "desk/ui/card_pointer.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_saving.h"
@@ -252,6 +253,8 @@ void DeskWindow::SAITEIJI() {
         QCoreApplication::processEvents();
         background_->KABELOAD();
         QCoreApplication::processEvents();
+        // What a crash left between writing a temporary file and renaming it.
+        removeStaleTemporaryFiles(st.KIJUNDIR, ctx_.platform.clock->now());
         cardFiles_->PANELLOAD();
     }
     poller_->start();

@@ -219,38 +219,12 @@ bool LinkRunner::runCommand(const LinkAction &action) {
 }
 
 void LinkRunner::moveOrGrow(const LinkAction &action) {
-    const int p = ctx_.state.PBAN;
-    QRect g = cards_.at(p).body();
-    const int n = action.amount;
-    switch (action.direction.unicode()) {
-    case 'R':
-        g.translate(n, 0);
-        break;
-    case 'L':
-        g.translate(-n, 0);
-        break;
-    case 'U':
-        g.translate(0, -n);
-        break;
-    case 'D':
-        g.translate(0, n);
-        break;
-    case 'W':
-        g.setWidth(g.width() + n);
-        break;
-    case 'w':
-        g.setLeft(g.left() - n);
-        break;
-    case 'H':
-        g.setTop(g.top() - n);
-        break;
-    case 'h':
-        g.setHeight(g.height() + n);
-        break;
-    default:
+    const DeskState &st = ctx_.state;
+    const int p = st.PBAN;
+    const QRect body = cards_.at(p).body();
+    if (!QStringLiteral("RLUDWwHh").contains(action.direction))
         return;
-    }
-    cards_.setBody(p, g);
+    cards_.setBody(p, movedOrGrown(body, action, QSize(st.NOWX, st.NOWY)));
     if (action.command == LinkCommand::Grow)
         for (int corrected = cards_.CardSize(p); corrected > 0; --corrected)
             beep();

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void initTestCase() { installFontSubstitutes(); }
     void leavingDeletesExactlyTheStampedCopies();
     void saveAllWritesWhatTheModelHolds();
+    void cardGoesBackToItsOwnFile();
+    void presentingRemovesStaleTemporaryFiles();
     void stampNeverTakesOverAKeptCard();
     void deleteFirstOfThree();
     void twoCopiesWithinOneSecond();
@@ -143,6 +145,45 @@ void TestDeskSaving::saveAllWritesWhatTheModelHolds() {
     savedB.R = 0;
     savedB.XX = 420;
     QCOMPARE(fileBytes(d.dir() + "b.txt"), cardBytes(savedB, 1));
+}
+
+// A card read from a file whose name the program would clean is written back to that file,
+// never to a cleaned twin beside it.
+void TestDeskSaving::cardGoesBackToItsOwnFile() {
+    const CardRecord q = cardRecord("q?.txt", QRect(100, 100, 300, 150));
+    const CardRecord other = cardRecord("c1.txt", QRect(500, 100, 300, 150), 1, "other");
+    const CardRecord slash = cardRecord("x\\c1.txt", QRect(100, 400, 300, 150), 1, "slash");
+    CardDesk d({q, other, slash});
+    QCOMPARE(d.cards().count(), 3);
+    d.cards().moveTo(d.cards().indexOfFile("q?.txt"), QPoint(120, 100));
+    d.cards().moveTo(d.cards().indexOfFile("x\\c1.txt"), QPoint(140, 400));
+    deskMenu(d, "すべて保存");
+    QCOMPARE(d.cardFiles(), QStringList({"c1.txt", "q?.txt", "x\\c1.txt"}));
+    QVERIFY(fileBytes(d.dir() + "q?.txt").contains(",120,100,300,150,"));
+    QVERIFY(fileBytes(d.dir() + "x\\c1.txt").contains(",140,400,300,150,"));
+    // The other card's file still holds that card, at its position in the folder's order.
+    QCOMPARE(fileBytes(d.dir() + "c1.txt"), cardBytes(other, 0));
+}
+
+// Presenting a folder removes what a crash left between writing a temporary file and renaming
+// it, once it is old enough not to be another desk's write under way.
+void TestDeskSaving::presentingRemovesStaleTemporaryFiles() {
+    CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150))});
+    const QDateTime now = QDateTime::currentDateTime();
+    d.fake.setNow(now);
+    const auto temporary = [&](const QString &name, qint64 ageSeconds) {
+        QFile f(d.dir() + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<POSTER=");
+        QVERIFY(f.flush()); // written before its time is set back
+        QVERIFY(f.setFileTime(now.addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    };
+    temporary(".a.txt.tmp-abc123", 3600);
+    temporary(".b.txt.tmp-def456", 5);
+    d.desk->presentAnew();
+    QVERIFY(!QFile::exists(d.dir() + ".a.txt.tmp-abc123"));
+    QVERIFY(QFile::exists(d.dir() + ".b.txt.tmp-def456"));
+    QCOMPARE(d.cards().count(), 1);
 }
 
 void TestDeskSaving::stampNeverTakesOverAKeptCard() {
