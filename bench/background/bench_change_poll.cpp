@@ -8,11 +8,15 @@
 #include "app/app_context.h"
 #include "background/change_poll.h"
 #include "background/ui/change_poller.h"
+#include "background/ui/web_viewer.h"
 #include "bench_cards.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
+#include "desk/editors.h"
 #include "desk/text_file.h"
 #include "desk/ui/desk_window.h"
+#include "images/ui/floating_window.h"
+#include "images/ui/image_viewer.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
@@ -117,8 +121,12 @@ int main(int argc, char **argv) {
     QtPlatform platform;
     AppContext context;
     context.platform = platform.platform();
-    DeskWindow desk(context);
-    context.desk = &desk;
+    ShellEditors editors(*context.platform.shell);
+    DeskWindow desk(context, editors);
+    FloatingWindow floating(context);
+    WebViewer webViewer(context, desk, editors);
+    ImageViewer imageViewer(context, desk);
+    desk.connectWindows({floating, imageViewer, webViewer});
     desk.setHomeFolder(tmp.path());
     desk.start(QRect(0, 0, 1920, 1080), false);
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
+#include "desk/editors.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/return_window.h"
 #include "desk/ui/splash_window.h"
@@ -15,11 +16,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QScreen>
-
-#include <cstdio>
 
 int main(int argc, char **argv) {
     // Read before any window exists: --help and --version need no display, a bad folder no desk.
@@ -37,23 +34,22 @@ int main(int argc, char **argv) {
     tavlo::QtPlatform platform;
     tavlo::AppContext context;
     context.platform = platform.platform();
+    // The editors open the file through the shell until their windows exist.
+    tavlo::ShellEditors editors(*context.platform.shell);
 
-    tavlo::DeskWindow desk(context); // TForm1
-    context.desk = &desk;
+    tavlo::DeskWindow desk(context, editors); // TForm1
     desk.setHomeFolder(home);
-    tavlo::FloatingWindow floating(context); // TForm2
-    context.floating = &floating;
-    tavlo::WebViewer webViewer(context); // TForm6
-    context.webViewer = &webViewer;
+    tavlo::FloatingWindow floating(context);             // TForm2
+    tavlo::WebViewer webViewer(context, desk, editors);  // TForm6
     tavlo::SplashWindow splash(*context.platform.clock); // TForm11
-    context.splash = &splash;
-    tavlo::ReturnWindow returnWindow; // TForm20
-    context.returnWindow = &returnWindow;
-    returnWindow.setOnClose([&desk] { desk.returnFromAside(); });
-    tavlo::ImageViewer imageViewer(context); // TForm21
-    context.imageViewer = &imageViewer;
-    tavlo::FolderChooser folderChooser(context); // TForm26
-    context.folderChooser = &folderChooser;
+    tavlo::ReturnWindow returnWindow;                    // TForm20
+    tavlo::ImageViewer imageViewer(context, desk);       // TForm21
+    tavlo::FolderChooser folderChooser(context, desk);   // TForm26
+    desk.connectWindows({floating, imageViewer, webViewer});
+    QObject::connect(&desk, &tavlo::DeskWindow::movedAside, &returnWindow,
+                     &tavlo::ReturnWindow::showAtScreenCorner);
+    QObject::connect(&returnWindow, &tavlo::ReturnWindow::closed, &desk,
+                     &tavlo::DeskWindow::returnFromAside);
 
     splash.showFor(1500);
     QScreen *screen = QGuiApplication::primaryScreen();

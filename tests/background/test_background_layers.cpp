@@ -9,6 +9,7 @@
 #include "desk/ui/picture_layer.h"
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
+#include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QWebEngineView>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 namespace {
 
@@ -71,6 +73,8 @@ struct Desk {
     QTemporaryDir tmp;
     RecordingPlatform fake;
     AppContext ctx;
+    DeskControlRecorder deskControl;
+    RecordingEditors editors;
     QWidget panel2;
     PictureLayer *image1;
     std::unique_ptr<BackgroundLayers> layers;
@@ -85,7 +89,7 @@ struct Desk {
         panel2.resize(640, 360);
         image1 = new PictureLayer(&panel2);
         image1->resetNavy(640, 360);
-        layers = std::make_unique<BackgroundLayers>(ctx, &panel2, *image1);
+        layers = std::make_unique<BackgroundLayers>(ctx, deskControl, editors, &panel2, *image1);
         SystemSettings system;
         system.helpPageAddress = "about:blank";
         system.webHomePage = "about:blank";
@@ -432,11 +436,11 @@ void TestBackgroundLayers::webWindowLoadsLocalPage() {
     QVERIFY(!desk.layers->ribbonButton("進む")->isEnabled());
 
     // "編集" on a page that is not a note of this system asks for the simple editor.
-    QSignalSpy edit(desk.layers.get(), &BackgroundLayers::editRequested);
     desk.layers->ribbonButton("編集")->click();
-    QCOMPARE(edit.size(), 1);
-    QCOMPARE(edit.first().at(0).toString(), copy);
-    QCOMPARE(edit.first().at(1).toBool(), false);
+    QCOMPARE(desk.editors.pages.size(), 1);
+    QCOMPARE(desk.editors.pages.first().path, copy);
+    QVERIFY(!desk.editors.pages.first().isNote);
+    QCOMPARE(desk.editors.pages.first().origin, HtmlEditOrigin::WebWindow);
 
     // "他で起動" hands the address to the shell with a warning sound.
     desk.fake.clearCalls();

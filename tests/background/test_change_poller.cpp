@@ -123,8 +123,11 @@ private slots:
         PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100}),
                       cardRecord("b.txt", {10, 200, 200, 100}),
                       cardRecord("c.txt", {10, 400, 200, 100})});
+        QVERIFY(writePlain(d.dir() + "b.html", "<html><body>b</body></html>"));
+        d.webViewer->openPage(d.dir() + "b.html"); // opened from the card that goes
         QVERIFY(QFile::remove(d.dir() + "b.txt"));
         QVERIFY(d.tick());
+        QVERIFY(!d.webViewer->isOpen());
         QCOMPARE(d.deskNames(), QStringList({"a.txt", "c.txt"}));
         QCOMPARE(d.view(1)->position(), 1);
         QCOMPARE(d.card(1).FN, QStringLiteral("c.txt"));
@@ -267,7 +270,7 @@ private slots:
     void cardEditorStopsThePoll() {
         PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
         bool runningWhileEditing = true;
-        d.desk->saving().editCard = [&](const CardEditRequest &) {
+        d.editors.whileEditing = [&] {
             runningWhileEditing = d.poller().running() || d.poller().timerActive();
         };
         d.st().PBAN = 0;

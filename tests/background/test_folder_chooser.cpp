@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "background/ui/folder_chooser.h"
 #include "desk/path_rules.h"
+#include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QTreeView>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 class TestFolderChooser : public QObject {
     Q_OBJECT
@@ -19,6 +21,7 @@ class TestFolderChooser : public QObject {
     struct Fixture {
         RecordingPlatform fake;
         AppContext ctx;
+        DeskControlRecorder desk;
         QTemporaryDir dir;
         std::unique_ptr<FolderChooser> chooser;
         QStringList writes; // what reached the link box, in order
@@ -30,7 +33,7 @@ class TestFolderChooser : public QObject {
             ctx.state.KIJUNDIR = home + "lesson/";
             for (const char *folder : {"lesson/sub/deeper", "lesson/画像 集", "other"})
                 QDir().mkpath(home + folder);
-            chooser = std::make_unique<FolderChooser>(ctx);
+            chooser = std::make_unique<FolderChooser>(ctx, desk);
             chooser->setLinkField([this](const QString &text) {
                 writes << text;
                 linkBox = text;

@@ -3,6 +3,7 @@
 
 #include "app/app_context.h"
 #include "background/ui/web_viewer.h"
+#include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QWebEngineView>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 namespace {
 
@@ -49,6 +51,18 @@ class TestWebViewer : public QObject {
     struct Fixture {
         RecordingPlatform fake;
         AppContext ctx;
+        DeskControlRecorder desk;
+        QStringList edited; // what "編集" handed over, with the viewer's state then
+        struct Editors : RecordingEditors {
+            Fixture *f = nullptr;
+            QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override {
+                f->edited << path + (isNote ? " note" : " simple") +
+                                 QString(" kind %1 open %2")
+                                     .arg(f->viewer->editorKind())
+                                     .arg(f->viewer->isOpen());
+                return RecordingEditors::editHtml(path, isNote, origin);
+            }
+        } editors;
         QTemporaryDir dir;
         std::unique_ptr<WebViewer> viewer;
         int previews = 0;
@@ -59,7 +73,8 @@ class TestWebViewer : public QObject {
             ctx.state.KIJUNDIRBAK = ctx.state.KIJUNDIR;
             ctx.state.NOWX = 1280;
             ctx.state.NOWY = 720;
-            viewer = std::make_unique<WebViewer>(ctx);
+            editors.f = this;
+            viewer = std::make_unique<WebViewer>(ctx, desk, editors);
             viewer->setPrintPreview([this](QWebEngineView *view) {
                 ++previews;
                 previewedUrl = view->url();
@@ -313,12 +328,7 @@ void TestWebViewer::openElsewhereAndEdit() {
     f.viewer->openElsewhere();
     QCOMPARE(f.fake.opens(), QStringList({"file://" + note}));
 
-    QStringList edited;
-    f.viewer->setEditor([&](const QString &path, bool isNote) {
-        edited
-            << path + (isNote ? " note" : " simple") +
-                   QString(" kind %1 open %2").arg(f.viewer->editorKind()).arg(f.viewer->isOpen());
-    });
+    const QStringList &edited = f.edited;
     f.viewer->edit();
     f.viewer->openPage(plain);
     f.viewer->edit();

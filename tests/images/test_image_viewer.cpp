@@ -4,6 +4,7 @@
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 #include "images/ui/image_viewer.h"
+#include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 // Where the window is (its frame's top-left) and how large its client area is.
 static QRect placeOf(const QWidget &w) {
@@ -23,6 +25,7 @@ class TestImageViewer : public QObject {
     struct Fixture {
         RecordingPlatform fake;
         AppContext ctx;
+        DeskControlRecorder desk;
         QTemporaryDir dir;
         std::unique_ptr<ImageViewer> viewer;
         Fixture() {
@@ -33,7 +36,7 @@ class TestImageViewer : public QObject {
             ctx.state.NOWY = 1080;
             ctx.state.ZETTAIX0 = 1920;
             ctx.state.ZETTAIY0 = 1080;
-            viewer = std::make_unique<ImageViewer>(ctx);
+            viewer = std::make_unique<ImageViewer>(ctx, desk);
         }
         // A real picture file of the given size, in one colour.
         QString picture(const QString &name, int w, int h, Bgr colour = {40, 90, 200}) {
@@ -272,7 +275,7 @@ void TestImageViewer::closingStopsEverything() {
     f.viewer->closeViewer();
     QVERIFY(!f.viewer->isOpen());
     QVERIFY(!f.viewer->flipBookRunning());
-    QVERIFY(!f.ctx.state.MSON);
+    QCOMPARE(f.desk.calls, QStringList{"pen off"}); // the pen goes with the picture
     QCOMPARE(f.fake.activeTimers(), 0);
     f.fake.advance(5000);
     QCOMPARE(f.viewer->currentPicture(), list[0]);

@@ -29,15 +29,10 @@ const QString kHelpPage = QStringLiteral("https://help.example.org/tavlo/");
 // The fake clock's start: 2024-04-08 09:00:00.
 const QString kCsvName = QStringLiteral("2024年04月08日09時00分00秒.csv");
 
-struct UtilityDesk {
+struct UtilityDesk : DeskParts {
     QTemporaryDir tmp;
-    RecordingPlatform fake;
-    AppContext ctx;
-    std::unique_ptr<DeskWindow> desk;
-    std::unique_ptr<FloatingWindow> floating;
     int pollStops = 0;
     int pollStarts = 0;
-    CardModel &cards() { return ctx.cards; }
 
     explicit UtilityDesk(const QList<CardRecord> &cards = {}, QSize screen = QSize(1920, 1080),
                          const QStringList &folders = {}) {
@@ -45,11 +40,6 @@ struct UtilityDesk {
             QDir().mkpath(dir() + f);
         for (int i = 0; i < cards.size(); ++i)
             writeFileAtomic(dir() + cards[i].FN, cardBytes(cards[i], i));
-        ctx.platform = fake.platform();
-        desk = std::make_unique<DeskWindow>(ctx);
-        ctx.desk = desk.get();
-        floating = std::make_unique<FloatingWindow>(ctx);
-        ctx.floating = floating.get();
         desk->saving().stopPolling = [this] { ++pollStops; };
         desk->saving().startPolling = [this] { ++pollStarts; };
         SystemSettings settings;
@@ -59,13 +49,7 @@ struct UtilityDesk {
         desk->start(QRect(QPoint(0, 0), screen), false);
         fake.clearCalls();
     }
-    ~UtilityDesk() {
-        ctx.floating = nullptr;
-        floating.reset();
-        desk.reset();
-    }
     DeskUtilities &util() { return desk->utilities(); }
-    DeskState &st() { return ctx.state; }
     QString dir() const { return tmp.path() + '/'; }
     QAction *menuItem(const QString &text) {
         for (QAction *a : desk->deskMenu()->actions())

@@ -6,10 +6,11 @@
 #include "background/settings_files.h"
 #include "background/wall_save.h"
 #include "desk/card_format.h"
+#include "desk/desk_control.h"
 #include "desk/desk_units.h"
+#include "desk/editors.h"
 #include "desk/path_rules.h"
 #include "desk/text_file.h"
-#include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
@@ -79,9 +80,10 @@ private:
     BackgroundLayers &layers_;
 };
 
-BackgroundLayers::BackgroundLayers(AppContext &context, QWidget *panel2, PictureLayer &image1)
-    : QObject(panel2), ctx_(context), panel2_(panel2), image1_(image1),
-      system_(SystemSettings::load()) {
+BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Editors &editors,
+                                   QWidget *panel2, PictureLayer &image1)
+    : QObject(panel2), ctx_(context), desk_(desk), editors_(editors), panel2_(panel2),
+      image1_(image1), system_(SystemSettings::load()) {
     settings_.updateWebPreview();
     settings_.updateListPreview();
 
@@ -171,8 +173,7 @@ void BackgroundLayers::sound(Sound kind) {
 }
 
 void BackgroundLayers::stowDesk() {
-    if (ctx_.desk)
-        ctx_.desk->TAKO();
+    desk_.TAKO();
 }
 
 // The background windows lie over the drawing surface but under every card.
@@ -543,7 +544,7 @@ void BackgroundLayers::edit() {
     const bool isNote = page.contains(kNoteMarker);
     if (isNote)
         sound(Sound::Information);
-    Q_EMIT editRequested(F, isNote);
+    editorClosed(editors_.editHtml(F, isNote, HtmlEditOrigin::WebWindow));
 }
 
 void BackgroundLayers::editorClosed(const QString &caption) {

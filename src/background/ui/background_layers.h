@@ -22,6 +22,8 @@ class QWidget;
 namespace tavlo {
 
 struct AppContext;
+class DeskControl;
+class Editors;
 class PictureLayer;
 class WebWindowPage;
 
@@ -30,7 +32,8 @@ class BackgroundLayers : public QObject {
 public:
     // panel2: the desk's navy client panel that carries the drawing surface and the cards; the
     // web window, its ribbon and the list window are placed on it, above the surface.
-    BackgroundLayers(AppContext &context, QWidget *panel2, PictureLayer &image1);
+    BackgroundLayers(AppContext &context, DeskControl &desk, Editors &editors, QWidget *panel2,
+                     PictureLayer &image1);
     ~BackgroundLayers() override;
 
     // --- Loading.
@@ -63,8 +66,8 @@ public:
     // 7 list, 9 no picture). Redrawing the cards and the capture codes are the desk's.
     void applyDialogResult(int code);
 
-    // After the HTML editor (opened through editRequested) has closed: the address box takes
-    // its caption (the edited file) and the web window opens it.
+    // After an HTML editor has closed: the address box takes its caption (the edited file) and
+    // the web window opens it.
     void editorClosed(const QString &caption);
 
     // --- State read by the poll, the pen and the dialog.
@@ -95,10 +98,6 @@ public:
     QString listFolder() const { return listFolder_; }
 
 Q_SIGNALS:
-    // "編集" on an HTML file of the folder: isNote when it is a note of this system (the note
-    // editor), else the simple HTML editor. The editor's kind is 1 while it runs; call
-    // editorClosed() with its caption afterwards.
-    void editRequested(const QString &path, bool isNote);
     // The web window finished loading its top-level page.
     void webPageLoaded(const QString &address, bool ok);
 
@@ -131,6 +130,8 @@ private:
     bool beforeNavigate(const QUrl &url, bool isMainFrame);
 
     AppContext &ctx_;
+    DeskControl &desk_;
+    Editors &editors_;
     QWidget *panel2_;
     PictureLayer &image1_;
     SystemSettings system_;

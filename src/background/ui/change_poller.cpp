@@ -1,13 +1,14 @@
 #include "background/ui/change_poller.h"
 
 #include "app/app_context.h"
+#include "background/page_viewer.h"
 #include "background/ui/background_layers.h"
 #include "desk/card_files.h"
 #include "desk/desk_units.h"
 #include "desk/text_file.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
-#include "images/ui/floating_window.h"
+#include "images/picture_windows.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -43,8 +44,10 @@ QStringList deskFileNames(const CardModel &cards) {
 
 } // namespace
 
-ChangePoller::ChangePoller(DeskWindow &desk, AppContext &context)
-    : desk_(desk), ctx_(context), observeFile_(qEnvironmentVariable("TAVLO_OBSERVE_FILE")) {
+ChangePoller::ChangePoller(DeskWindow &desk, AppContext &context, FlashWindow &flash,
+                           PageViewer &pages)
+    : desk_(desk), ctx_(context), flash_(flash), pages_(pages),
+      observeFile_(qEnvironmentVariable("TAVLO_OBSERVE_FILE")) {
     Timer2_ = ctx_.platform.clock->createTimer();
     Timer2_->setCallback([this] { tick(); });
     // Closing the desk ends the program: no tick may run after it.
@@ -226,8 +229,10 @@ bool ChangePoller::PANELLOADCHKT(const FolderSnapshot &s) {
 void ChangePoller::removeCard(int p) {
     if (!ctx_.cards.has(p))
         return;
-    if (ctx_.floating)
-        ctx_.floating->cancel();
+    flash_.cancel();
+    // A page opened from the card that went is closed with it.
+    if (pages_.isOpen())
+        pages_.closeViewer();
     ctx_.cards.remove(p); // later cards move down one position
 }
 

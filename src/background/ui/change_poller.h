@@ -28,13 +28,15 @@ namespace tavlo {
 
 struct AppContext;
 class DeskWindow;
+class FlashWindow;
+class PageViewer;
 
 class ChangePoller : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPeriodMs = 2000;
 
-    ChangePoller(DeskWindow &desk, AppContext &context);
+    ChangePoller(DeskWindow &desk, AppContext &context, FlashWindow &flash, PageViewer &pages);
     ~ChangePoller() override;
 
     // An operation begins: Timer2 stops, and a tick in progress applies nothing more.
@@ -82,6 +84,8 @@ private:
 
     DeskWindow &desk_;
     AppContext &ctx_;
+    FlashWindow &flash_;
+    PageViewer &pages_;
     std::unique_ptr<OneShotTimer> Timer2_;
     QPointer<QThread> worker_;
     quint64 generation_ = 0; // bumped by every stop()

@@ -1,8 +1,8 @@
 #include "background/ui/folder_chooser.h"
 
 #include "app/app_context.h"
+#include "desk/desk_control.h"
 #include "desk/path_rules.h"
-#include "desk/ui/desk_window.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -14,10 +14,10 @@
 
 namespace tavlo {
 
-FolderChooser::FolderChooser(AppContext &context)
+FolderChooser::FolderChooser(AppContext &context, DeskControl &desk)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      ctx_(context) {
+      ctx_(context), desk_(desk) {
     setObjectName(QStringLiteral("TForm26"));
     setModal(true);
 
@@ -64,9 +64,8 @@ void FolderChooser::prepare(const QString &linkBefore) {
 
 int FolderChooser::chooseFor(const QString &linkBefore) {
     prepare(linkBefore);
-    const QWidget *owner = parentWidget() ? parentWidget() : ctx_.desk;
-    if (owner)
-        move(owner->geometry().center() - rect().center());
+    const QRect owner = parentWidget() ? parentWidget()->geometry() : desk_.deskOnScreen();
+    move(owner.center() - rect().center());
     return exec();
 }
 

@@ -15,11 +15,12 @@ class QTreeView;
 namespace tavlo {
 
 struct AppContext;
+class DeskControl;
 
 class FolderChooser : public QDialog {
     Q_OBJECT
 public:
-    explicit FolderChooser(AppContext &context);
+    FolderChooser(AppContext &context, DeskControl &desk);
     ~FolderChooser() override;
 
     // The card editor's link box: the chooser writes its results through this.
@@ -53,6 +54,7 @@ private:
     void selectionChanged();
 
     AppContext &ctx_;
+    DeskControl &desk_;
     QFileSystemModel *model_;
     QTreeView *tree_;
     QPushButton *decide_;

@@ -2,8 +2,9 @@
 
 #include "app/app_context.h"
 #include "desk/card_colours.h"
+#include "desk/desk_control.h"
+#include "desk/editors.h"
 #include "desk/text_file.h"
-#include "desk/ui/desk_window.h"
 #include "desk/ui/glyph_icon.h"
 #include "images/picture_files.h"
 #include "platform/outside_programs.h"
@@ -94,7 +95,8 @@ private:
     WebViewer &viewer_;
 };
 
-WebViewer::WebViewer(AppContext &context) : QWidget(nullptr, Qt::Window), ctx_(context) {
+WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
+    : QWidget(nullptr, Qt::Window), ctx_(context), desk_(desk), editors_(editors) {
     setObjectName(QStringLiteral("TForm6"));
     setAutoFillBackground(true);
 
@@ -198,8 +200,7 @@ void WebViewer::beep(Sound sound) {
 }
 
 void WebViewer::stowDesk() {
-    if (ctx_.desk)
-        ctx_.desk->TAKO();
+    desk_.TAKO();
 }
 
 void WebViewer::openPage(const QString &absolutePathOrUrl) {
@@ -323,8 +324,7 @@ void WebViewer::edit() {
     if (!readAddressFile(&text))
         return;
     editorKind_ = 6;
-    if (editor_)
-        editor_(address(), text.contains(kNoteMarker));
+    editors_.editHtml(address(), text.contains(kNoteMarker), HtmlEditOrigin::WebViewer);
     editorKind_ = 0;
 }
 

@@ -3,6 +3,7 @@
 // window in front of the desk, with back and forward, print preview, printing with a name
 // field for pupils, editing and opening elsewhere. The link interpreter fills and opens it.
 
+#include "background/page_viewer.h"
 #include "platform/platform.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ class QWebEngineView;
 namespace tavlo {
 
 struct AppContext;
+class DeskControl;
+class Editors;
 class WebViewerPage;
 
 // The temporary page that "名前欄を入れて印刷" prints, in the current folder.
@@ -31,22 +34,22 @@ inline constexpr const char *kPrintPageName = "PRINT$$$.HTML";
 // "<TITLE>" … "</TITLE>" gets an empty title.
 QString nameFieldPage(const QString &page);
 
-class WebViewer : public QWidget {
+class WebViewer : public QWidget, public PageViewer {
     Q_OBJECT
 public:
-    explicit WebViewer(AppContext &context);
+    WebViewer(AppContext &context, DeskControl &desk, Editors &editors);
     ~WebViewer() override;
 
     // Shows the page: a local file (absolute path) or a web address. Sizes the window to the
     // desk, sets the caption and the address, empties the title labels, takes the colour of
     // the current card's body and sets the open flag. The caller plays the sound.
-    void openPage(const QString &absolutePathOrUrl);
-    bool isOpen() const { return open_; }
-    void closeViewer();
+    void openPage(const QString &absolutePathOrUrl) override;
+    bool isOpen() const override { return open_; }
+    void closeViewer() override;
 
     // The address the link interpreter set (Label1); pages followed inside the viewer do not
     // change it.
-    QString address() const;
+    QString address() const override;
 
     // "戻る": back in the history, or close when there is none. "進む": forward, or a beep.
     void goBack();
@@ -56,12 +59,8 @@ public:
     void printPreview();       // 印刷
     void printWithNameField(); // 名前欄を入れて印刷
 
-    // The editors that "編集" opens, connected by the later windows: the file's path, and
-    // whether it is a note made by the system (then the note editor, else the simple editor).
-    // Called with kind 6 set in `editorKind()` and reset to 0 afterwards.
-    void setEditor(std::function<void(const QString &path, bool isNote)> editor) {
-        editor_ = std::move(editor);
-    }
+    // "編集" hands the page to the editors as kind 6, set in `editorKind()` while the editor
+    // runs and reset to 0 afterwards.
     int editorKind() const { return editorKind_; }
     // The print preview; by default a QPrintPreviewDialog over the page. Tests replace it so
     // that no modal dialog opens.
@@ -96,6 +95,8 @@ private:
     bool readAddressFile(QString *text);
 
     AppContext &ctx_;
+    DeskControl &desk_;
+    Editors &editors_;
     QFrame *bar_;
     QLabel *Label1_; // the address, never shown
     std::array<QLabel *, 6> titles_{};
@@ -108,7 +109,6 @@ private:
     QWebEngineView *web_;
     WebViewerPage *page_;
     std::unique_ptr<OneShotTimer> printTimer_;
-    std::function<void(const QString &, bool)> editor_;
     std::function<void(QWebEngineView *)> preview_;
     int editorKind_ = 0;
     bool open_ = false;

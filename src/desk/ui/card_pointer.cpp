@@ -10,7 +10,7 @@
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
-#include "images/ui/floating_window.h"
+#include "images/picture_windows.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -47,8 +47,9 @@ constexpr MenuItem kCardColourItems[] = {
 } // namespace
 
 CardPointer::CardPointer(DeskWindow &desk, AppContext &context, CardModel &cards, CardViews &views,
-                         CardFiles &files, DeskSaving &saving)
-    : desk_(desk), ctx_(context), cards_(cards), views_(views), files_(files), saving_(saving) {
+                         CardFiles &files, DeskSaving &saving, FlashWindow &flash)
+    : desk_(desk), ctx_(context), cards_(cards), views_(views), files_(files), saving_(saving),
+      flash_(flash) {
     Timer1_ = ctx_.platform.clock->createTimer();
     Timer1_->setCallback([this] { ctx_.state.RFLG = 0; });
     connect(&views_, &CardViews::mouseDown, this,
@@ -200,8 +201,7 @@ void CardPointer::TImageMouseUp(int x, int y) {
     st.PGKY = desk.y() + body.y();
     const ReleaseAction action = releaseAction(st.RFLG, st.RFLGK);
     if (action == ReleaseAction::CardMenu) {
-        st.RFLGK = false;
-        desk_.toolbar().SpeedButton8->setChecked(false);
+        desk_.setRightClickMode(false);
         desk_.MSswitch(false);
         const QPoint at(desk.x() + body.x() + x - 186, desk.y() + body.y() + y + 10);
         st.KK = p;
@@ -220,8 +220,7 @@ void CardPointer::TImageMouseUp(int x, int y) {
 
 void CardPointer::JIKKOU(int p) {
     DeskState &st = ctx_.state;
-    if (ctx_.floating)
-        ctx_.floating->cancel();
+    flash_.cancel();
     if (st.BUSY)
         return;
     if (!cards_.has(p))
@@ -261,10 +260,9 @@ void CardPointer::JIKKOU(int p) {
     st.POM = false;
 
     const QString flash = STANA(card.KF, st.switches);
-    if (ctx_.floating)
-        ctx_.floating->clearPieces();
-    if (!flash.isEmpty() && ctx_.floating) {
-        FloatingWindow::Flash f;
+    flash_.clearPieces();
+    if (!flash.isEmpty()) {
+        FlashRequest f;
         f.text = flash;
         f.cardColour = cards_.at(p).P;
         f.textColour = cards_.at(p).PT;
@@ -273,7 +271,7 @@ void CardPointer::JIKKOU(int p) {
         f.desk = QRect(desk_.mapToGlobal(QPoint(0, 0)), desk_.size());
         f.deskWidth = st.NOWX;
         f.deskHeight = st.NOWY;
-        ctx_.floating->showFlash(f, [this](const QString &caption) {
+        flash_.showFlash(f, [this](const QString &caption) {
             if (!caption.isEmpty() && JIKKOU2)
                 JIKKOU2(caption);
         });

@@ -23,12 +23,13 @@ class CardModel;
 class CardViews;
 class DeskSaving;
 class DeskWindow;
+class FlashWindow;
 
 class CardPointer : public QObject {
     Q_OBJECT
 public:
     CardPointer(DeskWindow &desk, AppContext &context, CardModel &cards, CardViews &views,
-                CardFiles &files, DeskSaving &saving);
+                CardFiles &files, DeskSaving &saving, FlashWindow &flash);
     ~CardPointer() override;
 
     // The handlers, with the pointer in the card's picture coordinates.
@@ -63,6 +64,7 @@ private:
     CardViews &views_;
     CardFiles &files_;
     DeskSaving &saving_;
+    FlashWindow &flash_;
     std::unique_ptr<OneShotTimer> Timer1_;
     QMenu *PopupMenu1_ = nullptr;
     QMenu *textColourMenu_ = nullptr;

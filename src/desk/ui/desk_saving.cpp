@@ -1,12 +1,13 @@
 #include "desk/ui/desk_saving.h"
 
 #include "app/app_context.h"
+#include "background/page_viewer.h"
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/card_model.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
-#include "images/ui/floating_window.h"
+#include "images/picture_windows.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,8 +31,10 @@ bool isBareCardName(const QString &name) {
 
 } // namespace
 
-DeskSaving::DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files)
-    : desk_(desk), ctx_(context), cards_(cards), files_(files) {
+DeskSaving::DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
+                       Editors &editors, FlashWindow &flash, PageViewer &pages)
+    : desk_(desk), ctx_(context), cards_(cards), files_(files), editors_(editors), flash_(flash),
+      pages_(pages) {
     // Presses on the free desk (the panel and its drawing surface) place stamped copies.
     desk_.deskPanel()->installEventFilter(this);
     desk_.pictureLayer().installEventFilter(this);
@@ -173,12 +176,10 @@ void DeskSaving::SAKUJO(int p) {
     const QString name = cards_.at(p).FN;
     if (isBareCardName(name))
         QFile::remove(st.KIJUNDIR + name);
-    if (ctx_.floating)
-        ctx_.floating->cancel();
-    if (closeCardEditor)
-        closeCardEditor();
-    if (closeWebViewer)
-        closeWebViewer();
+    flash_.cancel();
+    editors_.closeCardEditor();
+    if (pages_.isOpen())
+        pages_.closeViewer();
     cards_.remove(p); // later cards move down one position
 }
 
@@ -194,11 +195,12 @@ void DeskSaving::N13Click() {
     if (!cards_.has(p))
         return;
     stop();
-    if (closeCardEditor)
-        closeCardEditor();
+    editors_.closeCardEditor();
     const DeskCard &c = cards_.at(p);
     CardEditRequest request;
     request.position = p;
+    request.fileName = c.FN;
+    request.folder = st.KIJUNDIR;
     request.picture = c.S1;
     request.memo = c.S2;
     request.link = c.S3;
@@ -209,8 +211,7 @@ void DeskSaving::N13Click() {
     request.body = c.body();
     request.stamp = c.STP == 1;
     request.rectangle = c.R != 0;
-    if (editCard)
-        editCard(request);
+    editors_.editCard(request);
     QCoreApplication::processEvents();
     start();
 }

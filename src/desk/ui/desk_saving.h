@@ -5,6 +5,7 @@
 // handing a card to the card editor.
 
 #include "desk/card_record.h"
+#include "desk/editors.h"
 
 #include <QObject>
 #include <QPoint>
@@ -19,26 +20,14 @@ struct AppContext;
 class CardFiles;
 class CardModel;
 class DeskWindow;
-
-// What the card editor gets of the card it is to edit.
-struct CardEditRequest {
-    int position = 0;
-    QString picture; // as stored
-    QString memo;
-    QString link;
-    QString text; // unresolved
-    QString flash;
-    int textColourCode = 0;
-    int cardColourCode = 0;
-    QRect body; // current left, top, width, height
-    bool stamp = false;
-    bool rectangle = false; // the picture's tag div 1000 is not 0
-};
+class FlashWindow;
+class PageViewer;
 
 class DeskSaving : public QObject {
     Q_OBJECT
 public:
-    DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files);
+    DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
+               Editors &editors, FlashWindow &flash, PageViewer &pages);
     ~DeskSaving() override;
 
     // "すべて保存": the background (mode 1), then every card as it is on screen.
@@ -70,10 +59,6 @@ public:
     std::function<void(int mode)> KABEBACKSAVE; // the background layers' save
     std::function<void()> stopPolling;          // the change poll
     std::function<void()> startPolling;
-    std::function<void()> closeCardEditor; // TForm3, if open
-    std::function<void()> closeWebViewer;  // TForm6, if open
-    // Shows the card editor modally on the card; returns when it has closed.
-    std::function<void(const CardEditRequest &)> editCard;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,6 +73,9 @@ private:
     AppContext &ctx_;
     CardModel &cards_;
     CardFiles &files_;
+    Editors &editors_;
+    FlashWindow &flash_;
+    PageViewer &pages_;
 };
 
 } // namespace tavlo

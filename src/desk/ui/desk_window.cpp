@@ -1,6 +1,7 @@
 #include "desk/ui/desk_window.h"
 
 #include "app/app_context.h"
+#include "background/page_viewer.h"
 #include "background/ui/background_layers.h"
 #include "background/ui/change_poller.h"
 #include "desk/desk_units.h"
@@ -11,9 +12,8 @@
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/link_runner.h"
 #include "desk/ui/picture_layer.h"
-#include "desk/ui/return_window.h"
 #include "desk/ui/toast.h"
-#include "images/ui/floating_window.h"
+#include "images/picture_windows.h"
 #include "platform/outside_programs.h"
 #include "utilities/ui/desk_utilities.h"
 
@@ -41,8 +41,8 @@ QString withTrailingSlash(const QString &folder) {
 
 } // namespace
 
-DeskWindow::DeskWindow(AppContext &context)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context) {
+DeskWindow::DeskWindow(AppContext &context, Editors &editors)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), editors_(editors) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("tavlo"));
     setAutoFillBackground(true);
@@ -69,12 +69,31 @@ DeskWindow::DeskWindow(AppContext &context)
         if (ctx_.state.T6FLG && !ctx_.state.BUSY)
             Q_EMIT captureRequested();
     });
-    background_ = std::make_unique<BackgroundLayers>(ctx_, Panel2_, *Image1_);
-    saving_ = std::make_unique<DeskSaving>(*this, ctx_, ctx_.cards, *cardFiles_);
+    background_ = std::make_unique<BackgroundLayers>(ctx_, *this, editors_, Panel2_, *Image1_);
+
+    connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
+    connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);
+    connect(toolbar_->SpeedButton14, &QToolButton::clicked, this, &DeskWindow::SpeedButton14Click);
+    connect(toolbar_->SpeedButton5, &QToolButton::clicked, this, &DeskWindow::SpeedButton5Click);
+    connect(toolbar_->SpeedButton12, &QToolButton::clicked, this, &DeskWindow::SpeedButton12Click);
+    // The back button acts on press and tells left from right; the handle drags.
+    toolbar_->SpeedButton7->installEventFilter(this);
+    toolbar_->SpeedButton11->installEventFilter(this);
+    toolbar_->SpeedButton10->installEventFilter(this);
+}
+
+void DeskWindow::connectWindows(const DeskWindows &windows) {
+    Q_ASSERT(!windows_);
+    windows_ = std::make_unique<DeskWindows>(windows);
+    saving_ = std::make_unique<DeskSaving>(*this, ctx_, ctx_.cards, *cardFiles_, editors_,
+                                           windows.flash, windows.pages);
     saving_->KABEBACKSAVE = [this](int mode) { background_->KABEBACKSAVE(mode); };
-    pointer_ =
-        std::make_unique<CardPointer>(*this, ctx_, ctx_.cards, *views_, *cardFiles_, *saving_);
-    links_ = std::make_unique<LinkRunner>(*this, ctx_, ctx_.cards, *cardFiles_, *saving_);
+    pointer_ = std::make_unique<CardPointer>(*this, ctx_, ctx_.cards, *views_, *cardFiles_,
+                                             *saving_, windows.flash);
+    links_ = std::make_unique<LinkRunner>(*this, ctx_, ctx_.cards, *cardFiles_, *saving_, editors_,
+                                          windows.pictures, windows.pages);
+    connect(links_.get(), &LinkRunner::noteEdited, background_.get(),
+            &BackgroundLayers::editorClosed);
     pointer_->JIKKOU2 = [this](const QString &link) { links_->JIKKOU2(link); };
     links_->backgroundPicture = [this](const QString &picture) {
         background_->KABEIMAGELOAD(picture);
@@ -88,20 +107,10 @@ DeskWindow::DeskWindow(AppContext &context)
     connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         links_->listDoubleClick(background_->listFolder(), item ? item->text() : QString());
     });
-    poller_ = std::make_unique<ChangePoller>(*this, ctx_);
+    poller_ = std::make_unique<ChangePoller>(*this, ctx_, windows.flash, windows.pages);
     saving_->stopPolling = [this] { poller_->stop(); };
     saving_->startPolling = [this] { poller_->start(); };
     utilities_ = std::make_unique<DeskUtilities>(*this, ctx_);
-
-    connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
-    connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);
-    connect(toolbar_->SpeedButton14, &QToolButton::clicked, this, &DeskWindow::SpeedButton14Click);
-    connect(toolbar_->SpeedButton5, &QToolButton::clicked, this, &DeskWindow::SpeedButton5Click);
-    connect(toolbar_->SpeedButton12, &QToolButton::clicked, this, &DeskWindow::SpeedButton12Click);
-    // The back button acts on press and tells left from right; the handle drags.
-    toolbar_->SpeedButton7->installEventFilter(this);
-    toolbar_->SpeedButton11->installEventFilter(this);
-    toolbar_->SpeedButton10->installEventFilter(this);
 }
 
 DeskWindow::~DeskWindow() = default;
@@ -129,28 +138,39 @@ void DeskWindow::refreshFileList() {
 void DeskWindow::buildMenu() {
     PopupMenu2_ = new QMenu(this);
     PopupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2_->addAction(QStringLiteral("HELP"));
-    PopupMenu2_->addAction(QStringLiteral("フォルダ構成"));
-    PopupMenu2_->addAction(QStringLiteral("フォルダ→【マイデスク】[>DL]"));
+    // Items are found by their object names; captions are for people.
+    const auto item = [this](QMenu *menu, const char *caption, const char *name) {
+        QAction *a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    item(PopupMenu2_, "HELP", kHelpAction);
+    item(PopupMenu2_, "フォルダ構成", kFolderStructureAction);
+    item(PopupMenu2_, "フォルダ→【マイデスク】[>DL]", kCopyToMyDeskAction);
     QMenu *frame = PopupMenu2_->addMenu(QStringLiteral("   ウィンドウ形式の変更"));
     frame->setObjectName(QStringLiteral("windowStyleMenu"));
-    connect(frame->addAction(QStringLiteral("ボーダーつき画面")), &QAction::triggered, this,
+    connect(item(frame, "ボーダーつき画面", "actionBordered"), &QAction::triggered, this,
             [this] { setBordered(true); });
-    connect(frame->addAction(QStringLiteral("ボーダー無し画面")), &QAction::triggered, this,
+    connect(item(frame, "ボーダー無し画面", "actionBorderless"), &QAction::triggered, this,
             [this] { setBordered(false); });
-    connect(PopupMenu2_->addAction(QStringLiteral("全ての☆を消す")), &QAction::triggered, this,
+    connect(item(PopupMenu2_, "全ての☆を消す", "actionClearMarks"), &QAction::triggered, this,
             &DeskWindow::N01Click);
-    PopupMenu2_->addAction(QStringLiteral("カード情報をCSV保存[>CSV]"));
-    PopupMenu2_->addAction(QStringLiteral("画面を印刷[>PRN]"));
-    connect(PopupMenu2_->addAction(QStringLiteral("すべて保存")), &QAction::triggered, this,
+    item(PopupMenu2_, "カード情報をCSV保存[>CSV]", kExportCsvAction);
+    item(PopupMenu2_, "画面を印刷[>PRN]", kPrintScreenAction);
+    connect(item(PopupMenu2_, "すべて保存", "actionSaveAll"), &QAction::triggered, this,
             [this] { saving_->ZENBU(); });
-    connect(PopupMenu2_->addAction(QStringLiteral("保存しないで終了[<<]")), &QAction::triggered,
-            this, [this] { saving_->N32Click(); });
-    connect(PopupMenu2_->addAction(QStringLiteral("保存して終了[<<<]")), &QAction::triggered, this,
+    connect(item(PopupMenu2_, "保存しないで終了[<<]", "actionCloseWithoutSaving"),
+            &QAction::triggered, this, [this] { saving_->N32Click(); });
+    connect(item(PopupMenu2_, "保存して終了[<<<]", "actionSaveAndClose"), &QAction::triggered, this,
             [this] { saving_->N23Click(); });
 }
 
+QAction *DeskWindow::deskMenuAction(const char *objectName) const {
+    return PopupMenu2_->findChild<QAction *>(QString::fromLatin1(objectName));
+}
+
 void DeskWindow::start(const QRect &screenArea, bool maximised) {
+    Q_ASSERT(windows_); // main() connects the windows before the desk shows
     setGeometry(screenArea);
     if (maximised)
         setWindowState(Qt::WindowMaximized);
@@ -228,8 +248,10 @@ void DeskWindow::ALLCLEAR() {
     DeskState &st = ctx_.state;
     // An emptied desk takes nothing over until the folder is presented again.
     poller_->stop();
-    if (ctx_.floating)
-        ctx_.floating->cancel();
+    windows_->flash.cancel();
+    // A page opened from a card of this folder goes with the folder.
+    if (windows_->pages.isOpen())
+        windows_->pages.closeViewer();
     Image1_->resetNavy(st.NOWX, st.NOWY);
     background_->forgetPicture();
     ctx_.cards.clear();
@@ -277,6 +299,27 @@ void DeskWindow::N01Click() {
     for (int i = 0; i < ctx_.cards.count(); ++i)
         cardFiles_->clearStoredMark(i);
     presentAnew();
+}
+
+void DeskWindow::setRightClickMode(bool on) {
+    ctx_.state.RFLGK = on;
+    toolbar_->SpeedButton8->setChecked(on);
+}
+
+bool DeskWindow::rightClickMode() const {
+    return ctx_.state.RFLGK;
+}
+
+void DeskWindow::stopPolling() {
+    poller_->stop();
+}
+
+void DeskWindow::startPolling() {
+    poller_->start();
+}
+
+QRect DeskWindow::deskOnScreen() const {
+    return QRect(mapToGlobal(QPoint(0, 0)), size());
 }
 
 void DeskWindow::XSHOW(bool shown) {
@@ -339,8 +382,7 @@ void DeskWindow::backOrHome(Qt::MouseButton button) {
         st.KIJUNDIR = st.KIJUNDIRBAK;
     } else {
         MSswitch(false);
-        st.RFLGK = false;
-        toolbar_->SpeedButton8->setChecked(false);
+        setRightClickMode(false);
         saving_->ZENBU2();
         ALLCLEAR();
         if (st.history.isEmpty())
@@ -355,14 +397,13 @@ void DeskWindow::backOrHome(Qt::MouseButton button) {
 void DeskWindow::SpeedButton8Click() {
     DeskState &st = ctx_.state;
     if (st.BUSY) {
-        toolbar_->SpeedButton8->setChecked(st.RFLGK);
+        setRightClickMode(st.RFLGK); // a click while busy changes nothing, the button neither
         return;
     }
     ctx_.platform.sounds->play(Sound::Beep);
     ctx_.platform.sounds->play(Sound::Beep);
     MSswitch(false);
-    st.RFLGK = !st.RFLGK;
-    toolbar_->SpeedButton8->setChecked(st.RFLGK);
+    setRightClickMode(!st.RFLGK);
 }
 
 void DeskWindow::Speed() {
@@ -370,8 +411,7 @@ void DeskWindow::Speed() {
     if (st.BUSY)
         return;
     OTO();
-    toolbar_->SpeedButton8->setChecked(false);
-    st.RFLGK = false;
+    setRightClickMode(false);
     MSswitch(false);
     const QPoint at = mapToGlobal(QPoint(st.NOWX - 350, toolbar_->SpeedButton1->y()));
     PopupMenu2_->popup(at);
@@ -383,18 +423,10 @@ void DeskWindow::SpeedButton14Click() {
     if (st.BUSY)
         return;
     OTO();
-    toolbar_->SpeedButton8->setChecked(false);
+    setRightClickMode(false);
     MSswitch(false);
-    st.RFLGK = false;
     move(x(), -st.NOWY);
-    if (ReturnWindow *w = ctx_.returnWindow) {
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            w->move(area.right() - w->width() - 60, area.top() + 8);
-        }
-        w->show();
-        w->raise();
-    }
+    Q_EMIT movedAside();
 }
 
 void DeskWindow::returnFromAside() {
@@ -406,8 +438,7 @@ void DeskWindow::returnFromAside() {
 void DeskWindow::SpeedButton5Click() {
     DeskState &st = ctx_.state;
     MSswitch(false);
-    st.RFLGK = false;
-    toolbar_->SpeedButton8->setChecked(false);
+    setRightClickMode(false);
     OTO2();
     MATHU(QStringLiteral("エクスプローラーを起動・・・"), 3000);
     ctx_.platform.shell->open(st.KIJUNDIR);

@@ -3,6 +3,7 @@
 // right edge, the handle at the bottom right, the desk menu and the toast.
 
 #include "desk/card_files.h"
+#include "desk/desk_control.h"
 #include "platform/platform.h"
 
 #include <QWidget>
@@ -25,13 +26,27 @@ class DeskSaving;
 class LinkRunner;
 class ChangePoller;
 class DeskUtilities;
+class Editors;
+class FlashWindow;
+class PictureViewer;
+class PageViewer;
 
-class DeskWindow : public QWidget, public PresentationHost {
+// The windows the desk hands work to. They are built after the desk (they need it), and
+// main() connects them before the desk shows.
+struct DeskWindows {
+    FlashWindow &flash;      // TForm2
+    PictureViewer &pictures; // TForm21
+    PageViewer &pages;       // TForm6
+};
+
+class DeskWindow : public QWidget, public PresentationHost, public DeskControl {
     Q_OBJECT
 public:
-    explicit DeskWindow(AppContext &context);
+    DeskWindow(AppContext &context, Editors &editors);
     ~DeskWindow() override;
 
+    // Builds the parts of the desk that hand work to other windows. Once, before start().
+    void connectWindows(const DeskWindows &windows);
     // Shows the desk borderless over `screenArea`, maximised unless told otherwise.
     void start(const QRect &screenArea, bool maximised = true);
 
@@ -48,11 +63,16 @@ public:
     void presentAnew();
 
     void XSHOW(bool shown);
-    void MSswitch(bool on);
-    void OTO();
-    void OTO2();
-    void MATHU(const QString &text, int milliseconds);
-    void TAKO();
+    void MSswitch(bool on) override;
+    void OTO() override;
+    void OTO2() override;
+    void MATHU(const QString &text, int milliseconds) override;
+    void TAKO() override;
+    void setRightClickMode(bool on) override;
+    bool rightClickMode() const override;
+    void stopPolling() override;
+    void startPolling() override;
+    QRect deskOnScreen() const override;
 
     // Toolbar and menu actions.
     void backOrHome(Qt::MouseButton button); // SpeedButton7
@@ -93,6 +113,13 @@ public:
     PictureLayer &pictureLayer() { return *Image1_; }
     QWidget *deskPanel() const { return Panel2_; }
     QMenu *deskMenu() const { return PopupMenu2_; }
+    // A desk menu item by its object name (the k...Action names below).
+    QAction *deskMenuAction(const char *objectName) const;
+    static constexpr const char *kHelpAction = "actionHelp";
+    static constexpr const char *kFolderStructureAction = "actionFolderStructure";
+    static constexpr const char *kCopyToMyDeskAction = "actionCopyToMyDesk";
+    static constexpr const char *kExportCsvAction = "actionExportCsv";
+    static constexpr const char *kPrintScreenAction = "actionPrintScreen";
     Toast &toast() { return *toast_; }
 
 Q_SIGNALS:
@@ -100,6 +127,8 @@ Q_SIGNALS:
     void captureRequested();
     // The desk menu was opened at this global position (observable by tests and later parts).
     void deskMenuOpened(const QPoint &globalPos);
+    // "tavloの待避" moved the desk out of sight: the return window brings it back.
+    void movedAside();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -111,6 +140,7 @@ private:
     void applyWindowFlags(Qt::WindowFlags flags);
 
     AppContext &ctx_;
+    Editors &editors_;
     QString homeOverride_;
     bool initialised_ = false;
     bool laidOut_ = false;
@@ -120,6 +150,7 @@ private:
     DeskToolbar *toolbar_;
     QMenu *PopupMenu2_;
     Toast *toast_;
+    std::unique_ptr<DeskWindows> windows_;
     std::unique_ptr<CardViews> views_;
     EventPacer eventPacer_;
     std::unique_ptr<BackgroundLayers> background_;

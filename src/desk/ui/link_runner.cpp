@@ -1,9 +1,10 @@
 #include "desk/ui/link_runner.h"
 
 #include "app/app_context.h"
-#include "background/ui/web_viewer.h"
+#include "background/page_viewer.h"
 #include "desk/card_files.h"
 #include "desk/card_model.h"
+#include "desk/editors.h"
 #include "desk/link_commands.h"
 #include "desk/path_rules.h"
 #include "desk/switches.h"
@@ -12,7 +13,7 @@
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
-#include "images/ui/image_viewer.h"
+#include "images/picture_windows.h"
 #include "platform/outside_programs.h"
 
 #include <QAction>
@@ -69,19 +70,16 @@ void copyTree(const QString &from, const QString &to, const QString &exclude) {
 } // namespace
 
 LinkRunner::LinkRunner(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
-                       DeskSaving &saving)
-    : desk_(desk), ctx_(context), cards_(cards), files_(files), saving_(saving) {
+                       DeskSaving &saving, Editors &editors, PictureViewer &pictures,
+                       PageViewer &pages)
+    : desk_(desk), ctx_(context), cards_(cards), files_(files), saving_(saving), editors_(editors),
+      pictures_(pictures), pages_(pages) {
     // The desk menu's copy of the current folder to the desktop.
-    if (QMenu *menu = desk_.deskMenu()) {
-        for (QAction *a : menu->actions()) {
-            if (a->text() == QStringLiteral("フォルダ→【マイデスク】[>DL]")) {
-                connect(a, &QAction::triggered, this, [this] {
-                    if (!ctx_.state.BUSY)
-                        FDL(ctx_.state.KIJUNDIR, kMyDeskFolderName);
-                });
-            }
-        }
-    }
+    connect(desk_.deskMenuAction(DeskWindow::kCopyToMyDeskAction), &QAction::triggered, this,
+            [this] {
+                if (!ctx_.state.BUSY)
+                    FDL(ctx_.state.KIJUNDIR, kMyDeskFolderName);
+            });
 }
 
 LinkRunner::~LinkRunner() = default;
@@ -164,8 +162,7 @@ bool LinkRunner::runCommand(const LinkAction &action) {
     }
     case LinkCommand::OpenFolder:
         desk_.MSswitch(false);
-        st.RFLGK = false;
-        desk_.toolbar().SpeedButton8->setChecked(false);
+        desk_.setRightClickMode(false);
         startedOutside(kExplorerToast, 3000);
         OutsidePrograms(*ctx_.platform.shell, {})
             .open(st.KIJUNDIR + toNativeSeparators(action.argument));
@@ -291,22 +288,18 @@ void LinkRunner::open(const QString &link) {
         switch (fileKindOf(name)) {
         case FileKind::Picture:
             desk_.OTO2();
-            if (ImageViewer *viewer = ctx_.imageViewer) {
-                // Pressing the card again closes the picture.
-                if (viewer->isOpen() && viewer->pictures() == series)
-                    viewer->closeViewer();
-                else
-                    viewer->showPictures(series, KAKUDAI_, st.PBAN);
-            }
+            // Pressing the card again closes the picture.
+            if (pictures_.isOpen() && pictures_.pictures() == series)
+                pictures_.closeViewer();
+            else
+                pictures_.showPictures(series, KAKUDAI_, st.PBAN);
             return;
         case FileKind::Page:
-            if (WebViewer *viewer = ctx_.webViewer) {
-                if (viewer->isOpen() && viewer->address() == name) {
-                    viewer->closeViewer();
-                    return;
-                }
-                viewer->openPage(name);
+            if (pages_.isOpen() && pages_.address() == name) {
+                pages_.closeViewer();
+                return;
             }
+            pages_.openPage(name);
             desk_.OTO();
             return;
         case FileKind::Project:
@@ -344,8 +337,8 @@ void LinkRunner::open(const QString &link) {
 }
 
 void LinkRunner::BBUNKI(const QString &D) {
-    DeskState &st = ctx_.state;
-    st.RFLGK = false;
+    const DeskState &st = ctx_.state;
+    desk_.setRightClickMode(false);
     desk_.MSswitch(false);
     enterFolder(st.KIJUNDIR + toNativeSeparators(D));
 }
@@ -388,8 +381,8 @@ void LinkRunner::listDoubleClick(const QString &listFolder, const QString &selec
         beep();
         return;
     }
-    if (ctx_.webViewer && ctx_.webViewer->isOpen())
-        ctx_.webViewer->closeViewer();
+    if (pages_.isOpen())
+        pages_.closeViewer();
     stopPolling();
     QString path = listFolder;
     if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
@@ -402,10 +395,9 @@ void LinkRunner::listDoubleClick(const QString &listFolder, const QString &selec
             QString text;
             readTextFile(path, &text);
             const bool isNote = text.contains(QLatin1String("Kivrun_TEXT"));
-            if (editHtml)
-                editHtml(path, isNote);
-            if (isNote && noteEdited)
-                noteEdited(path);
+            editors_.editHtml(path, isNote, HtmlEditOrigin::Plain);
+            if (isNote)
+                Q_EMIT noteEdited(path);
         } else {
             desk_.OTO2();
             startedOutside(selectedName + kStartingSuffix, 4000);

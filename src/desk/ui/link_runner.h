@@ -19,12 +19,15 @@ class CardFiles;
 class CardModel;
 class DeskSaving;
 class DeskWindow;
+class Editors;
+class PageViewer;
+class PictureViewer;
 
 class LinkRunner : public QObject {
     Q_OBJECT
 public:
     LinkRunner(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
-               DeskSaving &saving);
+               DeskSaving &saving, Editors &editors, PictureViewer &pictures, PageViewer &pages);
     ~LinkRunner() override;
 
     // Interprets link FF for the current card PBAN.
@@ -50,12 +53,10 @@ public:
     std::function<void()> exportCsv;   // ">CSV"
     // ">BG": the existing picture (absolute path) becomes the folder's background.
     std::function<void(const QString &absolutePicture)> backgroundPicture;
-    // The list window's double click on an HTML file: the note editor (isNote) or the simple
-    // editor, shown modally with the file's path as caption; returns when it has closed.
-    std::function<void(const QString &path, bool isNote)> editHtml;
-    // After the note editor closed: the desk's address box takes the path and the web window
-    // reloads.
-    std::function<void(const QString &path)> noteEdited;
+
+Q_SIGNALS:
+    // A note opened from the list window was edited: the web window shows it again.
+    void noteEdited(const QString &path);
 
 private:
     bool runCommand(const LinkAction &action);
@@ -77,6 +78,9 @@ private:
     CardModel &cards_;
     CardFiles &files_;
     DeskSaving &saving_;
+    Editors &editors_;
+    PictureViewer &pictures_;
+    PageViewer &pages_;
     QStringList ANABAK_;
     double KAKUDAI_ = 1.0;
 };

@@ -1,5 +1,8 @@
 #include "desk/ui/return_window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "desk/ui/glyph_icon.h"
 
 #include <QToolButton>
@@ -28,8 +31,16 @@ ReturnWindow::ReturnWindow()
 // Every way of closing (the button, Escape, the window manager) ends here.
 void ReturnWindow::done(int result) {
     QDialog::done(result);
-    if (onClose_)
-        onClose_();
+    Q_EMIT closed();
+}
+
+void ReturnWindow::showAtScreenCorner() {
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.right() - width() - 60, area.top() + 8);
+    }
+    show();
+    raise();
 }
 
 } // namespace tavlo

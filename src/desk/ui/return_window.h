@@ -3,8 +3,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QToolButton;
 
 namespace tavlo {
@@ -13,16 +11,19 @@ class ReturnWindow : public QDialog {
     Q_OBJECT
 public:
     ReturnWindow();
-    // Called whenever the window closes: puts the desk back.
-    void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+    // Shows the window near the top right of the screen, above everything.
+    void showAtScreenCorner();
     QToolButton *button() const { return button_; }
+
+Q_SIGNALS:
+    // The window closed, however: the desk comes back.
+    void closed();
 
 protected:
     void done(int result) override;
 
 private:
     QToolButton *button_;
-    std::function<void()> onClose_;
 };
 using TForm20 = ReturnWindow;
 

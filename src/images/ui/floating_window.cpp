@@ -102,7 +102,7 @@ void FloatingWindow::clearPieces() {
         label->clear();
 }
 
-void FloatingWindow::showFlash(const Flash &flash, Closed closed) {
+void FloatingWindow::showFlash(const FlashRequest &flash, Closed closed) {
     if (open_)
         cancel();
     const MarkupPieces texts = splitCardText(flash.text);

@@ -4,6 +4,7 @@
 // seconds close it and let the link run, a right click closes it and cancels the link. It can
 // be dragged with the left button.
 
+#include "images/picture_windows.h"
 #include "platform/platform.h"
 
 #include <QColor>
@@ -31,32 +32,20 @@ struct FloatingColours {
 };
 FloatingColours floatingColoursFor(int cardColour, const FloatingColours &current);
 
-class FloatingWindow : public QWidget {
+class FloatingWindow : public QWidget, public FlashWindow {
     Q_OBJECT
 public:
     explicit FloatingWindow(AppContext &context);
     ~FloatingWindow() override;
 
-    struct Flash {
-        QString text;       // the flash text, switch sections resolved
-        int cardColour = 0; // P
-        int textColour = 0; // PT
-        QString link;       // carried in the caption while shown
-        QPoint at;          // preferred top-left on the screen (the release point)
-        QRect desk;         // the desk window on the screen, which the window stays inside
-        int deskWidth = 0;  // NOWX: the line-counting box's width
-        int deskHeight = 0; // NOWY: font sizes scale with it
-    };
-    using Closed = std::function<void(const QString &caption)>;
-
     // Fills, sizes and places the window, plays the information sound, starts the close timer
     // and shows it modally. `closed` runs once when it closes, with the caption: the link to
     // run, or empty after a right click.
-    void showFlash(const Flash &flash, Closed closed);
+    void showFlash(const FlashRequest &flash, Closed closed) override;
     // Empties the six text pieces.
-    void clearPieces();
+    void clearPieces() override;
     // Closes the window without letting the link run (the desk is emptied or the card goes).
-    void cancel();
+    void cancel() override;
     bool isOpen() const { return open_; }
 
     QWidget *panel() const { return panel_; }

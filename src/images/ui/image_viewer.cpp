@@ -2,7 +2,7 @@
 
 #include "app/app_context.h"
 #include "desk/card_colours.h"
-#include "desk/ui/desk_window.h"
+#include "desk/desk_control.h"
 #include "images/picture_files.h"
 
 #include <QCloseEvent>
@@ -82,8 +82,8 @@ private:
     QImage image_;
 };
 
-ImageViewer::ImageViewer(AppContext &context)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), ctx_(context) {
+ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), ctx_(context), desk_(desk) {
     setObjectName(QStringLiteral("TForm21"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -198,10 +198,7 @@ void ImageViewer::finish() {
     dragging_ = false;
     Timer2_->stop();
     TFLG_ = false;
-    if (ctx_.desk)
-        ctx_.desk->MSswitch(false);
-    else
-        ctx_.state.MSON = false;
+    desk_.MSswitch(false);
 }
 
 void ImageViewer::closeViewer() {
@@ -240,8 +237,8 @@ bool ImageViewer::eventFilter(QObject *watched, QEvent *event) {
                 closeViewer();
             return true;
         }
-        if (rightPress_ || ctx_.state.RFLGK) {
-            ctx_.state.RFLGK = false;
+        if (rightPress_ || desk_.rightClickMode()) {
+            desk_.setRightClickMode(false);
             Q_EMIT menuRequested(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
         } else if (TFLG_) {
             if (!GALL_.isEmpty())

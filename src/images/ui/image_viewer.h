@@ -5,6 +5,7 @@
 // skips the next picture.
 
 #include "images/bitmap.h"
+#include "images/picture_windows.h"
 #include "platform/platform.h"
 
 #include <QImage>
@@ -18,6 +19,7 @@
 namespace tavlo {
 
 struct AppContext;
+class DeskControl;
 
 // What the viewer's layout depends on.
 struct ImageViewerLayoutInput {
@@ -40,22 +42,22 @@ QRect imageViewerLayout(const ImageViewerLayoutInput &in);
 // The pictures shown stretched over the viewer's panel.
 class ViewerPicture;
 
-class ImageViewer : public QWidget {
+class ImageViewer : public QWidget, public PictureViewer {
     Q_OBJECT
 public:
-    explicit ImageViewer(AppContext &context);
+    ImageViewer(AppContext &context, DeskControl &desk);
     ~ImageViewer() override;
 
     // Shows one picture, or several as a flip-book, laid out for the first picture. `zoom`
     // below 1.0 places the viewer at the pressed card's screen position (PGKX, PGKY), else at
     // 0,0 (as far as it fits). `cardPosition` is the card that opened it.
-    void showPictures(const QStringList &absolutePaths, double zoom, int cardPosition);
-    bool isOpen() const { return open_; }
+    void showPictures(const QStringList &absolutePaths, double zoom, int cardPosition) override;
+    bool isOpen() const override { return open_; }
     int cardPosition() const { return cardPosition_; }
-    void closeViewer();
+    void closeViewer() override;
 
     // The series being shown, as given to showPictures.
-    const QStringList &pictures() const { return series_; }
+    const QStringList &pictures() const override { return series_; }
     // The pictures still to come in the flip-book (GALL without the "&"s).
     const QStringList &remaining() const { return GALL_; }
     bool flipBookRunning() const { return TFLG_; }
@@ -85,6 +87,7 @@ private:
     void finish();
 
     AppContext &ctx_;
+    DeskControl &desk_;
     QWidget *panel_;
     ViewerPicture *picture_;
     std::unique_ptr<OneShotTimer> Timer2_;

@@ -19,32 +19,18 @@
 
 namespace tavlo {
 
-namespace {
-
-QAction *menuAction(QMenu *menu, const QString &text) {
-    if (!menu)
-        return nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == text)
-            return a;
-    return nullptr;
-}
-
-} // namespace
-
 DeskUtilities::DeskUtilities(DeskWindow &desk, AppContext &context)
     : QObject(nullptr), desk_(desk), ctx_(context), system_(SystemSettings::load()) {
     buildNotesMenu();
     TForm22_ = std::make_unique<FolderReportWindow>(ctx_, &desk_);
     TForm22_->setWindowFlag(Qt::Dialog);
 
-    QMenu *menu = desk_.deskMenu();
-    if (QAction *a = menuAction(menu, QStringLiteral("HELP")))
-        connect(a, &QAction::triggered, this, &DeskUtilities::HELPClick);
-    if (QAction *a = menuAction(menu, QStringLiteral("フォルダ構成")))
-        connect(a, &QAction::triggered, this, &DeskUtilities::FolderStructureClick);
-    if (QAction *a = menuAction(menu, QStringLiteral("カード情報をCSV保存[>CSV]")))
-        connect(a, &QAction::triggered, this, &DeskUtilities::CSV1Click);
+    connect(desk_.deskMenuAction(DeskWindow::kHelpAction), &QAction::triggered, this,
+            &DeskUtilities::HELPClick);
+    connect(desk_.deskMenuAction(DeskWindow::kFolderStructureAction), &QAction::triggered, this,
+            &DeskUtilities::FolderStructureClick);
+    connect(desk_.deskMenuAction(DeskWindow::kExportCsvAction), &QAction::triggered, this,
+            &DeskUtilities::CSV1Click);
     connect(desk_.toolbar().SpeedButton16, &QToolButton::clicked, this,
             &DeskUtilities::SpeedButton16Click);
     desk_.links().exportCsv = [this] { CSV1Click(); };

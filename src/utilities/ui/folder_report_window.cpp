@@ -2,7 +2,6 @@
 
 #include "app/app_context.h"
 #include "desk/text_file.h"
-#include "desk/ui/desk_window.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -47,7 +46,7 @@ void FolderReportWindow::prepare() {
 void FolderReportWindow::showReport() {
     prepare();
     resize(551, 685);
-    if (const QWidget *desk = ctx_.desk) {
+    if (const QWidget *desk = parentWidget()) {
         const QRect area = desk->frameGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }

@@ -4,7 +4,6 @@
 // Pointer helpers send real mouse events to a card's view, as the window system would, and
 // keep sending to it while the button is held.
 
-#include "app/app_context.h"
 #include "desk/card_format.h"
 #include "desk/card_record.h"
 #include "desk/text_file.h"
@@ -12,7 +11,7 @@
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_window.h"
 #include "images/ui/floating_window.h"
-#include "support/recording_platform.h"
+#include "support/desk_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,39 +85,18 @@ inline QByteArray cardBytes(const CardRecord &record, int position) {
     return cardFileBytes(formatCardLine(record, position));
 }
 
-inline QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-struct CardDesk {
+struct CardDesk : DeskParts {
     QTemporaryDir tmp;
-    RecordingPlatform fake;
-    AppContext ctx;
-    std::unique_ptr<DeskWindow> desk;
-    std::unique_ptr<FloatingWindow> floating;
     QStringList links; // handed to the link interpreter, in order
 
     explicit CardDesk(const QList<CardRecord> &cards) {
         for (int i = 0; i < cards.size(); ++i)
             writeFileAtomic(dir() + cards[i].FN, cardBytes(cards[i], i));
-        ctx.platform = fake.platform();
-        desk = std::make_unique<DeskWindow>(ctx);
-        ctx.desk = desk.get();
-        floating = std::make_unique<FloatingWindow>(ctx); // TForm2, right after the desk
-        ctx.floating = floating.get();
         desk->cardPointer().JIKKOU2 = [this](const QString &link) { links << link; };
         desk->setHomeFolder(tmp.path());
         desk->start(QRect(0, 0, 1920, 1080), false);
         fake.clearCalls();
     }
-    ~CardDesk() {
-        ctx.floating = nullptr;
-        floating.reset();
-        desk.reset();
-    }
-    DeskState &st() { return ctx.state; }
-    CardModel &cards() { return ctx.cards; }
     QString dir() const { return tmp.path() + '/'; }
     const DeskCard &card(int i) { return ctx.cards.at(i); }
     CardView *view(int i) { return desk->cardViews().view(i); }

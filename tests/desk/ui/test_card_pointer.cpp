@@ -539,7 +539,7 @@ void TestCardPointer::flashColours() {
     QFETCH(QColor, window);
     CardDesk d({});
     FloatingWindow &f = *d.floating;
-    FloatingWindow::Flash flash;
+    FlashRequest flash;
     flash.text = "X";
     flash.deskWidth = 1920;
     flash.deskHeight = 1080;

@@ -384,18 +384,16 @@ void TestDeskSaving::editHandsCardOver() {
     c.P = 9;
     c.PT = 5;
     CardDesk d({cardRecord("a.txt", QRect(0, 0, 50, 50)), c});
-    QList<CardEditRequest> requests;
+    const QList<CardEditRequest> &requests = d.editors.cards;
     QStringList steps;
-    d.desk->saving().editCard = [&](const CardEditRequest &r) {
-        requests << r;
-        steps << "edit";
-    };
+    d.editors.whileEditing = [&] { steps << "edit"; };
     d.desk->saving().stopPolling = [&] { steps << "stop"; };
     d.desk->saving().startPolling = [&] { steps << "start"; };
     cardMenu(d, 1, "カードの編集");
     QCOMPARE(requests.size(), 1);
     const CardEditRequest &r = requests.first();
     QCOMPARE(r.position, 1);
+    QCOMPARE(r.folder + r.fileName, d.dir() + "c.txt");
     QCOMPARE(r.picture, QStringLiteral("pic.jpg"));
     QCOMPARE(r.memo, QStringLiteral("memo"));
     QCOMPARE(r.link, QStringLiteral("l.html"));

@@ -12,6 +12,7 @@
 #include "desk/ui/return_window.h"
 #include "desk/ui/splash_window.h"
 #include "desk/ui/toast.h"
+#include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QtTest>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 using tavlo::testing::menuTexts;
 
 namespace {
@@ -40,26 +42,22 @@ bool copyTree(const QString &from, const QString &to) {
 }
 
 // A desk on a scratch copy of the sample lesson.
-struct Fixture {
+struct Fixture : DeskParts {
     QTemporaryDir tmp;
-    RecordingPlatform fake;
-    AppContext ctx;
-    std::unique_ptr<DeskWindow> desk;
     std::unique_ptr<ReturnWindow> returnWindow;
 
     explicit Fixture(QSize size = QSize(1920, 1080)) {
         copyTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp.path());
-        ctx.platform = fake.platform();
-        desk = std::make_unique<DeskWindow>(ctx);
-        ctx.desk = desk.get();
         returnWindow = std::make_unique<ReturnWindow>();
-        ctx.returnWindow = returnWindow.get();
-        returnWindow->setOnClose([this] { desk->returnFromAside(); });
+        // As main() connects them.
+        QObject::connect(desk.get(), &DeskWindow::movedAside, returnWindow.get(),
+                         &ReturnWindow::showAtScreenCorner);
+        QObject::connect(returnWindow.get(), &ReturnWindow::closed, desk.get(),
+                         &DeskWindow::returnFromAside);
         desk->setHomeFolder(tmp.path());
         desk->start(QRect(QPoint(0, 0), size), false);
         fake.clearCalls();
     }
-    DeskState &st() { return ctx.state; }
     // Cards of a lesson folder: one per card file.
     int cardFiles(const QString &sub = QString()) const {
         return int(QDir(home() + sub).entryList({"*.txt"}, QDir::Files).size());
@@ -208,13 +206,10 @@ void TestDeskWindow::launcherHintFollowsSibling() {
     QFile exe(home.filePath("ZEMU/zemu.exe"));
     QVERIFY(exe.open(QIODevice::WriteOnly));
     exe.close();
-    RecordingPlatform fake;
-    AppContext ctx;
-    ctx.platform = fake.platform();
-    DeskWindow desk(ctx);
-    desk.setHomeFolder(home.path());
-    desk.start(QRect(0, 0, 800, 450), false);
-    QCOMPARE(desk.toolbar().SpeedButton19->toolTip(), QStringLiteral("ランチャー+ZEMU"));
+    DeskParts parts;
+    parts.desk->setHomeFolder(home.path());
+    parts.desk->start(QRect(0, 0, 800, 450), false);
+    QCOMPARE(parts.desk->toolbar().SpeedButton19->toolTip(), QStringLiteral("ランチャー+ZEMU"));
 }
 
 void TestDeskWindow::deskMenuItemsInOrder() {

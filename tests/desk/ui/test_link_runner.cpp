@@ -36,19 +36,6 @@ struct LinkDesk : CardDesk {
         desk->saving().stopPolling = [this] { ++pollStops; };
         desk->saving().startPolling = [this] { ++pollStarts; };
     }
-    ~LinkDesk() {
-        ctx.imageViewer = nullptr;
-        ctx.webViewer = nullptr;
-    }
-    // The picture and page viewers, created after the desk as the program does.
-    void withViewers() {
-        webViewer = std::make_unique<WebViewer>(ctx);
-        ctx.webViewer = webViewer.get();
-        imageViewer = std::make_unique<ImageViewer>(ctx);
-        ctx.imageViewer = imageViewer.get();
-    }
-    std::unique_ptr<WebViewer> webViewer;
-    std::unique_ptr<ImageViewer> imageViewer;
     LinkRunner &runner() { return desk->links(); }
     // Position of the card read from `fileName`, or -1.
     int positionOf(const QString &fileName) { return cards().indexOfFile(fileName); }
@@ -136,6 +123,8 @@ private Q_SLOTS:
     void pictureSeriesOpensViewerOnFirst_data();
     void pictureSeriesOpensViewerOnFirst();
     void pageOpensWebViewer();
+    void pageGoesWithItsFolderOrCard_data();
+    void pageGoesWithItsFolderOrCard();
     void projectGoesToSiblingProgram();
     void webAddressIsNeverAFolder();
     void builtInCommandsCallTheirParts();
@@ -422,7 +411,6 @@ void TestLinkRunner::pictureSeriesOpensViewerOnFirst() {
     QFETCH(QStringList, series);
     QFETCH(double, zoom);
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", link)});
-    d.withViewers();
     writeJpeg(d.dir() + "p/a.jpg", Qt::red);
     writeJpeg(d.dir() + "p/b.jpg", Qt::green);
     writeJpeg(d.dir() + "p/c.jpg", Qt::blue);
@@ -444,7 +432,6 @@ void TestLinkRunner::pictureSeriesOpensViewerOnFirst() {
 
 void TestLinkRunner::pageOpensWebViewer() {
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "notes\\page.html")});
-    d.withViewers();
     writeFile(d.dir() + "notes/page.html", "<html><body>page</body></html>");
     writeFile(d.dir() + "doc.pdf", "%PDF");
     d.click(0);
@@ -459,6 +446,31 @@ void TestLinkRunner::pageOpensWebViewer() {
     QVERIFY(w.isOpen());
     d.runner().listDoubleClick(d.dir(), "doc.pdf");
     QVERIFY(!w.isOpen());
+}
+
+// A page opened from a card closes when the desk is emptied (leaving, back, home, presenting
+// again) and when a card is deleted.
+void TestLinkRunner::pageGoesWithItsFolderOrCard_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("entering a sub-folder") << "enter";
+    QTest::newRow("presenting again") << "present";
+    QTest::newRow("deleting a card") << "delete";
+}
+
+void TestLinkRunner::pageGoesWithItsFolderOrCard() {
+    QFETCH(QString, what);
+    LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "page.html"),
+                cardRecord("b.txt", QRect(500, 100, 300, 150), 1, "B", "sub\\")});
+    writeFile(d.dir() + "page.html", "<html><body>page</body></html>");
+    d.click(0);
+    QVERIFY(d.webViewer->isOpen());
+    if (what == "enter")
+        d.click(1);
+    else if (what == "present")
+        d.desk->presentAnew();
+    else
+        d.desk->saving().SAKUJO(1);
+    QVERIFY(!d.webViewer->isOpen());
 }
 
 void TestLinkRunner::projectGoesToSiblingProgram() {
@@ -656,12 +668,9 @@ void TestLinkRunner::listDoubleClick() {
     writeFile(d.dir() + "note.html", "<html><!--Kivrun_TEXT--></html>");
     writeFile(d.dir() + "plain.htm", "<html></html>");
     writeFile(d.dir() + "doc.pdf", "%PDF");
-    QStringList edited;
     QStringList noted;
-    d.runner().editHtml = [&](const QString &p, bool isNote) {
-        edited << QFileInfo(p).fileName() + (isNote ? ":note" : ":simple");
-    };
-    d.runner().noteEdited = [&](const QString &p) { noted << QFileInfo(p).fileName(); };
+    QObject::connect(&d.runner(), &LinkRunner::noteEdited,
+                     [&](const QString &p) { noted << QFileInfo(p).fileName(); });
 
     d.runner().listDoubleClick(d.dir(), "");
     QCOMPARE(d.fake.calls(), QStringList{"sound beep"});
@@ -669,6 +678,9 @@ void TestLinkRunner::listDoubleClick() {
     // The list's folder without a trailing separator.
     d.runner().listDoubleClick(QDir::cleanPath(d.dir()), "note.html");
     d.runner().listDoubleClick(d.dir(), "plain.htm");
+    QStringList edited;
+    for (const RecordingEditors::Page &page : d.editors.pages)
+        edited << QFileInfo(page.path).fileName() + (page.isNote ? ":note" : ":simple");
     QCOMPARE(edited, QStringList({"note.html:note", "plain.htm:simple"}));
     QCOMPARE(noted, QStringList{"note.html"});
     QCOMPARE(d.fake.calls(), QStringList({"sound information", "sound information"}));

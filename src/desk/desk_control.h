@@ -1,0 +1,47 @@
+#pragma once
+// What the other windows may ask of the desk window, without knowing the window: stowing it,
+// its sounds and toast, the pen and one-shot right-click modes, the change poll, and where
+// it lies on the screen. The desk window implements it; main() hands it to the windows that
+// need it.
+
+#include <QRect>
+#include <QString>
+
+namespace tavlo {
+
+class DeskControl {
+public:
+    virtual ~DeskControl() = default;
+
+    // Shrinks the desk to its handle while another program or window takes over (TAKO).
+    virtual void TAKO() = 0;
+    // The information and warning sounds, and the toast (OTO, OTO2, MATHU).
+    virtual void OTO() = 0;
+    virtual void OTO2() = 0;
+    virtual void MATHU(const QString &text, int milliseconds) = 0;
+    // Pen mode on or off (MSswitch).
+    virtual void MSswitch(bool on) = 0;
+    // The one-shot right-click mode (RFLGK). Its toolbar button always shows the mode: only
+    // this call changes it.
+    virtual void setRightClickMode(bool on) = 0;
+    virtual bool rightClickMode() const = 0;
+    // The change poll: stopped while an operation changes cards or a modal window is open.
+    virtual void stopPolling() = 0;
+    virtual void startPolling() = 0;
+    // The desk window's place on the screen.
+    virtual QRect deskOnScreen() const = 0;
+};
+
+// Stops the change poll for as long as it lives, however the scope is left.
+class PollPause {
+public:
+    explicit PollPause(DeskControl &desk) : desk_(desk) { desk_.stopPolling(); }
+    ~PollPause() { desk_.startPolling(); }
+    PollPause(const PollPause &) = delete;
+    PollPause &operator=(const PollPause &) = delete;
+
+private:
+    DeskControl &desk_;
+};
+
+} // namespace tavlo

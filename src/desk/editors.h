@@ -1,0 +1,63 @@
+#pragma once
+// The editors other windows hand cards and pages to: the card editor, the note editor and the
+// simple HTML editor. Until those windows exist, ShellEditors opens the file through the
+// shell's open, so that no "編集" does nothing.
+
+#include <QRect>
+#include <QString>
+
+namespace tavlo {
+
+class Shell;
+
+// What the card editor gets of the card it is to edit.
+struct CardEditRequest {
+    int position = 0;
+    QString fileName; // the card file, relative to the current folder
+    QString folder;   // the current folder, ending in "/"
+    QString picture;  // as stored
+    QString memo;
+    QString link;
+    QString text; // unresolved
+    QString flash;
+    int textColourCode = 0;
+    int cardColourCode = 0;
+    QRect body; // current left, top, width, height
+    bool stamp = false;
+    bool rectangle = false; // the shape is not an ellipse
+};
+
+// The kind the note editor is opened as (its window tag): who opened it, which decides what
+// its closing buttons do.
+enum class HtmlEditOrigin {
+    Plain = 0,            // the list window's double click
+    WebWindow = 1,        // the web window ribbon's "編集"
+    CardEditor = 3,       // the card editor's "編集"
+    WebViewer = 6,        // the web viewer's "編集"
+    BackgroundDialog = 19 // the background dialog's "HTML編集" on NOTE.html
+};
+
+class Editors {
+public:
+    virtual ~Editors() = default;
+    // Shows the card editor on the card, modally; returns when it has closed.
+    virtual void editCard(const CardEditRequest &request) = 0;
+    // Closes the card editor if it is open (its card is going away).
+    virtual void closeCardEditor() = 0;
+    // Edits an HTML page modally: a note (isNote) in the note editor, any other page in the
+    // simple editor. Returns the page to show afterwards (empty: nothing to show).
+    virtual QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) = 0;
+};
+
+class ShellEditors : public Editors {
+public:
+    explicit ShellEditors(Shell &shell) : shell_(shell) {}
+    void editCard(const CardEditRequest &request) override;
+    void closeCardEditor() override {}
+    QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override;
+
+private:
+    Shell &shell_;
+};
+
+} // namespace tavlo

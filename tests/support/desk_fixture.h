@@ -1,0 +1,98 @@
+#pragma once
+// A real desk window (offscreen) with the windows main() builds around it, on the recording
+// platform. Every desk test starts from this one set of parts.
+
+#include "app/app_context.h"
+#include "background/ui/web_viewer.h"
+#include "desk/editors.h"
+#include "desk/ui/desk_window.h"
+#include "images/ui/floating_window.h"
+#include "images/ui/image_viewer.h"
+#include "support/recording_platform.h"
+
+#include <QFile>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tavlo::testing {
+
+// The editors' side of the hand-over: what the desk gave them. Their windows are built later;
+// the desk's part is what is tested here.
+struct RecordingEditors : Editors {
+    struct Page {
+        QString path;
+        bool isNote = false;
+        HtmlEditOrigin origin = HtmlEditOrigin::Plain;
+    };
+    QList<CardEditRequest> cards;
+    QList<Page> pages;
+    int cardEditorCloses = 0;
+    std::function<void()> whileEditing; // runs while the card editor would be open
+
+    void editCard(const CardEditRequest &request) override {
+        cards << request;
+        if (whileEditing)
+            whileEditing();
+    }
+    void closeCardEditor() override { ++cardEditorCloses; }
+    QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override {
+        pages << Page{path, isNote, origin};
+        return path;
+    }
+};
+
+// What windows tested without a desk window asked of the desk, in order.
+struct DeskControlRecorder : DeskControl {
+    QStringList calls;
+    bool rightClick = false;
+    void TAKO() override { calls << "TAKO"; }
+    void OTO() override { calls << "OTO"; }
+    void OTO2() override { calls << "OTO2"; }
+    void MATHU(const QString &text, int) override { calls << "MATHU " + text; }
+    void MSswitch(bool on) override { calls << (on ? "pen on" : "pen off"); }
+    void setRightClickMode(bool on) override { rightClick = on; }
+    bool rightClickMode() const override { return rightClick; }
+    void stopPolling() override { calls << "stop polling"; }
+    void startPolling() override { calls << "start polling"; }
+    QRect deskOnScreen() const override { return QRect(0, 0, 1920, 1080); }
+};
+
+struct DeskParts {
+    RecordingPlatform fake;
+    AppContext ctx;
+    RecordingEditors editors;
+    std::unique_ptr<DeskWindow> desk;
+    std::unique_ptr<FloatingWindow> floating; // TForm2
+    std::unique_ptr<WebViewer> webViewer;     // TForm6
+    std::unique_ptr<ImageViewer> imageViewer; // TForm21
+
+    DeskParts() {
+        ctx.platform = fake.platform();
+        desk = std::make_unique<DeskWindow>(ctx, editors);
+        floating = std::make_unique<FloatingWindow>(ctx);
+        webViewer = std::make_unique<WebViewer>(ctx, *desk, editors);
+        imageViewer = std::make_unique<ImageViewer>(ctx, *desk);
+        desk->connectWindows({*floating, *imageViewer, *webViewer});
+    }
+    ~DeskParts() {
+        desk.reset(); // its parts hold the other windows
+        imageViewer.reset();
+        webViewer.reset();
+        floating.reset();
+    }
+    DeskParts(const DeskParts &) = delete;
+    DeskParts &operator=(const DeskParts &) = delete;
+
+    DeskState &st() { return ctx.state; }
+    CardModel &cards() { return ctx.cards; }
+};
+
+inline QByteArray fileBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace tavlo::testing
