@@ -60,8 +60,8 @@ QString quotedValue(const QString &text, qsizetype from) {
 
 // Cuts the block from `open` through the end of the first following `close` out of `w`; empty
 // (and `w` unchanged) when either marker is missing.
-QString cutBlock(QString &w, const QString &open, const QString &close) {
-    const qsizetype i = w.indexOf(open);
+QString cutBlock(QString &w, const QString &open, const QString &close, qsizetype from = 0) {
+    const qsizetype i = w.indexOf(open, from);
     if (i < 0)
         return {};
     const qsizetype j = w.indexOf(close, i + open.size());
@@ -270,14 +270,21 @@ void Edit_LOAD(NoteDocument &d, const QString &path) {
 
     QString w = TAGcut(d.Memo82, &d.hadQuizBlocks);
 
-    d.HEDDA = cutBlock(w, QStringLiteral("<!--HEDDA_IN-->"), QStringLiteral("<!--HEDDA_OUT-->"));
-    d.FOOTER = cutBlock(w, QStringLiteral("<!--FOOTER_IN-->"), QStringLiteral("<!--FOOTER_OUT-->"));
+    // The header, note and footer blocks belong to the body: a marker standing in front of the
+    // body tag is head text. Taking it as a block would carry a piece of the head into the body
+    // on every save, and the note would grow each time it is saved.
+    const qsizetype bodyStart = qMax<qsizetype>(0, w.indexOf(QStringLiteral("<BODY")));
+    d.HEDDA = cutBlock(w, QStringLiteral("<!--HEDDA_IN-->"), QStringLiteral("<!--HEDDA_OUT-->"),
+                       bodyStart);
+    d.FOOTER = cutBlock(w, QStringLiteral("<!--FOOTER_IN-->"), QStringLiteral("<!--FOOTER_OUT-->"),
+                        bodyStart);
     cutBlock(w, QStringLiteral("<!--STYLE_IN"), QStringLiteral("<!--STYLE_OUT-->"));
 
     // Note block. Without its closing marker the block runs to "</BODY>" (or the end), so the
     // note's own text is still found.
     QString note;
-    const qsizetype noteIn = w.indexOf(QStringLiteral("<!--NOTE_IN"));
+    const qsizetype noteIn = w.indexOf(QStringLiteral("<!--NOTE_IN"),
+                                       qMax<qsizetype>(0, w.indexOf(QStringLiteral("<BODY"))));
     if (noteIn >= 0) {
         const qsizetype markerEnd = w.indexOf(QStringLiteral("-->"), noteIn);
         const qsizetype start = markerEnd < 0 ? w.size() : markerEnd + 3;

@@ -249,9 +249,12 @@ QString Kivrunadd(const QString &text) {
     QString scanned;
     int items = 0;
     qsizetype cur = 0;
+    // Past the last ")" every "(" is ordinary text; knowing where it is keeps a long run of
+    // unclosed "(" from searching the rest of the text again for each of them.
+    const qsizetype lastClose = area.lastIndexOf(QLatin1Char(')'));
     for (qsizetype p = nextGroup(area, cur); p >= 0; p = nextGroup(area, cur)) {
         scanned += area.mid(cur, p - cur);
-        const qsizetype q = area.indexOf(QLatin1Char(')'), p + 1);
+        const qsizetype q = p < lastClose ? area.indexOf(QLatin1Char(')'), p + 1) : -1;
         if (q < 0) { // no ")" left: the "(" is ordinary text
             scanned += QLatin1Char('(');
             cur = p + 1;

@@ -85,6 +85,7 @@ private slots:
     void noteWithoutBodyEnd();
     void leadText();
     void missingMarkers();
+    void blockMarkersInFrontOfTheBodyAreHeadText();
     void picture_data();
     void picture();
     void linkedPicture();
@@ -483,6 +484,25 @@ void TestNoteDocument::missingMarkers() {
     Edit_SAVE(bare);
     QVERIFY2(bare.Memo82.startsWith("<HEAD><META NAME=\"Kivrun_TEXT\" ><TITLE></TITLE><BODY>"),
              qPrintable(bare.Memo82));
+}
+
+void TestNoteDocument::blockMarkersInFrontOfTheBodyAreHeadText() {
+    const QString text = "<HTML><HEAD><!--NOTE_IN--><!--HEDDA_IN-->x<!--HEDDA_OUT--><TITLE>t"
+                         "</TITLE></HEAD><BODY><!--NOTE_IN--><H2>見</H2><P></P><P>文</P>"
+                         "<!--NOTE_OUT--></BODY></HTML>";
+    NoteDocument doc = loaded(text);
+    QCOMPARE(doc.Memo5, QString("見"));
+    QCOMPARE(doc.Memo2, QString("文"));
+    QVERIFY(doc.S5.isEmpty());
+    QVERIFY(doc.HEDDA.isEmpty());
+    QCOMPARE(doc.S33, QString("><!--NOTE_IN--><!--HEDDA_IN-->x<!--HEDDA_OUT-->"));
+    Edit_SAVE(doc);
+    const QString first = doc.Memo82;
+    // Saving again neither moves head text into the body nor grows the note.
+    NoteDocument again = loaded(first);
+    Edit_SAVE(again);
+    QCOMPARE(again.Memo82, first);
+    QCOMPARE(first.count("<!--NOTE_IN-->"), 2);
 }
 
 void TestNoteDocument::picture_data() {
