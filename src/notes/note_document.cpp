@@ -366,16 +366,18 @@ void Edit_LOAD(NoteDocument &d, const QString &path) {
         d.S2.clear();
     }
 
-    // Lead text: text in front of a leading comment that is followed by one paragraph. The
-    // lead text is taken out of the working text, so a note without "</BODY>" does not get it
-    // twice (once as lead text, once in its trailer).
+    // Lead text: text in front of a leading comment that is followed by one paragraph. A note
+    // without "</BODY>" keeps all its leftover text as trailer, and the text from "</BODY>" on
+    // is the trailer anyway; looking for a lead text there would drop a comment and a paragraph
+    // from the trailer on every save.
     d.S3.clear();
-    const qsizetype comment = w.indexOf(QStringLiteral("<!--"));
+    const qsizetype bodyEnd = w.indexOf(QStringLiteral("</BODY>"));
+    const qsizetype comment = bodyEnd < 0 ? -1 : w.indexOf(QStringLiteral("<!--"));
     const qsizetype commentEnd = comment < 0 ? -1 : w.indexOf(QStringLiteral("-->"), comment + 4);
     if (commentEnd >= 0) {
         const qsizetype g1 = w.indexOf(QLatin1Char('>'), commentEnd + 3);
         const qsizetype g2 = g1 < 0 ? -1 : w.indexOf(QLatin1Char('>'), g1 + 1);
-        if (g1 >= 1 && w.mid(g1 - 1, 2) == QLatin1String("P>") && g2 >= 2 &&
+        if (g1 >= 1 && w.mid(g1 - 1, 2) == QLatin1String("P>") && g2 >= 2 && g2 < bodyEnd &&
             w.mid(g2 - 2, 3) == QLatin1String("/P>")) {
             d.S3 = w.left(comment);
             w.remove(0, g2 + 1);

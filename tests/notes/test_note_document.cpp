@@ -459,11 +459,15 @@ void TestNoteDocument::leadText() {
     QVERIFY(doc.Memo82.contains("<!--endKivrun//-->前置き<!--NOTE_IN-->"));
     QVERIFY(!doc.Memo82.contains("old"));
     QCOMPARE(doc.Memo82.count("前置き"), 1);
-    // Without "</BODY>" the lead text is not written twice.
+    // Without "</BODY>" all the leftover text is the trailer, the comment and paragraph too,
+    // and a second save keeps it.
     NoteDocument open = loaded("<HTML><HEAD></HEAD><BODY>前置き<!--old--><P>x</P>ここ");
+    QVERIFY(open.S3.isEmpty());
     Edit_SAVE(open);
-    QCOMPARE(open.Memo82.count("前置き"), 1);
-    QVERIFY(open.Memo82.endsWith("<!--NOTE_OUT-->ここ"));
+    QVERIFY(open.Memo82.endsWith("<!--NOTE_OUT-->前置き<!--old--><P>x</P>ここ"));
+    NoteDocument again = loaded(open.Memo82);
+    Edit_SAVE(again);
+    QCOMPARE(again.Memo82, open.Memo82);
 }
 
 void TestNoteDocument::missingMarkers() {
