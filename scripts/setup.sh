@@ -14,6 +14,11 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick
 )
 
+# Optional: the libFuzzer targets under fuzz/ (configure with CXX=clang++ -DTAVLO_FUZZ=ON).
+if [ "${TAVLO_FUZZ:-0}" = "1" ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
