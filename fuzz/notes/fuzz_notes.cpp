@@ -7,6 +7,8 @@
 #include "notes/note_document.h"
 #include "notes/quiz.h"
 
+#include <QList>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -54,25 +56,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(TAGcut(quiz) == page, "reverse pass did not undo the quiz pass", t);
 
     // The note model: a saved note is a note, and saving it again and again does not make it
-    // grow. Notes the system made settle after one save (the unit tests hold that). A
-    // malformed note may change for a few saves, losing a little (a paragraph or a note block
-    // left open runs to the end, and one table is taken out of it each time) or gaining an
-    // empty paragraph, but text that grew with every save would be a fault. Quiz markup is
-    // left out of the comparison: it may appear once a moved piece of markup no longer hides a
-    // marker.
+    // grow without end. Notes the system made settle after one save (the unit tests hold
+    // that). A malformed note may change for a number of saves: it loses a little each time
+    // (a paragraph or a note block left open runs to the end, and one table is taken out of it
+    // on each load), or once gains the frame of a table or an empty paragraph. Quiz markup is
+    // left out of the sizes: it may appear once a moved piece of markup no longer hides a
+    // marker. A note still changing after many saves must at least no longer grow.
     QString note = loadAndSave(t);
     check(note.contains(QStringLiteral("Kivrun_TEXT")), "saved note without marker", t);
-    qsizetype early = 0;
-    for (int round = 1; round <= 12; ++round) {
+    QList<qsizetype> sizes;
+    for (int round = 0; round < 32; ++round) {
         const QString next = loadAndSave(note);
         if (next == note)
-            break;
+            return 0;
         note = next;
-        const qsizetype size = TAGcut(note).size();
-        if (round <= 3)
-            early = qMax(early, size);
-        else
-            check(size <= early, "note grows with every save", t);
+        sizes << TAGcut(note).size();
     }
+    for (qsizetype k = sizes.size() - 8; k < sizes.size(); ++k)
+        check(sizes.at(k) <= sizes.at(k - 1), "note grows with every save", t);
     return 0;
 }
