@@ -91,6 +91,8 @@ private slots:
     void linkedPicture();
     void saveTwiceWritesOneLinkWrapper();
     void styleOfSave();
+    void styleBlocks_data();
+    void styleBlocks();
     void saveLoadSaveIsStable();
     void writingFile();
     void writeFailureIsReported();
@@ -645,6 +647,53 @@ void TestNoteDocument::styleOfSave() {
     QVERIFY(!doc.Memo82.contains("STYLE_IN3"));
     // Two style blocks: the smaller number counts.
     QCOMPARE(loaded(noteStyleBlock(4) + noteStyleBlock(2) + "<BODY>").style, 2);
+}
+
+void TestNoteDocument::styleBlocks_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<int>("line"); // counted from 1
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("tail");
+
+    QTest::newRow("presentation heading size") << 2 << 39 << 7 << "font-size :14mm;"
+                                               << ">";
+    QTest::newRow("presentation text size") << 2 << 39 << 21 << "font-size :12mm;"
+                                            << ">";
+    QTest::newRow("item border colour") << 3 << 40 << 9 << "border-color :navy navy navy navy;"
+                                        << " bgcolor=\"#ddf9ec\">";
+    QTest::newRow("item heading underline") << 3 << 40 << 17 << "border-bottom-color :  white;"
+                                            << " bgcolor=\"#ddf9ec\">";
+    QTest::newRow("cover border colour")
+        << 4 << 40 << 9 << "border-color : white white white white;"
+        << " bgcolor=\"#d9def9\">";
+    QTest::newRow("cover border style")
+        << 4 << 40 << 8 << "border-style : outset outset outset outset;"
+        << " bgcolor=\"#d9def9\">";
+    QTest::newRow("cover last line") << 4 << 40 << 40 << "<!--STYLE_OUT-->"
+                                     << " bgcolor=\"#d9def9\">";
+    QTest::newRow("no style") << 0 << 0 << 0 << ""
+                              << "";
+}
+
+void TestNoteDocument::styleBlocks() {
+    QFETCH(int, style);
+    QFETCH(int, lineCount);
+    QFETCH(int, line);
+    QFETCH(QString, expected);
+    QFETCH(QString, tail);
+
+    const QString block = noteStyleBlock(style);
+    QCOMPARE(noteStyleBodyTail(style), tail);
+    if (lineCount == 0) {
+        QVERIFY(block.isEmpty());
+        return;
+    }
+    QVERIFY(!block.endsWith("\r\n"));
+    const QStringList lines = block.split("\r\n");
+    QCOMPARE(lines.size(), lineCount);
+    QCOMPARE(lines.at(line - 1), expected);
+    QCOMPARE(lines.first(), QStringLiteral("<!--STYLE_IN%1-->").arg(style));
 }
 
 void TestNoteDocument::saveLoadSaveIsStable() {
