@@ -2,6 +2,7 @@
 
 #include "images/thumbnails.h"
 
+#include "images/bicubic_rows.h"
 #include "images/jpeg_codec.h"
 #include "images/picture_files.h"
 #include "images/resampling.h"
@@ -10,7 +11,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <thread>
 
 namespace tavlo {
 
@@ -25,6 +28,91 @@ QString withSlash(const QString &folder) {
 bool isFile(const QString &path) {
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
+}
+
+// Share of the thumbnail's rows made by the decoder that reads the top of the picture. The
+// decoder of the rest first passes over the top, which costs it only entropy decoding (about
+// half of decoding), so the top band is made larger than half for both to end together.
+constexpr double kTopBandShare = 0.68;
+
+// Pictures with fewer rows are read by one decoder: a second one would cost more than it saves.
+constexpr int kSecondDecoderRows = 256;
+
+// Feeds `resampler` the rows it asks for from `reader`, passing over the others; with `toEnd`
+// the rest of the picture's data is gone through as well, to find damage there. Gives up early
+// when `stop` is set by the other band.
+ImageStatus feedBand(JpegRowReader &reader, BicubicRowResampler &resampler, bool toEnd,
+                     const std::atomic<bool> &stop) {
+    for (int row = resampler.nextSourceRow(); row >= 0; row = resampler.nextSourceRow()) {
+        if (stop.load(std::memory_order_relaxed))
+            return ImageStatus::Ok; // the other band's status is the one that counts
+        if (!reader.skipTo(row) || !reader.readRow(resampler.rowBuffer()))
+            return reader.status();
+        resampler.rowFilled();
+    }
+    if (toEnd && !reader.finish())
+        return reader.status();
+    return ImageStatus::Ok;
+}
+
+// The thumbnail of a JPEG file, resampled while it is decoded: neither the whole picture nor
+// any part of it larger than a few rows is ever held, so the pixel limit applies only to the
+// thumbnail itself. The bytes are those of decoding the whole picture and resampling it. Two
+// decoders read the one opened file: one makes the top band of the thumbnail, the other passes
+// over the top and makes the rest.
+DecodeResult streamJpegThumbnail(const QString &picturePath) {
+    JpegRowReader top(picturePath);
+    if (top.status() != ImageStatus::Ok)
+        return DecodeResult::failure(top.status());
+    const int ws = top.width();
+    const int hs = top.height();
+    const QSize size = thumbnailSize(ws, hs);
+    if (!bitmapSizeAllowed(size.width(), size.height()))
+        return DecodeResult::failure(ImageStatus::TooLarge);
+    Bitmap thumbnail(size.width(), size.height());
+    if (thumbnail.isNull())
+        return DecodeResult::failure(ImageStatus::TooLarge);
+
+    std::atomic<bool> stop{false};
+    const bool split =
+        !top.progressive() && hs >= kSecondDecoderRows && std::thread::hardware_concurrency() >= 2;
+    if (!split) {
+        BicubicRowResampler resampler(ws, hs, thumbnail, 0, size.height());
+        const ImageStatus status = feedBand(top, resampler, true, stop);
+        if (status != ImageStatus::Ok)
+            return DecodeResult::failure(status);
+        return {std::move(thumbnail), ImageStatus::Ok};
+    }
+
+    const int middle = std::clamp(int(size.height() * kTopBandShare), 1, size.height() - 1);
+    std::unique_ptr<JpegRowReader> rest = top.openAnother();
+    if (rest->status() != ImageStatus::Ok)
+        return DecodeResult::failure(rest->status());
+    BicubicRowResampler upper(ws, hs, thumbnail, 0, middle);
+    BicubicRowResampler lower(ws, hs, thumbnail, middle, size.height());
+    ImageStatus lowerStatus = ImageStatus::Ok;
+    std::thread second([&] {
+        lowerStatus = feedBand(*rest, lower, true, stop);
+        if (lowerStatus != ImageStatus::Ok)
+            stop = true;
+    });
+    const ImageStatus upperStatus = feedBand(top, upper, false, stop);
+    if (upperStatus != ImageStatus::Ok)
+        stop = true;
+    second.join();
+    if (upperStatus != ImageStatus::Ok)
+        return DecodeResult::failure(upperStatus);
+    if (lowerStatus != ImageStatus::Ok)
+        return DecodeResult::failure(lowerStatus);
+    return {std::move(thumbnail), ImageStatus::Ok};
+}
+
+// Writes a made thumbnail by the file's extension.
+ImageStatus writeThumbnail(const Bitmap &image, const QString &thumbnailFile) {
+    const QString ext = lowerExtension(thumbnailFile);
+    if (ext != u".bmp" && ext != u".jpg" && ext != u".jpeg")
+        return ImageStatus::Unsupported;
+    return savePicture(image, thumbnailFile, kJpegQualityFull);
 }
 
 } // namespace
@@ -63,10 +151,7 @@ ImageStatus Makethumbnail(Bitmap &image, const QString &thumbnailFile) {
     if (resized.isNull())
         return ImageStatus::TooLarge;
     image = std::move(resized);
-    const QString ext = lowerExtension(thumbnailFile);
-    if (ext != u".bmp" && ext != u".jpg" && ext != u".jpeg")
-        return ImageStatus::Unsupported;
-    return savePicture(image, thumbnailFile, kJpegQualityFull);
+    return writeThumbnail(image, thumbnailFile);
 }
 
 ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kijundir) {
@@ -75,7 +160,10 @@ ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kij
         result.status = ImageStatus::Unsupported;
         return result;
     }
-    DecodeResult decoded = loadPicture(picturePath);
+    const QString ext = lowerExtension(picturePath);
+    const bool jpeg = ext == u".jpg" || ext == u".jpeg";
+    // A JPEG is resampled while it is decoded; a BMP is read whole and resampled.
+    DecodeResult decoded = jpeg ? streamJpegThumbnail(picturePath) : loadPicture(picturePath);
     if (!decoded.ok()) {
         result.status = decoded.status;
         return result;
@@ -86,7 +174,9 @@ ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kij
         result.status = ImageStatus::FolderNotCreated;
         return result;
     }
-    result.status = Makethumbnail(result.image, thumbnailPath(kijundir, picturePath));
+    const QString target = thumbnailPath(kijundir, picturePath);
+    result.status =
+        jpeg ? writeThumbnail(result.image, target) : Makethumbnail(result.image, target);
     return result;
 }
 
