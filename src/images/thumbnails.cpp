@@ -3,6 +3,7 @@
 #include "images/thumbnails.h"
 
 #include "images/bicubic_rows.h"
+#include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
 #include "images/picture_files.h"
 #include "images/resampling.h"
@@ -35,14 +36,43 @@ bool isFile(const QString &path) {
 // half of decoding), so the top band is made larger than half for both to end together.
 constexpr double kTopBandShare = 0.68;
 
-// Pictures with fewer rows are read by one decoder: a second one would cost more than it saves.
-constexpr int kSecondDecoderRows = 256;
+// Pictures with fewer rows are read on one thread: a second one would cost more than it saves.
+constexpr int kSecondThreadRows = 256;
+
+bool secondThreadPays(int sourceHeight) {
+    return sourceHeight >= kSecondThreadRows && std::thread::hardware_concurrency() >= 2;
+}
+
+// Makes the thumbnail's rows [0, middle) on this thread and [middle, height) on a second one,
+// each band through a resampler of its own fed by `feed(band, lastBand, resampler, stop)`;
+// with middle at the height there is one band. A band that fails sets `stop` for the other.
+template <typename Feed>
+ImageStatus makeInBands(int ws, int hs, Bitmap &thumbnail, int middle, Feed &&feed) {
+    std::atomic<bool> stop{false};
+    if (middle >= thumbnail.height()) {
+        BicubicRowResampler whole(ws, hs, thumbnail, 0, thumbnail.height());
+        return feed(0, true, whole, stop);
+    }
+    BicubicRowResampler upper(ws, hs, thumbnail, 0, middle);
+    BicubicRowResampler lower(ws, hs, thumbnail, middle, thumbnail.height());
+    ImageStatus lowerStatus = ImageStatus::Ok;
+    std::thread second([&] {
+        lowerStatus = feed(1, true, lower, stop);
+        if (lowerStatus != ImageStatus::Ok)
+            stop = true;
+    });
+    const ImageStatus upperStatus = feed(0, false, upper, stop);
+    if (upperStatus != ImageStatus::Ok)
+        stop = true;
+    second.join();
+    return upperStatus != ImageStatus::Ok ? upperStatus : lowerStatus;
+}
 
 // Feeds `resampler` the rows it asks for from `reader`, passing over the others; with `toEnd`
 // the rest of the picture's data is gone through as well, to find damage there. Gives up early
 // when `stop` is set by the other band.
-ImageStatus feedBand(JpegRowReader &reader, BicubicRowResampler &resampler, bool toEnd,
-                     const std::atomic<bool> &stop) {
+ImageStatus feedFromJpeg(JpegRowReader &reader, BicubicRowResampler &resampler, bool toEnd,
+                         const std::atomic<bool> &stop) {
     for (int row = resampler.nextSourceRow(); row >= 0; row = resampler.nextSourceRow()) {
         if (stop.load(std::memory_order_relaxed))
             return ImageStatus::Ok; // the other band's status is the one that counts
@@ -53,6 +83,16 @@ ImageStatus feedBand(JpegRowReader &reader, BicubicRowResampler &resampler, bool
     if (toEnd && !reader.finish())
         return reader.status();
     return ImageStatus::Ok;
+}
+
+// An empty thumbnail bitmap for a picture of ws x hs; TooLarge when the thumbnail itself would
+// be over the pixel limit.
+ImageStatus thumbnailTarget(int ws, int hs, Bitmap &thumbnail) {
+    const QSize size = thumbnailSize(ws, hs);
+    if (!bitmapSizeAllowed(size.width(), size.height()))
+        return ImageStatus::TooLarge;
+    thumbnail = Bitmap(size.width(), size.height());
+    return thumbnail.isNull() ? ImageStatus::TooLarge : ImageStatus::Ok;
 }
 
 // The thumbnail of a JPEG file, resampled while it is decoded: neither the whole picture nor
@@ -66,44 +106,55 @@ DecodeResult streamJpegThumbnail(const QString &picturePath) {
         return DecodeResult::failure(top.status());
     const int ws = top.width();
     const int hs = top.height();
-    const QSize size = thumbnailSize(ws, hs);
-    if (!bitmapSizeAllowed(size.width(), size.height()))
-        return DecodeResult::failure(ImageStatus::TooLarge);
-    Bitmap thumbnail(size.width(), size.height());
-    if (thumbnail.isNull())
-        return DecodeResult::failure(ImageStatus::TooLarge);
+    Bitmap thumbnail;
+    if (const ImageStatus status = thumbnailTarget(ws, hs, thumbnail); status != ImageStatus::Ok)
+        return DecodeResult::failure(status);
 
-    std::atomic<bool> stop{false};
-    const bool split =
-        !top.progressive() && hs >= kSecondDecoderRows && std::thread::hardware_concurrency() >= 2;
-    if (!split) {
-        BicubicRowResampler resampler(ws, hs, thumbnail, 0, size.height());
-        const ImageStatus status = feedBand(top, resampler, true, stop);
-        if (status != ImageStatus::Ok)
-            return DecodeResult::failure(status);
-        return {std::move(thumbnail), ImageStatus::Ok};
+    int middle = thumbnail.height();
+    std::unique_ptr<JpegRowReader> rest;
+    if (!top.progressive() && secondThreadPays(hs)) {
+        rest = top.openAnother();
+        if (rest->status() != ImageStatus::Ok)
+            return DecodeResult::failure(rest->status());
+        middle = std::clamp(int(thumbnail.height() * kTopBandShare), 1, thumbnail.height() - 1);
     }
+    const ImageStatus status = makeInBands(
+        ws, hs, thumbnail, middle,
+        [&](int band, bool last, BicubicRowResampler &resampler, const std::atomic<bool> &stop) {
+            return feedFromJpeg(band == 0 ? top : *rest, resampler, last, stop);
+        });
+    if (status != ImageStatus::Ok)
+        return DecodeResult::failure(status);
+    return {std::move(thumbnail), ImageStatus::Ok};
+}
 
-    const int middle = std::clamp(int(size.height() * kTopBandShare), 1, size.height() - 1);
-    std::unique_ptr<JpegRowReader> rest = top.openAnother();
-    if (rest->status() != ImageStatus::Ok)
-        return DecodeResult::failure(rest->status());
-    BicubicRowResampler upper(ws, hs, thumbnail, 0, middle);
-    BicubicRowResampler lower(ws, hs, thumbnail, middle, size.height());
-    ImageStatus lowerStatus = ImageStatus::Ok;
-    std::thread second([&] {
-        lowerStatus = feedBand(*rest, lower, true, stop);
-        if (lowerStatus != ImageStatus::Ok)
-            stop = true;
-    });
-    const ImageStatus upperStatus = feedBand(top, upper, false, stop);
-    if (upperStatus != ImageStatus::Ok)
-        stop = true;
-    second.join();
-    if (upperStatus != ImageStatus::Ok)
-        return DecodeResult::failure(upperStatus);
-    if (lowerStatus != ImageStatus::Ok)
-        return DecodeResult::failure(lowerStatus);
+// The thumbnail of a BMP file, its rows read from the file as the resampler asks for them; the
+// two halves of the thumbnail are made on two threads.
+DecodeResult streamBmpThumbnail(const QString &picturePath) {
+    const BmpRowReader reader(picturePath);
+    if (reader.status() != ImageStatus::Ok)
+        return DecodeResult::failure(reader.status());
+    const int ws = reader.width();
+    const int hs = reader.height();
+    Bitmap thumbnail;
+    if (const ImageStatus status = thumbnailTarget(ws, hs, thumbnail); status != ImageStatus::Ok)
+        return DecodeResult::failure(status);
+    const int middle = secondThreadPays(hs) ? thumbnail.height() / 2 : thumbnail.height();
+    const ImageStatus status = makeInBands(
+        ws, hs, thumbnail, middle,
+        [&](int, bool, BicubicRowResampler &resampler, const std::atomic<bool> &stop) {
+            std::vector<unsigned char> scratch;
+            for (int row = resampler.nextSourceRow(); row >= 0; row = resampler.nextSourceRow()) {
+                if (stop.load(std::memory_order_relaxed))
+                    return ImageStatus::Ok;
+                if (!reader.readRow(row, scratch, resampler.rowBuffer()))
+                    return ImageStatus::ReadFailed;
+                resampler.rowFilled();
+            }
+            return ImageStatus::Ok;
+        });
+    if (status != ImageStatus::Ok)
+        return DecodeResult::failure(status);
     return {std::move(thumbnail), ImageStatus::Ok};
 }
 
@@ -160,10 +211,10 @@ ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kij
         result.status = ImageStatus::Unsupported;
         return result;
     }
+    // The picture is resampled as it is read, never held whole.
     const QString ext = lowerExtension(picturePath);
-    const bool jpeg = ext == u".jpg" || ext == u".jpeg";
-    // A JPEG is resampled while it is decoded; a BMP is read whole and resampled.
-    DecodeResult decoded = jpeg ? streamJpegThumbnail(picturePath) : loadPicture(picturePath);
+    DecodeResult decoded =
+        ext == u".bmp" ? streamBmpThumbnail(picturePath) : streamJpegThumbnail(picturePath);
     if (!decoded.ok()) {
         result.status = decoded.status;
         return result;
@@ -174,9 +225,7 @@ ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kij
         result.status = ImageStatus::FolderNotCreated;
         return result;
     }
-    const QString target = thumbnailPath(kijundir, picturePath);
-    result.status =
-        jpeg ? writeThumbnail(result.image, target) : Makethumbnail(result.image, target);
+    result.status = writeThumbnail(result.image, thumbnailPath(kijundir, picturePath));
     return result;
 }
 

@@ -57,6 +57,7 @@ private slots:
     void largeJpegGivesEightHundredBySixHundred();
     void thumbnailOfEachKind_data();
     void thumbnailOfEachKind();
+    void bmpThumbnailIsTheBicubicResize_data();
     void bmpThumbnailIsTheBicubicResize();
     void streamedJpegThumbnailIsTheWholeResize_data();
     void streamedJpegThumbnailIsTheWholeResize();
@@ -173,14 +174,27 @@ void TestThumbnails::thumbnailOfEachKind() {
     QCOMPARE(filesIn(f.kijundir + "NAIL"), QStringList{"~" + name});
 }
 
+void TestThumbnails::bmpThumbnailIsTheBicubicResize_data() {
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QSize>("thumbnailSize");
+    QTest::newRow("301x200 on one thread") << QSize(301, 200) << QSize(903, 600);
+    QTest::newRow("1283x1001 in two halves") << QSize(1283, 1001) << QSize(769, 600);
+}
+
 void TestThumbnails::bmpThumbnailIsTheBicubicResize() {
+    // Read row by row from the file, the thumbnail is the literal resampling of the picture.
+    QFETCH(QSize, pictureSize);
+    QFETCH(QSize, thumbnailSize);
     Folders f;
-    const Bitmap source = noiseBitmap(301, 200, 11);
+    const Bitmap source = noiseBitmap(pictureSize.width(), pictureSize.height(), 11);
     QVERIFY(writeAll(f.kijundir + "noise.bmp", encodeBmp(source)));
-    QCOMPARE(NAILIMAGELOADMAKE(f.kijundir + "noise.bmp", f.kijundir).status, ImageStatus::Ok);
+    const ThumbnailResult result = NAILIMAGELOADMAKE(f.kijundir + "noise.bmp", f.kijundir);
+    QCOMPARE(result.status, ImageStatus::Ok);
+    const Bitmap expected = referenceBicubic(source, thumbnailSize.width(), thumbnailSize.height());
+    QVERIFY(result.image.bytes() == expected.bytes());
     const DecodeResult thumb = decodeBmp(readAll(f.kijundir + "NAIL/~noise.bmp"));
     QVERIFY(thumb.ok());
-    QCOMPARE(thumb.bitmap, BitmapResize_Bicubic(source, 903, 600));
+    QCOMPARE(thumb.bitmap, expected);
 }
 
 void TestThumbnails::streamedJpegThumbnailIsTheWholeResize_data() {
