@@ -12,6 +12,7 @@ packages=(
   libcanberra-dev sound-theme-freedesktop
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-apps imagemagick
+  samba smbnetfs
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include "image_test_support.h"
 #include "jpeg_test_writer.h"
 
+#include "images/jpeg_codec.h"
 #include "images/picture_files.h"
 #include "images/thumbnails.h"
 
@@ -71,6 +72,22 @@ double bareDecode(const QString &path) {
     volatile unsigned char sink = pixels[stride * cinfo.output_height / 2];
     (void)sink;
     return ms;
+}
+
+// What the goal counts: decode, bicubic and the quality-100 encoding, in memory.
+double thumbnailEncoded(const QString &picture) {
+    QElapsedTimer timer;
+    timer.start();
+    const DecodeResult made = makeThumbnailBitmap(picture);
+    const QByteArray jpeg = made.ok() ? encodeJpeg(made.bitmap, kJpegQualityFull) : QByteArray();
+    return jpeg.isEmpty() ? -1 : msSince(timer);
+}
+
+QString loadAverage() {
+    QFile f("/proc/loadavg");
+    if (!f.open(QIODevice::ReadOnly))
+        return "unknown";
+    return QString::fromLatin1(f.readAll()).section(' ', 0, 2);
 }
 
 double thumbnail(const QString &picture, const QString &kijundir, ImageStatus *status) {
@@ -157,26 +174,32 @@ int main(int argc, char **argv) {
     std::printf("24 MP photo-like JPEG 6000x4000, quality 92, 2x2 chroma: %.1f MB\n",
                 double(QFileInfo(photo).size()) / 1e6);
 
-    // Time, in this process, alternating.
-    std::vector<double> ours, bare;
+    // Time, in this process, alternating. The machine is shared: its load is printed too.
+    std::vector<double> ours, written, bare;
     ImageStatus status = ImageStatus::Ok;
+    const QString loadBefore = loadAverage();
     for (int i = 0; i < 7; ++i) {
         bare.push_back(bareDecode(photo));
-        ours.push_back(thumbnail(photo, kijundir, &status));
+        ours.push_back(thumbnailEncoded(photo));
+        written.push_back(thumbnail(photo, kijundir, &status));
     }
-    if (status != ImageStatus::Ok) {
+    if (status != ImageStatus::Ok || *std::min_element(ours.begin(), ours.end()) < 0) {
         std::printf("thumbnail failed\n");
         return 1;
     }
-    std::sort(ours.begin(), ours.end());
-    std::sort(bare.begin(), bare.end());
+    for (auto *v : {&ours, &written, &bare})
+        std::sort(v->begin(), v->end());
     std::printf("\n%-58s %9s %9s\n", "time (in process, 7 runs each)", "best ms", "median ms");
     std::printf("%-58s %9.1f %9.1f\n", "bare libjpeg-turbo decode of the whole frame to RGB",
                 bare.front(), bare[3]);
-    std::printf("%-58s %9.1f %9.1f\n", "streamed thumbnail 900x600 (decode+bicubic+q100+write)",
+    std::printf("%-58s %9.1f %9.1f\n", "thumbnail 900x600: decode + bicubic + q100 encode",
                 ours.front(), ours[3]);
     std::printf("%-58s %8.2fx %8.2fx   (goal <= 0.80x)\n", "ratio thumbnail / bare decode",
                 ours.front() / bare.front(), ours[3] / bare[3]);
+    std::printf("%-58s %9.1f %9.1f\n", "NAILIMAGELOADMAKE: the above + atomic write with fsync",
+                written.front(), written[3]);
+    std::printf("load average before / after: %s / %s (2 cores)\n", qPrintable(loadBefore),
+                qPrintable(loadAverage()));
 
     // Peak memory, each operation in a process of its own.
     const std::string picture = photo.toStdString(), kij = kijundir.toStdString();

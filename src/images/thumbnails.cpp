@@ -205,16 +205,22 @@ ImageStatus Makethumbnail(Bitmap &image, const QString &thumbnailFile) {
     return writeThumbnail(image, thumbnailFile);
 }
 
+DecodeResult makeThumbnailBitmap(const QString &picturePath) {
+    const QString ext = lowerExtension(picturePath);
+    if (ext == u".bmp")
+        return streamBmpThumbnail(picturePath);
+    if (ext == u".jpg" || ext == u".jpeg")
+        return streamJpegThumbnail(picturePath);
+    return DecodeResult::failure(ImageStatus::Unsupported);
+}
+
 ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kijundir) {
     ThumbnailResult result;
     if (!thumbnailKindHandled(picturePath)) {
         result.status = ImageStatus::Unsupported;
         return result;
     }
-    // The picture is resampled as it is read, never held whole.
-    const QString ext = lowerExtension(picturePath);
-    DecodeResult decoded =
-        ext == u".bmp" ? streamBmpThumbnail(picturePath) : streamJpegThumbnail(picturePath);
+    DecodeResult decoded = makeThumbnailBitmap(picturePath);
     if (!decoded.ok()) {
         result.status = decoded.status;
         return result;

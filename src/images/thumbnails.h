@@ -39,6 +39,12 @@ struct ThumbnailResult {
 // 100), replacing an existing file atomically. On failure to resample, `image` is unchanged.
 ImageStatus Makethumbnail(Bitmap &image, const QString &thumbnailFile);
 
+// The thumbnail's pixels of a BMP or JPEG picture file, resampled while the file is read: the
+// whole picture is never held, so pictures over the pixel limit get thumbnails too. The bytes
+// are those of decoding the whole picture and resampling it bicubically. Other kinds give
+// Unsupported.
+DecodeResult makeThumbnailBitmap(const QString &picturePath);
+
 // Makes or overwrites the thumbnail of picture `picturePath` in kijundir's NAIL folder, creating
 // the folder when missing (FolderNotCreated when that fails). Other kinds than BMP and JPEG give
 // Unsupported and touch nothing; a picture that cannot be decoded leaves an existing thumbnail
