@@ -40,33 +40,33 @@ double msSince(const QElapsedTimer &timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// The peer: libjpeg-turbo's default decode of the whole frame into one RGB buffer.
+// The peer: libjpeg-turbo's default decode of the whole frame into one RGB buffer, the file
+// read into memory first (the fastest way to feed it: its Huffman decoder takes its fast path
+// whenever enough data is buffered).
 double bareDecode(const QString &path) {
     QElapsedTimer timer;
     timer.start();
-    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray data = file.readAll();
     jpeg_decompress_struct cinfo;
     jpeg_error_mgr err;
     cinfo.err = jpeg_std_error(&err);
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     const std::size_t stride = std::size_t(cinfo.output_width) * 3;
     std::unique_ptr<unsigned char[]> pixels(new unsigned char[stride * cinfo.output_height]);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[4];
-        for (int i = 0; i < 4; ++i)
-            rows[i] = pixels.get() + stride * std::min<std::size_t>(cinfo.output_scanline + i,
-                                                                    cinfo.output_height - 1);
-        jpeg_read_scanlines(&cinfo, rows, 4);
+        JSAMPROW rows[1] = {pixels.get() + stride * cinfo.output_scanline};
+        jpeg_read_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
     const double ms = msSince(timer);
     // Keep the buffer from being optimised away.
     volatile unsigned char sink = pixels[stride * cinfo.output_height / 2];

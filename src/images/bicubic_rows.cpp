@@ -259,7 +259,7 @@ struct BicubicRowResampler::Impl {
         }
     }
 
-    void fed_(int sourceRow, const std::uint8_t *raw) {
+    void feed(int sourceRow, const std::uint8_t *raw) {
         Slot &s = ring[fed % 4];
         s.sourceRow = sourceRow;
         s.raw = raw;
@@ -302,7 +302,7 @@ BicubicRowResampler::BicubicRowResampler(int sourceWidth, int sourceHeight, Bitm
         FastTaps &f = m.fastColumns[std::size_t(ix)];
         f.single = t.count == 1;
         for (int k = 0; k < 4; ++k) {
-            t.index[k] *= 3; // byte offset within the row (unused ring stay 0)
+            t.index[k] *= 3; // byte offset within the row (unused taps stay 0)
             f.offset[k] = k < t.count ? t.index[k] : t.index[0];
             f.weight[k] = k < t.count ? float(t.weight[k]) : 0.0f;
             if (k < t.count && t.index[k] == 3 * (m.ws - 1))
@@ -358,14 +358,14 @@ void BicubicRowResampler::rowFilled() {
     const int row = nextSourceRow();
     if (row < 0)
         return;
-    d->fed_(row, rowBuffer());
+    d->feed(row, rowBuffer());
 }
 
 void BicubicRowResampler::pushRow(const std::uint8_t *row) {
     const int sourceRow = nextSourceRow();
     if (sourceRow < 0)
         return;
-    d->fed_(sourceRow, row);
+    d->feed(sourceRow, row);
 }
 
 std::int64_t BicubicRowResampler::exactChannels() const {

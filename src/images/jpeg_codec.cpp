@@ -194,7 +194,9 @@ void encodeInto(const Bitmap *bitmap, int quality, EncodeTarget *target) {
 // take as much as a whole bitmap at the pixel limit would.
 constexpr long kMaxDecoderMemory = long(kMaxBitmapPixels) * 3;
 
-constexpr std::size_t kSourceBufferBytes = 64 * 1024;
+// libjpeg-turbo's Huffman decoder takes its fast path only while a few kilobytes of data are
+// buffered; a large buffer keeps the slow path to the ends of the refills.
+constexpr std::size_t kSourceBufferBytes = 256 * 1024;
 
 // libjpeg source reading an opened file with pread, so that several decoders can read one file
 // at their own offsets.
@@ -269,7 +271,7 @@ struct JpegFile {
 struct JpegRowReader::State {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
-    FileSource source;
+    FileSource source; // with its buffer: the state lives on the heap
     bool created = false;
     bool cmyk = false;
     ImageStatus status = ImageStatus::Ok;
