@@ -75,10 +75,11 @@ double bareDecode(const QString &path) {
 }
 
 // What the goal counts: decode, bicubic and the quality-100 encoding, in memory.
-double thumbnailEncoded(const QString &picture) {
+double thumbnailEncoded(const QString &picture,
+                        ThumbnailThreads threads = ThumbnailThreads::Automatic) {
     QElapsedTimer timer;
     timer.start();
-    const DecodeResult made = makeThumbnailBitmap(picture);
+    const DecodeResult made = makeThumbnailBitmap(picture, threads);
     const QByteArray jpeg = made.ok() ? encodeJpeg(made.bitmap, kJpegQualityFull) : QByteArray();
     return jpeg.isEmpty() ? -1 : msSince(timer);
 }
@@ -175,19 +176,23 @@ int main(int argc, char **argv) {
                 double(QFileInfo(photo).size()) / 1e6);
 
     // Time, in this process, alternating. The machine is shared: its load is printed too.
-    std::vector<double> ours, written, bare;
+    std::vector<double> ours, one, two, written, bare;
     ImageStatus status = ImageStatus::Ok;
     const QString loadBefore = loadAverage();
     for (int i = 0; i < 7; ++i) {
         bare.push_back(bareDecode(photo));
         ours.push_back(thumbnailEncoded(photo));
+        one.push_back(thumbnailEncoded(photo, ThumbnailThreads::One));
+        two.push_back(thumbnailEncoded(photo, ThumbnailThreads::Two));
         written.push_back(thumbnail(photo, kijundir, &status));
     }
-    if (status != ImageStatus::Ok || *std::min_element(ours.begin(), ours.end()) < 0) {
+    if (status != ImageStatus::Ok || *std::min_element(ours.begin(), ours.end()) < 0 ||
+        *std::min_element(one.begin(), one.end()) < 0 ||
+        *std::min_element(two.begin(), two.end()) < 0) {
         std::printf("thumbnail failed\n");
         return 1;
     }
-    for (auto *v : {&ours, &written, &bare})
+    for (auto *v : {&ours, &one, &two, &written, &bare})
         std::sort(v->begin(), v->end());
     std::printf("\n%-58s %9s %9s\n", "time (in process, 7 runs each)", "best ms", "median ms");
     std::printf("%-58s %9.1f %9.1f\n", "bare libjpeg-turbo decode of the whole frame to RGB",
@@ -196,6 +201,8 @@ int main(int argc, char **argv) {
                 ours.front(), ours[3]);
     std::printf("%-58s %8.2fx %8.2fx   (goal <= 0.80x)\n", "ratio thumbnail / bare decode",
                 ours.front() / bare.front(), ours[3] / bare[3]);
+    std::printf("%-58s %9.1f %9.1f\n", "  the same, always one decoder", one.front(), one[3]);
+    std::printf("%-58s %9.1f %9.1f\n", "  the same, always two decoders", two.front(), two[3]);
     std::printf("%-58s %9.1f %9.1f\n", "NAILIMAGELOADMAKE: the above + atomic write with fsync",
                 written.front(), written[3]);
     std::printf("load average before / after: %s / %s (2 cores)\n", qPrintable(loadBefore),

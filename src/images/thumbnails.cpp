@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <limits>
 #include <thread>
 
@@ -39,8 +40,22 @@ constexpr double kTopBandShare = 0.68;
 // Pictures with fewer rows are read on one thread: a second one would cost more than it saves.
 constexpr int kSecondThreadRows = 256;
 
-bool secondThreadPays(int sourceHeight) {
+bool secondThreadPays(int sourceHeight, ThumbnailThreads threads) {
+    if (threads != ThumbnailThreads::Automatic)
+        return threads == ThumbnailThreads::Two;
     return sourceHeight >= kSecondThreadRows && std::thread::hardware_concurrency() >= 2;
+}
+
+// A second JPEG decoder does about a third more work in all (it entropy-decodes the top band
+// again), which pays only when a core is free for it: on a busy machine two decoders take
+// longer than one. Free means the load of the last minute leaves at least one core idle.
+bool secondDecoderPays(int sourceHeight, ThumbnailThreads threads) {
+    if (!secondThreadPays(sourceHeight, threads))
+        return false;
+    if (threads == ThumbnailThreads::Two)
+        return true;
+    double load[1];
+    return getloadavg(load, 1) == 1 && load[0] <= double(std::thread::hardware_concurrency()) - 1.0;
 }
 
 // Makes the thumbnail's rows [0, middle) on this thread and [middle, height) on a second one,
@@ -99,8 +114,8 @@ ImageStatus thumbnailTarget(int ws, int hs, Bitmap &thumbnail) {
 // any part of it larger than a few rows is ever held, so the pixel limit applies only to the
 // thumbnail itself. The bytes are those of decoding the whole picture and resampling it. Two
 // decoders read the one opened file: one makes the top band of the thumbnail, the other passes
-// over the top and makes the rest.
-DecodeResult streamJpegThumbnail(const QString &picturePath) {
+// over the top and makes the rest, when a second core is free for it.
+DecodeResult streamJpegThumbnail(const QString &picturePath, ThumbnailThreads threads) {
     JpegRowReader top(picturePath);
     if (top.status() != ImageStatus::Ok)
         return DecodeResult::failure(top.status());
@@ -112,7 +127,7 @@ DecodeResult streamJpegThumbnail(const QString &picturePath) {
 
     int middle = thumbnail.height();
     std::unique_ptr<JpegRowReader> rest;
-    if (!top.progressive() && secondThreadPays(hs)) {
+    if (!top.progressive() && secondDecoderPays(hs, threads)) {
         rest = top.openAnother();
         if (rest->status() != ImageStatus::Ok)
             return DecodeResult::failure(rest->status());
@@ -130,7 +145,7 @@ DecodeResult streamJpegThumbnail(const QString &picturePath) {
 
 // The thumbnail of a BMP file, its rows read from the file as the resampler asks for them; the
 // two halves of the thumbnail are made on two threads.
-DecodeResult streamBmpThumbnail(const QString &picturePath) {
+DecodeResult streamBmpThumbnail(const QString &picturePath, ThumbnailThreads threads) {
     const BmpRowReader reader(picturePath);
     if (reader.status() != ImageStatus::Ok)
         return DecodeResult::failure(reader.status());
@@ -139,7 +154,7 @@ DecodeResult streamBmpThumbnail(const QString &picturePath) {
     Bitmap thumbnail;
     if (const ImageStatus status = thumbnailTarget(ws, hs, thumbnail); status != ImageStatus::Ok)
         return DecodeResult::failure(status);
-    const int middle = secondThreadPays(hs) ? thumbnail.height() / 2 : thumbnail.height();
+    const int middle = secondThreadPays(hs, threads) ? thumbnail.height() / 2 : thumbnail.height();
     const ImageStatus status = makeInBands(
         ws, hs, thumbnail, middle,
         [&](int, bool, BicubicRowResampler &resampler, const std::atomic<bool> &stop) {
@@ -205,12 +220,12 @@ ImageStatus Makethumbnail(Bitmap &image, const QString &thumbnailFile) {
     return writeThumbnail(image, thumbnailFile);
 }
 
-DecodeResult makeThumbnailBitmap(const QString &picturePath) {
+DecodeResult makeThumbnailBitmap(const QString &picturePath, ThumbnailThreads threads) {
     const QString ext = lowerExtension(picturePath);
     if (ext == u".bmp")
-        return streamBmpThumbnail(picturePath);
+        return streamBmpThumbnail(picturePath, threads);
     if (ext == u".jpg" || ext == u".jpeg")
-        return streamJpegThumbnail(picturePath);
+        return streamJpegThumbnail(picturePath, threads);
     return DecodeResult::failure(ImageStatus::Unsupported);
 }
 

@@ -43,7 +43,11 @@ ImageStatus Makethumbnail(Bitmap &image, const QString &thumbnailFile);
 // whole picture is never held, so pictures over the pixel limit get thumbnails too. The bytes
 // are those of decoding the whole picture and resampling it bicubically. Other kinds give
 // Unsupported.
-DecodeResult makeThumbnailBitmap(const QString &picturePath);
+// `threads` chooses how many threads read the picture: Automatic takes a second one for pictures
+// of some size when a core is free for it; One and Two force the choice.
+enum class ThumbnailThreads { Automatic, One, Two };
+DecodeResult makeThumbnailBitmap(const QString &picturePath,
+                                 ThumbnailThreads threads = ThumbnailThreads::Automatic);
 
 // Makes or overwrites the thumbnail of picture `picturePath` in kijundir's NAIL folder, creating
 // the folder when missing (FolderNotCreated when that fails). Other kinds than BMP and JPEG give

@@ -244,6 +244,12 @@ void TestThumbnails::streamedJpegThumbnailIsTheWholeResize() {
     QCOMPARE(result.image.height(), size.height());
     QVERIFY(result.image.bytes() == expected.bytes());
     QVERIFY(readAll(f.kijundir + "NAIL/~camera.jpg") == encodeJpeg(expected, kJpegQualityFull));
+    // One decoder, or two that share the rows (a progressive file always gets one).
+    for (ThumbnailThreads threads : {ThumbnailThreads::One, ThumbnailThreads::Two}) {
+        const DecodeResult made = makeThumbnailBitmap(picture, threads);
+        QCOMPARE(made.status, ImageStatus::Ok);
+        QVERIFY(made.bitmap.bytes() == expected.bytes());
+    }
 }
 
 void TestThumbnails::damagedJpegFailsAsWholeDecodeDoes_data() {
@@ -256,8 +262,8 @@ void TestThumbnails::damagedJpegFailsAsWholeDecodeDoes_data() {
 }
 
 void TestThumbnails::damagedJpegFailsAsWholeDecodeDoes() {
-    // Big enough for two decoders; whichever meets the damage, the thumbnail fails as decoding
-    // the whole picture fails, and the old thumbnail stays.
+    // With one decoder or two, whichever meets the damage, the thumbnail fails as decoding the
+    // whole picture fails, and the old thumbnail stays.
     QFETCH(double, keep);
     QFETCH(int, dropBytes);
     Folders f;
@@ -270,6 +276,11 @@ void TestThumbnails::damagedJpegFailsAsWholeDecodeDoes() {
     const QByteArray cut = good.left(qsizetype(good.size() * keep) - dropBytes);
     QVERIFY(writeAll(picture, cut));
     QCOMPARE(decodeJpeg(cut).status, ImageStatus::Corrupt);
+    for (ThumbnailThreads threads : {ThumbnailThreads::One, ThumbnailThreads::Two}) {
+        const DecodeResult made = makeThumbnailBitmap(picture, threads);
+        QCOMPARE(made.status, ImageStatus::Corrupt);
+        QVERIFY(made.bitmap.isNull());
+    }
     const ThumbnailResult result = NAILIMAGELOADMAKE(picture, f.kijundir);
     QCOMPARE(result.status, ImageStatus::Corrupt);
     QVERIFY(result.image.isNull());
