@@ -295,8 +295,12 @@ class TestSharedFolderSmb : public QObject {
         // smbnetfs unmounts when it ends; a mount left behind is taken away lazily.
         for (int i = 0; i < 2; ++i) {
             endProcess(mounts_[i].get(), false);
-            if (root_.isValid() && mounted(mountPoint(i)))
-                QProcess::execute("umount", {"-l", mountPoint(i)});
+            if (root_.isValid() && mounted(mountPoint(i))) {
+                QProcess umount;
+                umount.start("umount", {"-l", mountPoint(i)});
+                if (!umount.waitForFinished(10000))
+                    umount.kill();
+            }
         }
         endProcess(server_.get(), true); // smbd -F leads a process group of its own
     }
