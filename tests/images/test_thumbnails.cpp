@@ -204,17 +204,22 @@ void TestThumbnails::streamedJpegThumbnailIsTheWholeResize_data() {
     QTest::addColumn<bool>("fullChroma");
     QTest::addColumn<int>("restartRows");
     QTest::addColumn<bool>("grey");
+    QTest::addColumn<bool>("cmyk");
     // Odd sizes leave partial blocks at the right and bottom edges.
-    QTest::newRow("photo 2403x1601, 2x2 chroma, two decoders")
-        << QSize(2403, 1601) << 92 << false << false << 0 << false;
-    QTest::newRow("progressive photo 1203x1801, one decoder")
-        << QSize(1203, 1801) << 90 << true << false << 0 << false;
+    QTest::newRow("photo 2403x1601, 2x2 chroma")
+        << QSize(2403, 1601) << 92 << false << false << 0 << false << false;
+    QTest::newRow("progressive photo 1203x1801")
+        << QSize(1203, 1801) << 90 << true << false << 0 << false << false;
     QTest::newRow("full chroma with restart markers 1601x901")
-        << QSize(1601, 901) << 95 << false << true << 3 << false;
-    QTest::newRow("greyscale 977x1313") << QSize(977, 1313) << 85 << false << false << 0 << true;
+        << QSize(1601, 901) << 95 << false << true << 3 << false << false;
+    QTest::newRow("greyscale 977x1313")
+        << QSize(977, 1313) << 85 << false << false << 0 << true << false;
+    QTest::newRow("CMYK 1100x700")
+        << QSize(1100, 700) << 90 << false << false << 0 << false << true;
     QTest::newRow("small 301x199 enlarged")
-        << QSize(301, 199) << 92 << false << false << 0 << false;
-    QTest::newRow("tall narrow 37x2500") << QSize(37, 2500) << 92 << false << false << 0 << false;
+        << QSize(301, 199) << 92 << false << false << 0 << false << false;
+    QTest::newRow("tall narrow 37x2500")
+        << QSize(37, 2500) << 92 << false << false << 0 << false << false;
 }
 
 void TestThumbnails::streamedJpegThumbnailIsTheWholeResize() {
@@ -226,12 +231,15 @@ void TestThumbnails::streamedJpegThumbnailIsTheWholeResize() {
     QFETCH(bool, fullChroma);
     QFETCH(int, restartRows);
     QFETCH(bool, grey);
+    QFETCH(bool, cmyk);
     Folders f;
     const QString picture = f.pictures + "camera.jpg";
     const PhotoPattern pattern(pictureSize.width(), pictureSize.height(), 3);
-    const JpegVariant variant{quality, progressive, fullChroma, restartRows, grey};
+    const JpegVariant variant{quality, progressive, fullChroma, restartRows, grey, cmyk};
     QVERIFY(writeJpegRows(picture, pictureSize.width(), pictureSize.height(), variant,
                           [&](int y, std::uint8_t *bgr) { pattern.row(y, bgr); }));
+    if (cmyk) // an ink picture carries Adobe's marker, which tells how its inks are stored
+        QVERIFY(readAll(picture).contains("Adobe"));
 
     const ThumbnailResult result = NAILIMAGELOADMAKE(picture, f.kijundir);
     QCOMPARE(result.status, ImageStatus::Ok);
@@ -296,7 +304,7 @@ void TestThumbnails::pictureOverPixelLimitGetsThumbnail() {
     const int width = 15300, height = 10200;
     const QString picture = f.pictures + "panorama.jpg";
     const auto level = [&](int x, int y) { return 20 + (180 * x) / width + (50 * y) / height; };
-    QVERIFY(writeJpegRows(picture, width, height, JpegVariant{75, false, false, 0, true},
+    QVERIFY(writeJpegRows(picture, width, height, JpegVariant{75, false, false, 0, true, false},
                           [&](int y, std::uint8_t *row) {
                               for (int x = 0; x < width; ++x)
                                   row[x] = std::uint8_t(level(x, y));
