@@ -273,6 +273,7 @@ struct JpegRowReader::State {
     ErrorManager err;
     FileSource source; // with its buffer: the state lives on the heap
     bool created = false;
+    bool started = false;
     bool cmyk = false;
     ImageStatus status = ImageStatus::Ok;
     std::vector<unsigned char> line; // one CMYK row, or a row nobody needs
@@ -333,10 +334,21 @@ void JpegRowReader::start() {
         return;
     }
     s.line.resize(std::size_t(s.cinfo.output_width) * 4);
-    jpeg_start_decompress(&s.cinfo);
-    if (s.err.dataDamaged)
-        s.status = ImageStatus::Corrupt;
 }
+
+namespace {
+
+// Starts decompressing on the first use, so that a reader can tell a picture's size without
+// doing more. Runs inside the caller's setjmp frame.
+bool startIfNeeded(jpeg_decompress_struct &cinfo, bool &started, const ErrorManager &err) {
+    if (started)
+        return true;
+    jpeg_start_decompress(&cinfo); // a progressive file is read whole here
+    started = true;
+    return !err.dataDamaged;
+}
+
+} // namespace
 
 ImageStatus JpegRowReader::status() const {
     return d->status;
@@ -374,6 +386,10 @@ bool JpegRowReader::skipTo(int row) {
         s.status = memoryError(s.err.pub.msg_code) ? ImageStatus::TooLarge : ImageStatus::Corrupt;
         return false;
     }
+    if (!startIfNeeded(s.cinfo, s.started, s.err)) {
+        s.status = ImageStatus::Corrupt;
+        return false;
+    }
     if (row > int(s.cinfo.output_scanline))
         jpeg_skip_scanlines(&s.cinfo, JDIMENSION(row) - s.cinfo.output_scanline);
     if (s.err.dataDamaged || int(s.cinfo.output_scanline) != row) {
@@ -394,6 +410,10 @@ bool JpegRowReader::readRow(std::uint8_t *bgr) {
         s.status = memoryError(s.err.pub.msg_code) ? ImageStatus::TooLarge : ImageStatus::Corrupt;
         return false;
     }
+    if (!startIfNeeded(s.cinfo, s.started, s.err)) {
+        s.status = ImageStatus::Corrupt;
+        return false;
+    }
     JSAMPROW rows[1] = {s.cmyk ? s.line.data() : bgr};
     if (jpeg_read_scanlines(&s.cinfo, rows, 1) != 1 || s.err.dataDamaged) {
         s.status = ImageStatus::Corrupt;
@@ -410,6 +430,10 @@ bool JpegRowReader::finish() {
         return false;
     if (setjmp(s.err.jump)) {
         s.status = memoryError(s.err.pub.msg_code) ? ImageStatus::TooLarge : ImageStatus::Corrupt;
+        return false;
+    }
+    if (!startIfNeeded(s.cinfo, s.started, s.err)) {
+        s.status = ImageStatus::Corrupt;
         return false;
     }
     // Skipping straight to the end would not look at the data; skipping to the last row and

@@ -32,7 +32,7 @@ struct JpegFile;
 // it is met.
 class JpegRowReader {
 public:
-    // Opens the file and reads its header.
+    // Opens the file and reads its header only: width() and height() cost no decoding.
     explicit JpegRowReader(const QString &path);
     ~JpegRowReader();
     JpegRowReader(const JpegRowReader &) = delete;
