@@ -16,6 +16,7 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils dpkg-dev file
+  samba smbnetfs
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

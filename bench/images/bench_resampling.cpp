@@ -38,6 +38,7 @@ int main() {
         {"thumbnail 4000x3000 -> 800x600", 4000, 3000, 800, 600},
         {"background 1280x720 -> 1920x1080", 1280, 720, 1920, 1080},
         {"thumbnail enlargement 300x200 -> 900x600", 300, 200, 900, 600},
+        {"thumbnail 6000x4000 -> 900x600 (24 MP)", 6000, 4000, 900, 600},
     };
     bool allSame = true;
     std::printf("%-44s %12s %12s %8s\n", "case", "fast ms", "literal ms", "ratio");

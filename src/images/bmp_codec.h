@@ -6,6 +6,11 @@
 #include "images/image_status.h"
 
 #include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace tavlo {
 
@@ -14,5 +19,26 @@ DecodeResult decodeBmp(const QByteArray &data);
 
 // The bitmap as a 24-bit BMP file. Empty for a null bitmap.
 QByteArray encodeBmp(const Bitmap &bitmap);
+
+// A BMP file read a row at a time from the opened file, for pictures too large to hold whole.
+// Rows may be read in any order and from several threads at once, each with its own scratch.
+// The headers are checked as decodeBmp checks them; the pixel limit is not applied.
+class BmpRowReader {
+public:
+    explicit BmpRowReader(const QString &path);
+    ~BmpRowReader();
+    BmpRowReader(const BmpRowReader &) = delete;
+    BmpRowReader &operator=(const BmpRowReader &) = delete;
+
+    ImageStatus status() const;
+    int width() const;
+    int height() const;
+    // Row y (0 = top) into `bgr` (3 x width bytes). False when it cannot be read.
+    bool readRow(int y, std::vector<unsigned char> &scratch, std::uint8_t *bgr) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d;
+};
 
 } // namespace tavlo

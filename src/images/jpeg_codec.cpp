@@ -5,10 +5,18 @@
 
 #include "images/jpeg_codec.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -182,7 +190,272 @@ void encodeInto(const Bitmap *bitmap, int quality, EncodeTarget *target) {
     target->ok = true;
 }
 
+// A progressive file's coefficients are held whole while it is decoded row by row; they may
+// take as much as a whole bitmap at the pixel limit would.
+constexpr long kMaxDecoderMemory = long(kMaxBitmapPixels) * 3;
+
+// libjpeg-turbo's Huffman decoder takes its fast path only while a few kilobytes of data are
+// buffered; a large buffer keeps the slow path to the ends of the refills.
+constexpr std::size_t kSourceBufferBytes = 256 * 1024;
+
+// libjpeg source reading an opened file with pread, so that several decoders can read one file
+// at their own offsets.
+struct FileSource {
+    jpeg_source_mgr pub;
+    int fd;
+    std::int64_t offset;
+    bool startOfFile;
+    JOCTET buffer[kSourceBufferBytes];
+};
+
+void initSource(j_decompress_ptr cinfo) {
+    auto *src = reinterpret_cast<FileSource *>(cinfo->src);
+    src->startOfFile = true;
+}
+
+boolean fillInputBuffer(j_decompress_ptr cinfo) {
+    auto *src = reinterpret_cast<FileSource *>(cinfo->src);
+    ssize_t n;
+    do {
+        n = ::pread(src->fd, src->buffer, kSourceBufferBytes, off_t(src->offset));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        if (src->startOfFile)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // As libjpeg's own sources do: warn (which marks the data damaged) and end the data.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    } else {
+        src->offset += n;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = std::size_t(n);
+    src->startOfFile = false;
+    return TRUE;
+}
+
+void skipInputData(j_decompress_ptr cinfo, long count) {
+    if (count <= 0)
+        return;
+    auto *src = reinterpret_cast<FileSource *>(cinfo->src);
+    if (std::size_t(count) <= src->pub.bytes_in_buffer) {
+        src->pub.next_input_byte += count;
+        src->pub.bytes_in_buffer -= std::size_t(count);
+        return;
+    }
+    src->offset += count - std::int64_t(src->pub.bytes_in_buffer);
+    src->pub.bytes_in_buffer = 0;
+    fillInputBuffer(cinfo);
+}
+
+void termSource(j_decompress_ptr) {}
+
+// Fatal libjpeg errors that mean "too large to hold" rather than damaged data.
+bool memoryError(int code) {
+    return code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE ||
+           code == JERR_IMAGE_TOO_BIG || code == JERR_WIDTH_OVERFLOW;
+}
+
 } // namespace
+
+struct JpegFile {
+    int fd = -1;
+    ~JpegFile() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+struct JpegRowReader::State {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    FileSource source; // with its buffer: the state lives on the heap
+    bool created = false;
+    bool started = false;
+    bool cmyk = false;
+    ImageStatus status = ImageStatus::Ok;
+    std::vector<unsigned char> line; // one CMYK row, or a row nobody needs
+};
+
+JpegRowReader::JpegRowReader(const QString &path) : d(std::make_unique<State>()) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        d->status = ImageStatus::NotFound;
+        return;
+    }
+    m_file = std::make_shared<JpegFile>();
+    m_file->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_file->fd < 0) {
+        d->status = ImageStatus::ReadFailed;
+        return;
+    }
+    start();
+}
+
+JpegRowReader::JpegRowReader(std::shared_ptr<JpegFile> file)
+    : m_file(std::move(file)), d(std::make_unique<State>()) {
+    start();
+}
+
+JpegRowReader::~JpegRowReader() {
+    if (d->created)
+        jpeg_destroy_decompress(&d->cinfo);
+}
+
+void JpegRowReader::start() {
+    State &s = *d;
+    s.cinfo.err = &s.err.pub;
+    installErrorManager(&s.err);
+    if (setjmp(s.err.jump)) {
+        s.status = memoryError(s.err.pub.msg_code) ? ImageStatus::TooLarge : ImageStatus::Corrupt;
+        return;
+    }
+    jpeg_create_decompress(&s.cinfo);
+    s.created = true;
+    s.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
+    s.source.pub.init_source = initSource;
+    s.source.pub.fill_input_buffer = fillInputBuffer;
+    s.source.pub.skip_input_data = skipInputData;
+    s.source.pub.resync_to_restart = jpeg_resync_to_restart;
+    s.source.pub.term_source = termSource;
+    s.source.pub.bytes_in_buffer = 0;
+    s.source.pub.next_input_byte = nullptr;
+    s.source.fd = m_file->fd;
+    s.source.offset = 0;
+    s.cinfo.src = &s.source.pub;
+    jpeg_read_header(&s.cinfo, TRUE);
+    s.cmyk = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
+    s.cinfo.out_color_space = s.cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_calc_output_dimensions(&s.cinfo);
+    if (s.cinfo.output_width < 1 || s.cinfo.output_height < 1) {
+        s.status = ImageStatus::Corrupt;
+        return;
+    }
+    s.line.resize(std::size_t(s.cinfo.output_width) * 4);
+}
+
+namespace {
+
+// Starts decompressing on the first use, so that a reader can tell a picture's size without
+// doing more. Runs inside the caller's setjmp frame.
+bool startIfNeeded(jpeg_decompress_struct &cinfo, bool &started, const ErrorManager &err) {
+    if (started)
+        return true;
+    jpeg_start_decompress(&cinfo); // a progressive file is read whole here
+    started = true;
+    return !err.dataDamaged;
+}
+
+} // namespace
+
+ImageStatus JpegRowReader::status() const {
+    return d->status;
+}
+
+int JpegRowReader::width() const {
+    return d->status == ImageStatus::Ok ? int(d->cinfo.output_width) : 0;
+}
+
+int JpegRowReader::height() const {
+    return d->status == ImageStatus::Ok ? int(d->cinfo.output_height) : 0;
+}
+
+bool JpegRowReader::progressive() const {
+    return d->status == ImageStatus::Ok && jpeg_has_multiple_scans(&d->cinfo);
+}
+
+std::unique_ptr<JpegRowReader> JpegRowReader::openAnother() const {
+    return std::unique_ptr<JpegRowReader>(new JpegRowReader(m_file));
+}
+
+int JpegRowReader::nextRow() const {
+    return d->status == ImageStatus::Ok ? int(d->cinfo.output_scanline) : -1;
+}
+
+bool JpegRowReader::skipTo(int row) {
+    State &s = *d;
+    if (s.status != ImageStatus::Ok || row < int(s.cinfo.output_scanline) ||
+        row >= int(s.cinfo.output_height)) {
+        if (s.status == ImageStatus::Ok)
+            s.status = ImageStatus::Corrupt;
+        return false;
+    }
+    if (setjmp(s.err.jump)) {
+        s.status = memoryError(s.err.pub.msg_code) ? ImageStatus::TooLarge : ImageStatus::Corrupt;
+        return false;
+    }
+    if (!startIfNeeded(s.cinfo, s.started, s.err)) {
+        s.status = ImageStatus::Corrupt;
+        return false;
+    }
+    if (row > int(s.cinfo.output_scanline))
+        jpeg_skip_scanlines(&s.cinfo, JDIMENSION(row) - s.cinfo.output_scanline);
+    if (s.err.dataDamaged || int(s.cinfo.output_scanline) != row) {
+        s.status = ImageStatus::Corrupt;
+        return false;
+    }
+    return true;
+}
+
+bool JpegRowReader::readRow(std::uint8_t *bgr) {
+    State &s = *d;
+    if (s.status != ImageStatus::Ok || s.cinfo.output_scanline >= s.cinfo.output_height) {
+        if (s.status == ImageStatus::Ok)
+            s.status = ImageStatus::Corrupt;
+        return false;
+    }
+    if (setjmp(s.err.jump)) {
+        s.status = memoryError(s.err.pub.msg_code) ? ImageStatus::TooLarge : ImageStatus::Corrupt;
+        return false;
+    }
+    if (!startIfNeeded(s.cinfo, s.started, s.err)) {
+        s.status = ImageStatus::Corrupt;
+        return false;
+    }
+    JSAMPROW rows[1] = {s.cmyk ? s.line.data() : bgr};
+    if (jpeg_read_scanlines(&s.cinfo, rows, 1) != 1 || s.err.dataDamaged) {
+        s.status = ImageStatus::Corrupt;
+        return false;
+    }
+    if (s.cmyk)
+        cmykToBgr(s.line.data(), bgr, int(s.cinfo.output_width), s.cinfo.saw_Adobe_marker);
+    return true;
+}
+
+bool JpegRowReader::finish() {
+    State &s = *d;
+    if (s.status != ImageStatus::Ok)
+        return false;
+    if (setjmp(s.err.jump)) {
+        s.status = memoryError(s.err.pub.msg_code) ? ImageStatus::TooLarge : ImageStatus::Corrupt;
+        return false;
+    }
+    if (!startIfNeeded(s.cinfo, s.started, s.err)) {
+        s.status = ImageStatus::Corrupt;
+        return false;
+    }
+    // Skipping straight to the end would not look at the data; skipping to the last row and
+    // reading it entropy-decodes everything before it.
+    const JDIMENSION last = s.cinfo.output_height - 1;
+    if (s.cinfo.output_scanline < last)
+        jpeg_skip_scanlines(&s.cinfo, last - s.cinfo.output_scanline);
+    if (s.cinfo.output_scanline == last) {
+        JSAMPROW rows[1] = {s.line.data()};
+        if (jpeg_read_scanlines(&s.cinfo, rows, 1) != 1) {
+            s.status = ImageStatus::Corrupt;
+            return false;
+        }
+    }
+    if (!s.err.dataDamaged)
+        jpeg_finish_decompress(&s.cinfo);
+    if (s.err.dataDamaged) {
+        s.status = ImageStatus::Corrupt;
+        return false;
+    }
+    return true;
+}
 
 DecodeResult decodeJpeg(const QByteArray &data) {
     if (data.isEmpty())

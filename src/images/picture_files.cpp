@@ -55,13 +55,20 @@ DecodeResult loadPicture(const QString &path) {
         return DecodeResult::failure(ImageStatus::NotFound);
     if (info.size() > kMaxPictureFileBytes)
         return DecodeResult::failure(ImageStatus::TooLarge);
+    const QString ext = lowerExtension(path);
+    if (ext == u".jpg" || ext == u".jpeg") {
+        // A picture over the pixel limit is refused from its header, before its file is read.
+        const JpegRowReader header(path);
+        if (header.status() == ImageStatus::Ok &&
+            !bitmapSizeAllowed(header.width(), header.height()))
+            return DecodeResult::failure(ImageStatus::TooLarge);
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return DecodeResult::failure(ImageStatus::ReadFailed);
     const QByteArray data = file.readAll();
     file.close();
 
-    const QString ext = lowerExtension(path);
     if (ext == u".jpg" || ext == u".jpeg")
         return decodeJpeg(data);
     if (ext == u".bmp")

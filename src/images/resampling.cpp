@@ -4,13 +4,15 @@
 // product and sum is formed in extended precision (long double, 64-bit mantissa on x86) and each
 // stored value (positions, distances, weights, running sums) is rounded to a 64-bit double
 // between steps. The whole project builds with -ffp-contract=off, so no fused multiply-add
-// changes a rounding. The bicubic precomputes each target column's and row's taps and weights
-// once; the taps are then summed in the same order (source rows outer, columns inner), so the
-// bytes are the same as computing everything per pixel.
+// changes a rounding. The bicubic works row by row through BicubicRowResampler, which gives the
+// bytes of that arithmetic while doing most of the work in separable single-precision passes.
 
 #include "images/resampling.h"
 
+#include "images/bicubic_rows.h"
+
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace tavlo {
@@ -23,34 +25,14 @@ inline double stored(Ext v) {
     return static_cast<double>(v);
 }
 
-// One target column's or row's taps: source index (after the centre fallback) and weight, in
-// tap order. Taps whose weight is exactly zero are left out: adding a zero product leaves the
-// running sum as it is, so the bytes do not change, and at whole-number positions (every
-// column of an exact 1/n reduction) only one of the four taps is left.
-struct Taps {
-    int count;
-    int index[4];
-    double weight[4];
-};
+// Below this many target pixels a second thread costs more than it saves.
+constexpr std::int64_t kThreadedPixels = 64 * 1024;
 
-// Taps of target position i along an axis of `sourceSize` source pixels sampled at `factor`.
-Taps bicubicTaps(int i, double factor, int sourceSize) {
-    const double pos = stored(Ext(i) * Ext(factor));
-    int centre = static_cast<int>(pos); // pos >= 0: truncation is floor
-    if (centre > sourceSize - 1)
-        centre = sourceSize - 1; // cannot happen for in-range targets; keeps reads inside
-    Taps t{};
-    for (int k = 0; k < 4; ++k) {
-        const int tap = static_cast<int>(pos) - 1 + k;
-        const double d = stored(std::fabs(Ext(pos) - Ext(tap)));
-        const double weight = bicubicWeight(d);
-        if (weight == 0.0)
-            continue;
-        t.weight[t.count] = weight;
-        t.index[t.count] = (tap >= 0 && tap <= sourceSize - 1) ? tap : centre;
-        ++t.count;
-    }
-    return t;
+// Makes target rows [firstRow, endRow) from a whole source bitmap.
+void resampleRows(const Bitmap &source, Bitmap &target, int firstRow, int endRow) {
+    BicubicRowResampler resampler(source.width(), source.height(), target, firstRow, endRow);
+    for (int row = resampler.nextSourceRow(); row >= 0; row = resampler.nextSourceRow())
+        resampler.pushRow(source.row(row));
 }
 
 } // namespace
@@ -74,47 +56,21 @@ double bicubicWeight(double d) {
 Bitmap BitmapResize_Bicubic(const Bitmap &source, int newWidth, int newHeight) {
     if (source.isNull() || !bitmapSizeAllowed(newWidth, newHeight))
         return {};
-    const int ws = source.width();
-    const int hs = source.height();
-    const double wfactor = stored(Ext(ws) / Ext(newWidth));
-    const double hfactor = stored(Ext(hs) / Ext(newHeight));
-
     Bitmap target(newWidth, newHeight);
     if (target.isNull())
         return {};
-
-    std::vector<Taps> columns(static_cast<std::size_t>(newWidth));
-    for (int ix = 0; ix < newWidth; ++ix) {
-        columns[static_cast<std::size_t>(ix)] = bicubicTaps(ix, wfactor, ws);
-        for (int &index : columns[static_cast<std::size_t>(ix)].index)
-            index *= 3; // byte offset within the row (unused slots stay 0)
+    // Target rows are independent: the lower half is made on a second thread. Each half reads
+    // the source rows it needs from the shared, unchanged source.
+    const bool split = newHeight >= 2 && std::int64_t(newWidth) * newHeight >= kThreadedPixels &&
+                       std::thread::hardware_concurrency() >= 2;
+    if (!split) {
+        resampleRows(source, target, 0, newHeight);
+        return target;
     }
-
-    for (int iy = 0; iy < newHeight; ++iy) {
-        const Taps rows = bicubicTaps(iy, hfactor, hs);
-        const std::uint8_t *srcRows[4];
-        for (int k = 0; k < rows.count; ++k)
-            srcRows[k] = source.row(rows.index[k]);
-        std::uint8_t *out = target.row(iy);
-        for (int ix = 0; ix < newWidth; ++ix) {
-            const Taps &col = columns[static_cast<std::size_t>(ix)];
-            double sumR = 0.0, sumG = 0.0, sumB = 0.0;
-            for (int j = 0; j < rows.count; ++j) {
-                const std::uint8_t *srcRow = srcRows[j];
-                const Ext wy = rows.weight[j];
-                for (int i = 0; i < col.count; ++i) {
-                    const std::uint8_t *p = srcRow + col.index[i];
-                    const Ext wx = col.weight[i];
-                    sumR = stored(Ext(sumR) + Ext(p[2]) * wx * wy);
-                    sumG = stored(Ext(sumG) + Ext(p[1]) * wx * wy);
-                    sumB = stored(Ext(sumB) + Ext(p[0]) * wx * wy);
-                }
-            }
-            out[3 * ix] = SetByte(sumB);
-            out[3 * ix + 1] = SetByte(sumG);
-            out[3 * ix + 2] = SetByte(sumR);
-        }
-    }
+    const int middle = newHeight / 2;
+    std::thread lower([&] { resampleRows(source, target, middle, newHeight); });
+    resampleRows(source, target, 0, middle);
+    lower.join();
     return target;
 }
 

@@ -2,6 +2,8 @@
 
 #include "images/thumbnails.h"
 
+#include "images/bicubic_rows.h"
+#include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
 #include "images/picture_files.h"
 #include "images/resampling.h"
@@ -10,7 +12,10 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <limits>
+#include <thread>
 
 namespace tavlo {
 
@@ -25,6 +30,155 @@ QString withSlash(const QString &folder) {
 bool isFile(const QString &path) {
     const QFileInfo info(path);
     return info.exists() && !info.isDir();
+}
+
+// Share of the thumbnail's rows made by the decoder that reads the top of the picture. The
+// decoder of the rest first passes over the top, which costs it only entropy decoding (about
+// half of decoding), so the top band is made larger than half for both to end together.
+constexpr double kTopBandShare = 0.68;
+
+// Pictures with fewer rows are read on one thread: a second one would cost more than it saves.
+constexpr int kSecondThreadRows = 256;
+
+bool secondThreadPays(int sourceHeight, ThumbnailThreads threads) {
+    if (threads != ThumbnailThreads::Automatic)
+        return threads == ThumbnailThreads::Two;
+    return sourceHeight >= kSecondThreadRows && std::thread::hardware_concurrency() >= 2;
+}
+
+// A second JPEG decoder does about a third more work in all (it entropy-decodes the top band
+// again), which pays only when a core is free for it: on a busy machine two decoders take
+// longer than one. Free means the load of the last minute leaves at least one core idle.
+bool secondDecoderPays(int sourceHeight, ThumbnailThreads threads) {
+    if (!secondThreadPays(sourceHeight, threads))
+        return false;
+    if (threads == ThumbnailThreads::Two)
+        return true;
+    double load[1];
+    return getloadavg(load, 1) == 1 && load[0] <= double(std::thread::hardware_concurrency()) - 1.0;
+}
+
+// Makes the thumbnail's rows [0, middle) on this thread and [middle, height) on a second one,
+// each band through a resampler of its own fed by `feed(band, lastBand, resampler, stop)`;
+// with middle at the height there is one band. A band that fails sets `stop` for the other.
+template <typename Feed>
+ImageStatus makeInBands(int ws, int hs, Bitmap &thumbnail, int middle, Feed &&feed) {
+    std::atomic<bool> stop{false};
+    if (middle >= thumbnail.height()) {
+        BicubicRowResampler whole(ws, hs, thumbnail, 0, thumbnail.height());
+        return feed(0, true, whole, stop);
+    }
+    BicubicRowResampler upper(ws, hs, thumbnail, 0, middle);
+    BicubicRowResampler lower(ws, hs, thumbnail, middle, thumbnail.height());
+    ImageStatus lowerStatus = ImageStatus::Ok;
+    std::thread second([&] {
+        lowerStatus = feed(1, true, lower, stop);
+        if (lowerStatus != ImageStatus::Ok)
+            stop = true;
+    });
+    const ImageStatus upperStatus = feed(0, false, upper, stop);
+    if (upperStatus != ImageStatus::Ok)
+        stop = true;
+    second.join();
+    return upperStatus != ImageStatus::Ok ? upperStatus : lowerStatus;
+}
+
+// Feeds `resampler` the rows it asks for from `reader`, passing over the others; with `toEnd`
+// the rest of the picture's data is gone through as well, to find damage there. Gives up early
+// when `stop` is set by the other band.
+ImageStatus feedFromJpeg(JpegRowReader &reader, BicubicRowResampler &resampler, bool toEnd,
+                         const std::atomic<bool> &stop) {
+    for (int row = resampler.nextSourceRow(); row >= 0; row = resampler.nextSourceRow()) {
+        if (stop.load(std::memory_order_relaxed))
+            return ImageStatus::Ok; // the other band's status is the one that counts
+        if (!reader.skipTo(row) || !reader.readRow(resampler.rowBuffer()))
+            return reader.status();
+        resampler.rowFilled();
+    }
+    if (toEnd && !reader.finish())
+        return reader.status();
+    return ImageStatus::Ok;
+}
+
+// An empty thumbnail bitmap for a picture of ws x hs; TooLarge when the thumbnail itself would
+// be over the pixel limit.
+ImageStatus thumbnailTarget(int ws, int hs, Bitmap &thumbnail) {
+    const QSize size = thumbnailSize(ws, hs);
+    if (!bitmapSizeAllowed(size.width(), size.height()))
+        return ImageStatus::TooLarge;
+    thumbnail = Bitmap(size.width(), size.height());
+    return thumbnail.isNull() ? ImageStatus::TooLarge : ImageStatus::Ok;
+}
+
+// The thumbnail of a JPEG file, resampled while it is decoded: neither the whole picture nor
+// any part of it larger than a few rows is ever held, so the pixel limit applies only to the
+// thumbnail itself. The bytes are those of decoding the whole picture and resampling it. Two
+// decoders read the one opened file: one makes the top band of the thumbnail, the other passes
+// over the top and makes the rest, when a second core is free for it.
+DecodeResult streamJpegThumbnail(const QString &picturePath, ThumbnailThreads threads) {
+    JpegRowReader top(picturePath);
+    if (top.status() != ImageStatus::Ok)
+        return DecodeResult::failure(top.status());
+    const int ws = top.width();
+    const int hs = top.height();
+    Bitmap thumbnail;
+    if (const ImageStatus status = thumbnailTarget(ws, hs, thumbnail); status != ImageStatus::Ok)
+        return DecodeResult::failure(status);
+
+    int middle = thumbnail.height();
+    std::unique_ptr<JpegRowReader> rest;
+    if (!top.progressive() && secondDecoderPays(hs, threads)) {
+        rest = top.openAnother();
+        if (rest->status() != ImageStatus::Ok)
+            return DecodeResult::failure(rest->status());
+        middle = std::clamp(int(thumbnail.height() * kTopBandShare), 1, thumbnail.height() - 1);
+    }
+    const ImageStatus status = makeInBands(
+        ws, hs, thumbnail, middle,
+        [&](int band, bool last, BicubicRowResampler &resampler, const std::atomic<bool> &stop) {
+            return feedFromJpeg(band == 0 ? top : *rest, resampler, last, stop);
+        });
+    if (status != ImageStatus::Ok)
+        return DecodeResult::failure(status);
+    return {std::move(thumbnail), ImageStatus::Ok};
+}
+
+// The thumbnail of a BMP file, its rows read from the file as the resampler asks for them; the
+// two halves of the thumbnail are made on two threads.
+DecodeResult streamBmpThumbnail(const QString &picturePath, ThumbnailThreads threads) {
+    const BmpRowReader reader(picturePath);
+    if (reader.status() != ImageStatus::Ok)
+        return DecodeResult::failure(reader.status());
+    const int ws = reader.width();
+    const int hs = reader.height();
+    Bitmap thumbnail;
+    if (const ImageStatus status = thumbnailTarget(ws, hs, thumbnail); status != ImageStatus::Ok)
+        return DecodeResult::failure(status);
+    const int middle = secondThreadPays(hs, threads) ? thumbnail.height() / 2 : thumbnail.height();
+    const ImageStatus status = makeInBands(
+        ws, hs, thumbnail, middle,
+        [&](int, bool, BicubicRowResampler &resampler, const std::atomic<bool> &stop) {
+            std::vector<unsigned char> scratch;
+            for (int row = resampler.nextSourceRow(); row >= 0; row = resampler.nextSourceRow()) {
+                if (stop.load(std::memory_order_relaxed))
+                    return ImageStatus::Ok;
+                if (!reader.readRow(row, scratch, resampler.rowBuffer()))
+                    return ImageStatus::ReadFailed;
+                resampler.rowFilled();
+            }
+            return ImageStatus::Ok;
+        });
+    if (status != ImageStatus::Ok)
+        return DecodeResult::failure(status);
+    return {std::move(thumbnail), ImageStatus::Ok};
+}
+
+// Writes a made thumbnail by the file's extension.
+ImageStatus writeThumbnail(const Bitmap &image, const QString &thumbnailFile) {
+    const QString ext = lowerExtension(thumbnailFile);
+    if (ext != u".bmp" && ext != u".jpg" && ext != u".jpeg")
+        return ImageStatus::Unsupported;
+    return savePicture(image, thumbnailFile, kJpegQualityFull);
 }
 
 } // namespace
@@ -63,10 +217,16 @@ ImageStatus Makethumbnail(Bitmap &image, const QString &thumbnailFile) {
     if (resized.isNull())
         return ImageStatus::TooLarge;
     image = std::move(resized);
-    const QString ext = lowerExtension(thumbnailFile);
-    if (ext != u".bmp" && ext != u".jpg" && ext != u".jpeg")
-        return ImageStatus::Unsupported;
-    return savePicture(image, thumbnailFile, kJpegQualityFull);
+    return writeThumbnail(image, thumbnailFile);
+}
+
+DecodeResult makeThumbnailBitmap(const QString &picturePath, ThumbnailThreads threads) {
+    const QString ext = lowerExtension(picturePath);
+    if (ext == u".bmp")
+        return streamBmpThumbnail(picturePath, threads);
+    if (ext == u".jpg" || ext == u".jpeg")
+        return streamJpegThumbnail(picturePath, threads);
+    return DecodeResult::failure(ImageStatus::Unsupported);
 }
 
 ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kijundir) {
@@ -75,7 +235,7 @@ ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kij
         result.status = ImageStatus::Unsupported;
         return result;
     }
-    DecodeResult decoded = loadPicture(picturePath);
+    DecodeResult decoded = makeThumbnailBitmap(picturePath);
     if (!decoded.ok()) {
         result.status = decoded.status;
         return result;
@@ -86,7 +246,7 @@ ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kij
         result.status = ImageStatus::FolderNotCreated;
         return result;
     }
-    result.status = Makethumbnail(result.image, thumbnailPath(kijundir, picturePath));
+    result.status = writeThumbnail(result.image, thumbnailPath(kijundir, picturePath));
     return result;
 }
 

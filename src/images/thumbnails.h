@@ -39,6 +39,16 @@ struct ThumbnailResult {
 // 100), replacing an existing file atomically. On failure to resample, `image` is unchanged.
 ImageStatus Makethumbnail(Bitmap &image, const QString &thumbnailFile);
 
+// The thumbnail's pixels of a BMP or JPEG picture file, resampled while the file is read: the
+// whole picture is never held, so pictures over the pixel limit get thumbnails too. The bytes
+// are those of decoding the whole picture and resampling it bicubically. Other kinds give
+// Unsupported.
+// `threads` chooses how many threads read the picture: Automatic takes a second one for pictures
+// of some size when a core is free for it; One and Two force the choice.
+enum class ThumbnailThreads { Automatic, One, Two };
+DecodeResult makeThumbnailBitmap(const QString &picturePath,
+                                 ThumbnailThreads threads = ThumbnailThreads::Automatic);
+
 // Makes or overwrites the thumbnail of picture `picturePath` in kijundir's NAIL folder, creating
 // the folder when missing (FolderNotCreated when that fails). Other kinds than BMP and JPEG give
 // Unsupported and touch nothing; a picture that cannot be decoded leaves an existing thumbnail

@@ -313,9 +313,27 @@ void TestCodecs::bmpReadsOtherLayouts_data() {
 void TestCodecs::bmpReadsOtherLayouts() {
     QFETCH(QString, kind);
     const int w = 7, h = 3; // odd width: every layout needs row padding
-    const DecodeResult decoded = decodeBmp(variantBmp(kind, w, h));
+    const QByteArray file = variantBmp(kind, w, h);
+    const DecodeResult decoded = decodeBmp(file);
     QCOMPARE(decoded.status, ImageStatus::Ok);
     QCOMPARE(decoded.bitmap, expectedVariant(kind, w, h));
+
+    // Read a row at a time from the file, in any order, the rows are the same.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("v.bmp");
+    QVERIFY(writeAll(path, file));
+    const BmpRowReader reader(path);
+    QCOMPARE(reader.status(), ImageStatus::Ok);
+    QCOMPARE(reader.width(), w);
+    QCOMPARE(reader.height(), h);
+    std::vector<unsigned char> scratch;
+    std::vector<std::uint8_t> row(std::size_t(w) * 3);
+    for (int y : {2, 0, 1}) {
+        QVERIFY(reader.readRow(y, scratch, row.data()));
+        QVERIFY(std::equal(row.begin(), row.end(), decoded.bitmap.row(y)));
+    }
+    QVERIFY(!reader.readRow(3, scratch, row.data()));
+    QVERIFY(!reader.readRow(-1, scratch, row.data()));
 }
 
 void TestCodecs::bmpRejectsBadHeaders_data() {
@@ -367,6 +385,17 @@ void TestCodecs::bmpRejectsBadHeaders() {
     const DecodeResult decoded = decodeBmp(file);
     QCOMPARE(decoded.status, expected);
     QVERIFY(decoded.bitmap.isNull());
+
+    // The row reader checks the same; it holds no whole picture, so instead of the pixel limit
+    // an enormous header fails on the file's length.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.bmp");
+    QVERIFY(writeAll(path, file));
+    const BmpRowReader reader(path);
+    QCOMPARE(reader.status(), expected == ImageStatus::TooLarge ? ImageStatus::Corrupt : expected);
+    std::vector<unsigned char> scratch;
+    std::uint8_t row[64];
+    QVERIFY(!reader.readRow(0, scratch, row));
 }
 
 void TestCodecs::jpegRoundTrip_data() {

@@ -3,9 +3,12 @@
 #include "image_test_support.h"
 #include "reference_resampling.h"
 
+#include "images/bicubic_rows.h"
 #include "images/resampling.h"
 
 #include <QTest>
+
+#include <cstring>
 
 using namespace tavlo;
 using namespace tavlo::testing;
@@ -21,6 +24,8 @@ private slots:
 
     void bicubicMatchesReference_data();
     void bicubicMatchesReference();
+    void rowResamplerMatchesReference_data();
+    void rowResamplerMatchesReference();
     void bicubicOnePixelToThreeByThree();
     void bicubicCentreColumnFallback();
     void bicubicCentreRowFallback();
@@ -84,6 +89,11 @@ void TestResampling::bicubicMatchesReference_data() {
     QTest::newRow("same size 31x29") << 31 << 29 << 31 << 29;
     QTest::newRow("exact fifth 40x30 -> 8x6") << 40 << 30 << 8 << 6;
     QTest::newRow("exact double 6x4 -> 12x8") << 6 << 4 << 12 << 8;
+    // Large enough for the second thread; odd heights split unevenly.
+    QTest::newRow("threaded reduction 700x500 -> 401x301") << 700 << 500 << 401 << 301;
+    QTest::newRow("threaded enlargement 128x72 -> 480x271") << 128 << 72 << 480 << 271;
+    // Sums of exact eighths land on n + 0.5 again and again: the rounding ties.
+    QTest::newRow("threaded exact double 200x170 -> 400x340") << 200 << 170 << 400 << 340;
 }
 
 void TestResampling::bicubicMatchesReference() {
@@ -101,6 +111,64 @@ void TestResampling::bicubicMatchesReference() {
     const Bitmap smooth = gradientBitmap(sourceWidth, sourceHeight);
     QVERIFY(BitmapResize_Bicubic(smooth, width, height).bytes() ==
             referenceBicubic(smooth, width, height).bytes());
+}
+
+void TestResampling::rowResamplerMatchesReference_data() {
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("endRow");
+    QTest::addColumn<bool>("ties");
+    QTest::newRow("whole, ties of a double enlargement")
+        << QSize(48, 36) << QSize(96, 72) << 0 << 72 << true;
+    QTest::newRow("middle band of a reduction")
+        << QSize(301, 211) << QSize(90, 60) << 17 << 41 << false;
+    QTest::newRow("last rows of an enlargement")
+        << QSize(13, 9) << QSize(50, 40) << 33 << 40 << true;
+    QTest::newRow("first row only") << QSize(40, 30) << QSize(17, 13) << 0 << 1 << false;
+    // Every twelfth position of 25 -> 60 is a whole number plus a half: ties again.
+    QTest::newRow("one source row") << QSize(25, 1) << QSize(60, 5) << 0 << 5 << true;
+    QTest::newRow("one source column") << QSize(1, 25) << QSize(3, 70) << 2 << 66 << true;
+}
+
+void TestResampling::rowResamplerMatchesReference() {
+    // Fed one row at a time into its own ring, as a decoder feeds it, the resampler makes the
+    // target rows of its band and nothing else, asking only for rows in ascending order.
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    QFETCH(int, firstRow);
+    QFETCH(int, endRow);
+    QFETCH(bool, ties);
+    const Bitmap picture = noiseBitmap(source.width(), source.height(), 31);
+    const Bitmap reference = referenceBicubic(picture, target.width(), target.height());
+    const Bgr untouched{1, 2, 3};
+    Bitmap out(target.width(), target.height(), untouched);
+    BicubicRowResampler resampler(source.width(), source.height(), out, firstRow, endRow);
+    int previous = -1;
+    int fed = 0;
+    for (int row = resampler.nextSourceRow(); row >= 0; row = resampler.nextSourceRow()) {
+        QVERIFY(row > previous);
+        QVERIFY(row < source.height());
+        previous = row;
+        std::memcpy(resampler.rowBuffer(), picture.row(row), std::size_t(picture.rowBytes()));
+        resampler.rowFilled();
+        ++fed;
+    }
+    QCOMPARE(previous, resampler.lastSourceRow());
+    // A band of rows reads at most its own rows' four taps each.
+    QVERIFY(fed <= 4 * (endRow - firstRow));
+    for (int y = 0; y < target.height(); ++y) {
+        const bool inBand = y >= firstRow && y < endRow;
+        for (int x = 0; x < target.width(); ++x)
+            QCOMPARE(out.pixel(x, y), inBand ? reference.pixel(x, y) : untouched);
+    }
+    // Where sums sit on n + 0.5 the literal arithmetic decides; elsewhere it is rarely needed.
+    const std::int64_t channels = std::int64_t(endRow - firstRow) * target.width() * 3;
+    if (ties)
+        QVERIFY(resampler.exactChannels() > 0);
+    else
+        QVERIFY2(resampler.exactChannels() * 100 < channels,
+                 qPrintable(QString::number(resampler.exactChannels())));
 }
 
 void TestResampling::bicubicOnePixelToThreeByThree() {

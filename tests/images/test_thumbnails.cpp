@@ -1,6 +1,8 @@
 // Thumbnails in the NAIL folder and the choice of thumbnail or picture for a card, on real files.
 
 #include "image_test_support.h"
+#include "jpeg_test_writer.h"
+#include "reference_resampling.h"
 
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
@@ -55,7 +57,13 @@ private slots:
     void largeJpegGivesEightHundredBySixHundred();
     void thumbnailOfEachKind_data();
     void thumbnailOfEachKind();
+    void bmpThumbnailIsTheBicubicResize_data();
     void bmpThumbnailIsTheBicubicResize();
+    void streamedJpegThumbnailIsTheWholeResize_data();
+    void streamedJpegThumbnailIsTheWholeResize();
+    void damagedJpegFailsAsWholeDecodeDoes_data();
+    void damagedJpegFailsAsWholeDecodeDoes();
+    void pictureOverPixelLimitGetsThumbnail();
     void otherKindsGetNoThumbnail_data();
     void otherKindsGetNoThumbnail();
     void missingPicture();
@@ -166,14 +174,158 @@ void TestThumbnails::thumbnailOfEachKind() {
     QCOMPARE(filesIn(f.kijundir + "NAIL"), QStringList{"~" + name});
 }
 
+void TestThumbnails::bmpThumbnailIsTheBicubicResize_data() {
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<QSize>("thumbnailSize");
+    QTest::newRow("301x200 on one thread") << QSize(301, 200) << QSize(903, 600);
+    QTest::newRow("1283x1001 in two halves") << QSize(1283, 1001) << QSize(769, 600);
+}
+
 void TestThumbnails::bmpThumbnailIsTheBicubicResize() {
+    // Read row by row from the file, the thumbnail is the literal resampling of the picture.
+    QFETCH(QSize, pictureSize);
+    QFETCH(QSize, thumbnailSize);
     Folders f;
-    const Bitmap source = noiseBitmap(301, 200, 11);
+    const Bitmap source = noiseBitmap(pictureSize.width(), pictureSize.height(), 11);
     QVERIFY(writeAll(f.kijundir + "noise.bmp", encodeBmp(source)));
-    QCOMPARE(NAILIMAGELOADMAKE(f.kijundir + "noise.bmp", f.kijundir).status, ImageStatus::Ok);
+    const ThumbnailResult result = NAILIMAGELOADMAKE(f.kijundir + "noise.bmp", f.kijundir);
+    QCOMPARE(result.status, ImageStatus::Ok);
+    const Bitmap expected = referenceBicubic(source, thumbnailSize.width(), thumbnailSize.height());
+    QVERIFY(result.image.bytes() == expected.bytes());
     const DecodeResult thumb = decodeBmp(readAll(f.kijundir + "NAIL/~noise.bmp"));
     QVERIFY(thumb.ok());
-    QCOMPARE(thumb.bitmap, BitmapResize_Bicubic(source, 903, 600));
+    QCOMPARE(thumb.bitmap, expected);
+}
+
+void TestThumbnails::streamedJpegThumbnailIsTheWholeResize_data() {
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<bool>("progressive");
+    QTest::addColumn<bool>("fullChroma");
+    QTest::addColumn<int>("restartRows");
+    QTest::addColumn<bool>("grey");
+    QTest::addColumn<bool>("cmyk");
+    // Odd sizes leave partial blocks at the right and bottom edges.
+    QTest::newRow("photo 2403x1601, 2x2 chroma")
+        << QSize(2403, 1601) << 92 << false << false << 0 << false << false;
+    QTest::newRow("progressive photo 1203x1801")
+        << QSize(1203, 1801) << 90 << true << false << 0 << false << false;
+    QTest::newRow("full chroma with restart markers 1601x901")
+        << QSize(1601, 901) << 95 << false << true << 3 << false << false;
+    QTest::newRow("greyscale 977x1313")
+        << QSize(977, 1313) << 85 << false << false << 0 << true << false;
+    QTest::newRow("CMYK 1100x700")
+        << QSize(1100, 700) << 90 << false << false << 0 << false << true;
+    QTest::newRow("small 301x199 enlarged")
+        << QSize(301, 199) << 92 << false << false << 0 << false << false;
+    QTest::newRow("tall narrow 37x2500")
+        << QSize(37, 2500) << 92 << false << false << 0 << false << false;
+}
+
+void TestThumbnails::streamedJpegThumbnailIsTheWholeResize() {
+    // The thumbnail made while decoding holds the bytes of decoding the whole picture and
+    // resampling it with the literal resampler; its file is that bitmap at quality 100.
+    QFETCH(QSize, pictureSize);
+    QFETCH(int, quality);
+    QFETCH(bool, progressive);
+    QFETCH(bool, fullChroma);
+    QFETCH(int, restartRows);
+    QFETCH(bool, grey);
+    QFETCH(bool, cmyk);
+    Folders f;
+    const QString picture = f.pictures + "camera.jpg";
+    const PhotoPattern pattern(pictureSize.width(), pictureSize.height(), 3);
+    const JpegVariant variant{quality, progressive, fullChroma, restartRows, grey, cmyk};
+    QVERIFY(writeJpegRows(picture, pictureSize.width(), pictureSize.height(), variant,
+                          [&](int y, std::uint8_t *bgr) { pattern.row(y, bgr); }));
+    if (cmyk) // an ink picture carries Adobe's marker, which tells how its inks are stored
+        QVERIFY(readAll(picture).contains("Adobe"));
+
+    const ThumbnailResult result = NAILIMAGELOADMAKE(picture, f.kijundir);
+    QCOMPARE(result.status, ImageStatus::Ok);
+
+    const DecodeResult whole = decodeJpeg(readAll(picture));
+    QVERIFY(whole.ok());
+    const QSize size = thumbnailSize(pictureSize.width(), pictureSize.height());
+    const Bitmap expected = referenceBicubic(whole.bitmap, size.width(), size.height());
+    QCOMPARE(result.image.width(), size.width());
+    QCOMPARE(result.image.height(), size.height());
+    QVERIFY(result.image.bytes() == expected.bytes());
+    QVERIFY(readAll(f.kijundir + "NAIL/~camera.jpg") == encodeJpeg(expected, kJpegQualityFull));
+    // One decoder, or two that share the rows (a progressive file always gets one).
+    for (ThumbnailThreads threads : {ThumbnailThreads::One, ThumbnailThreads::Two}) {
+        const DecodeResult made = makeThumbnailBitmap(picture, threads);
+        QCOMPARE(made.status, ImageStatus::Ok);
+        QVERIFY(made.bitmap.bytes() == expected.bytes());
+    }
+}
+
+void TestThumbnails::damagedJpegFailsAsWholeDecodeDoes_data() {
+    QTest::addColumn<double>("keep");
+    QTest::addColumn<int>("dropBytes");
+    QTest::newRow("cut in the top band") << 0.3 << 0;
+    QTest::newRow("cut in the bottom band") << 0.9 << 0;
+    QTest::newRow("cut among the last rows") << 1.0 << 600;
+    QTest::newRow("end marker missing") << 1.0 << 2;
+}
+
+void TestThumbnails::damagedJpegFailsAsWholeDecodeDoes() {
+    // With one decoder or two, whichever meets the damage, the thumbnail fails as decoding the
+    // whole picture fails, and the old thumbnail stays.
+    QFETCH(double, keep);
+    QFETCH(int, dropBytes);
+    Folders f;
+    const QString picture = f.pictures + "cut.jpg";
+    const QByteArray good = encodeJpeg(photoBitmap(1200, 900, 4), 90);
+    QVERIFY(writeAll(picture, good));
+    QVERIFY(NAILIMAGELOADMAKE(picture, f.kijundir).ok());
+    const QByteArray before = readAll(f.kijundir + "NAIL/~cut.jpg");
+
+    const QByteArray cut = good.left(qsizetype(good.size() * keep) - dropBytes);
+    QVERIFY(writeAll(picture, cut));
+    QCOMPARE(decodeJpeg(cut).status, ImageStatus::Corrupt);
+    for (ThumbnailThreads threads : {ThumbnailThreads::One, ThumbnailThreads::Two}) {
+        const DecodeResult made = makeThumbnailBitmap(picture, threads);
+        QCOMPARE(made.status, ImageStatus::Corrupt);
+        QVERIFY(made.bitmap.isNull());
+    }
+    const ThumbnailResult result = NAILIMAGELOADMAKE(picture, f.kijundir);
+    QCOMPARE(result.status, ImageStatus::Corrupt);
+    QVERIFY(result.image.isNull());
+    QCOMPARE(readAll(f.kijundir + "NAIL/~cut.jpg"), before);
+    QCOMPARE(filesIn(f.kijundir + "NAIL"), QStringList{"~cut.jpg"});
+}
+
+void TestThumbnails::pictureOverPixelLimitGetsThumbnail() {
+    // 15300 x 10200 (156 megapixels) cannot be shown whole, but its thumbnail needs only a few
+    // rows at a time. Greyscale keeps making the file quick. The reduction is exactly 17, so
+    // every thumbnail pixel is one decoded pixel: a smooth ramp, checked against its formula.
+    Folders f;
+    const int width = 15300, height = 10200;
+    const QString picture = f.pictures + "panorama.jpg";
+    const auto level = [&](int x, int y) { return 20 + (180 * x) / width + (50 * y) / height; };
+    QVERIFY(writeJpegRows(picture, width, height, JpegVariant{75, false, false, 0, true, false},
+                          [&](int y, std::uint8_t *row) {
+                              for (int x = 0; x < width; ++x)
+                                  row[x] = std::uint8_t(level(x, y));
+                          }));
+    QCOMPARE(loadPicture(picture).status, ImageStatus::TooLarge);
+
+    const ThumbnailResult result = NAILIMAGELOADMAKE(picture, f.kijundir);
+    QCOMPARE(result.status, ImageStatus::Ok);
+    QCOMPARE(result.image.width(), 900);
+    QCOMPARE(result.image.height(), 600);
+    int worst = 0;
+    for (int iy = 0; iy < 600; iy += 7) {
+        for (int ix = 0; ix < 900; ix += 5) {
+            const Bgr p = result.image.pixel(ix, iy);
+            QCOMPARE(p.g, p.b);
+            QCOMPARE(p.r, p.b);
+            worst = std::max(worst, std::abs(int(p.g) - level(17 * ix, 17 * iy)));
+        }
+    }
+    QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
+    QCOMPARE(loadPicture(f.kijundir + "NAIL/~panorama.jpg").status, ImageStatus::Ok);
 }
 
 void TestThumbnails::otherKindsGetNoThumbnail_data() {
