@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -87,6 +88,28 @@ public:
     virtual QImage grab(int x, int y, int width, int height) = 0;
 };
 
+// The printer the set-up dialog settled on, in printer pixels.
+struct PrinterPage {
+    bool landscape = true;
+    int scalePercent = 100; // 100 when the printer reports no scale
+    int dpiX = 600;
+    int dpiY = 600;
+    int offsetX = 0; // the printable area's physical offset
+    int offsetY = 0;
+};
+
+class Printer {
+public:
+    using Layout = std::function<QRect(const PrinterPage &page)>;
+    virtual ~Printer() = default;
+    // Presets landscape A4 and shows the printer set-up dialog; when it is accepted, prints one
+    // page titled `title` with `image` stretched into the rectangle `layout` gives for the
+    // chosen printer (coordinates from the printable area's corner). False when cancelled or
+    // when printing failed.
+    virtual bool printImage(QWidget *parent, const QString &title, const QImage &image,
+                            const Layout &layout) = 0;
+};
+
 enum class Answer { Yes, No, Cancel };
 
 class Dialogs {
@@ -114,6 +137,7 @@ struct Platform {
     Clipboard *clipboard = nullptr;
     Screen *screen = nullptr;
     Dialogs *dialogs = nullptr;
+    Printer *printer = nullptr;
 };
 
 } // namespace tavlo

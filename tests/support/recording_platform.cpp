@@ -97,6 +97,7 @@ struct RecordingPlatform::State {
 
     std::deque<Answer> questionAnswers;
     std::deque<QString> fileAnswers;
+    std::deque<std::pair<bool, PrinterPage>> printAnswers;
 
     std::shared_ptr<TimerRegistry> timers = std::make_shared<TimerRegistry>();
     QDateTime wallBase = QDateTime(QDate(2024, 4, 8), QTime(9, 0, 0));
@@ -217,6 +218,39 @@ struct RecordingPlatform::State {
         }
     } screenFake{*this};
 
+    struct PrinterFake : Printer {
+        State &s;
+        explicit PrinterFake(State &state) : s(state) {}
+        bool printImage(QWidget *, const QString &title, const QImage &image,
+                        const Layout &layout) override {
+            QString line = QStringLiteral("print %1 %2x%3 -> ")
+                               .arg(title)
+                               .arg(image.width())
+                               .arg(image.height());
+            bool accepted = false;
+            if (!s.printAnswers.empty()) {
+                accepted = s.printAnswers.front().first;
+                const PrinterPage page = s.printAnswers.front().second;
+                s.printAnswers.pop_front();
+                if (accepted) {
+                    const QRect r = layout(page);
+                    line += QStringLiteral("%1 %2 %3 %4")
+                                .arg(r.left())
+                                .arg(r.top())
+                                .arg(r.left() + r.width())
+                                .arg(r.top() + r.height());
+                }
+            } else {
+                ++s.unscripted;
+                qWarning("RecordingPlatform: unscripted printer dialog");
+            }
+            if (!accepted)
+                line += QStringLiteral("cancel");
+            s.calls << line;
+            return accepted;
+        }
+    } printerFake{*this};
+
     struct DialogsFake : Dialogs {
         State &s;
         explicit DialogsFake(State &state) : s(state) {}
@@ -312,6 +346,7 @@ Platform RecordingPlatform::platform() {
     result.clipboard = &state_->clipboardFake;
     result.screen = &state_->screenFake;
     result.dialogs = &state_->dialogs_;
+    result.printer = &state_->printerFake;
     return result;
 }
 
@@ -371,6 +406,10 @@ void RecordingPlatform::setProgramAction(std::function<void(const ProgramStart &
     state_->programAction = std::move(action);
 }
 
+void RecordingPlatform::answerPrint(bool accept, const PrinterPage &page) {
+    state_->printAnswers.emplace_back(accept, page);
+}
+
 void RecordingPlatform::answerQuestion(Answer answer) {
     state_->questionAnswers.push_back(answer);
 }
@@ -380,7 +419,8 @@ void RecordingPlatform::answerFile(const QString &path) {
 }
 
 int RecordingPlatform::pendingAnswers() const {
-    return int(state_->questionAnswers.size() + state_->fileAnswers.size());
+    return int(state_->questionAnswers.size() + state_->fileAnswers.size() +
+               state_->printAnswers.size());
 }
 
 QDateTime RecordingPlatform::now() const {

@@ -21,6 +21,7 @@
 //   "grab <x> <y> <width> <height>"           Screen::grab
 //   "openFile <title> -> <path or cancel>", likewise "saveFile", "chooseFolder"
 //   "question <title>: <text> -> yes|no|cancel"
+//   "print <title> <width>x<height> -> <left> <top> <right> <bottom>" (or "-> cancel")
 //   "information <title>: <text>", "error <title>: <text>"
 // Queries (now, findExecutable, desktopFolder, the clipboard's image) and timers are not lines;
 // the timers are seen through activeTimers() and msUntilNextTimer().
@@ -86,6 +87,8 @@ public:
     // --- Dialogs. Answers are used in order; file dialogs share one queue.
     void answerQuestion(Answer answer);
     void answerFile(const QString &path); // an empty path answers "cancel"
+    // The printer set-up dialog: accepted with `page` as the chosen printer, or cancelled.
+    void answerPrint(bool accept, const PrinterPage &page = PrinterPage());
     int pendingAnswers() const;
 
     // --- Clock. Starts at 2024-04-08 09:00:00 local time.

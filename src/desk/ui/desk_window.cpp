@@ -14,6 +14,7 @@
 #include "desk/ui/picture_layer.h"
 #include "desk/ui/toast.h"
 #include "images/picture_windows.h"
+#include "images/screen_print.h"
 #include "platform/outside_programs.h"
 #include "utilities/ui/desk_utilities.h"
 
@@ -70,6 +71,8 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors)
             Q_EMIT captureRequested();
     });
     background_ = std::make_unique<BackgroundLayers>(ctx_, *this, editors_, Panel2_, *Image1_);
+    printTimer_ = ctx_.platform.clock->createTimer();
+    printTimer_->setCallback([this] { IPRINT(); });
 
     connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
     connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);
@@ -156,7 +159,8 @@ void DeskWindow::buildMenu() {
     connect(item(PopupMenu2_, "全ての☆を消す", "actionClearMarks"), &QAction::triggered, this,
             &DeskWindow::N01Click);
     item(PopupMenu2_, "カード情報をCSV保存[>CSV]", kExportCsvAction);
-    item(PopupMenu2_, "画面を印刷[>PRN]", kPrintScreenAction);
+    connect(item(PopupMenu2_, "画面を印刷[>PRN]", kPrintScreenAction), &QAction::triggered, this,
+            &DeskWindow::printScreen);
     connect(item(PopupMenu2_, "すべて保存", "actionSaveAll"), &QAction::triggered, this,
             [this] { saving_->ZENBU(); });
     connect(item(PopupMenu2_, "保存しないで終了[<<]", "actionCloseWithoutSaving"),
@@ -320,6 +324,28 @@ void DeskWindow::startPolling() {
 
 QRect DeskWindow::deskOnScreen() const {
     return QRect(mapToGlobal(QPoint(0, 0)), size());
+}
+
+void DeskWindow::printScreen() {
+    if (ctx_.state.BUSY)
+        return; // never while a folder is being presented
+    OTO2();
+    MSswitch(false);
+    toolbar_->setShown(false);
+    toolbar_->SpeedButton7->hide();
+    printTimer_->start(500);
+}
+
+void DeskWindow::IPRINT() {
+    const DeskState &st = ctx_.state;
+    QCoreApplication::processEvents(); // the toolbar is gone from the screen first
+    const QImage screen = ctx_.platform.screen->grab(0, 0, st.NOWX, st.NOWY);
+    ctx_.platform.clipboard->setImage(screen);
+    ctx_.platform.printer->printImage(
+        this, QStringLiteral("MORUKA"), screen,
+        [&screen](const PrinterPage &page) { return screenPrintRect(screen.size(), page); });
+    toolbar_->setShown(true);
+    toolbar_->SpeedButton7->setVisible(st.KIJUNDIR != st.KIJUNDIRBAK);
 }
 
 void DeskWindow::XSHOW(bool shown) {

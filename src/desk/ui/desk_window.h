@@ -84,6 +84,9 @@ public:
     void SpeedButton12Click();               // 再提示
     void setBordered(bool bordered);         // ウィンドウ形式の変更
     void N01Click();                         // 全ての☆を消す
+    // "画面を印刷[>PRN]": the toolbar steps aside, and 500 ms later the desk's pixels go to the
+    // clipboard and, through the printer set-up dialog, onto one page.
+    void printScreen();
 
     // Handle (SpeedButton11) and its hover capture button (SpeedButton10).
     void handlePress(Qt::MouseButton button, const QPoint &pos);
@@ -137,6 +140,7 @@ protected:
 
 private:
     void buildMenu();
+    void IPRINT(); // the capture and the page of printScreen()
     void applyWindowFlags(Qt::WindowFlags flags);
 
     AppContext &ctx_;
@@ -156,6 +160,7 @@ private:
     std::unique_ptr<BackgroundLayers> background_;
     std::unique_ptr<CardFiles> cardFiles_;
     std::unique_ptr<OneShotTimer> hoverTimer_;
+    std::unique_ptr<OneShotTimer> printTimer_;
     std::unique_ptr<DeskSaving> saving_;
     std::unique_ptr<CardPointer> pointer_;
     std::unique_ptr<LinkRunner> links_;

@@ -170,8 +170,7 @@ bool LinkRunner::runCommand(const LinkAction &action) {
         return true;
     case LinkCommand::PrintScreen:
         desk_.OTO();
-        if (printScreen)
-            printScreen();
+        desk_.printScreen();
         return true;
     case LinkCommand::ExportCsv:
         desk_.OTO();

@@ -49,8 +49,7 @@ public:
     double KAKUDAI() const { return KAKUDAI_; }
 
     // Parts built elsewhere. Unset, their commands only play their sound.
-    std::function<void()> printScreen; // ">PRN"
-    std::function<void()> exportCsv;   // ">CSV"
+    std::function<void()> exportCsv; // ">CSV"
     // ">BG": the existing picture (absolute path) becomes the folder's background.
     std::function<void(const QString &absolutePicture)> backgroundPicture;
 

@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -195,6 +198,31 @@ QImage QtScreen::grab(int x, int y, int width, int height) {
 
 // --- Dialogs -----------------------------------------------------------------------------------
 
+bool QtPrinter::printImage(QWidget *parent, const QString &title, const QImage &image,
+                           const Layout &layout) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    PrinterPage page;
+    page.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    page.dpiX = printer.logicalDpiX();
+    page.dpiY = printer.logicalDpiY();
+    const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
+    const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
+    page.offsetX = printable.left() - paper.left();
+    page.offsetY = printable.top() - paper.top();
+    printer.setDocName(title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(layout(page), image);
+    return painter.end();
+}
+
 QString QtDialogs::openFile(QWidget *parent, const QString &title, const QString &folder,
                             const QString &filter) {
     return QFileDialog::getOpenFileName(parent, title, folder, toQtFileFilter(filter));
@@ -244,6 +272,7 @@ Platform QtPlatform::platform() {
     result.clipboard = &clipboard_;
     result.screen = &screen_;
     result.dialogs = &dialogs_;
+    result.printer = &printer_;
     return result;
 }
 

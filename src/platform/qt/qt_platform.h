@@ -56,6 +56,12 @@ public:
     QImage grab(int x, int y, int width, int height) override;
 };
 
+class QtPrinter : public Printer {
+public:
+    bool printImage(QWidget *parent, const QString &title, const QImage &image,
+                    const Layout &layout) override;
+};
+
 class QtDialogs : public Dialogs {
 public:
     QString openFile(QWidget *parent, const QString &title, const QString &folder,
@@ -84,6 +90,7 @@ public:
     QtClipboard &clipboard() { return clipboard_; }
     QtScreen &screen() { return screen_; }
     QtDialogs &dialogs() { return dialogs_; }
+    QtPrinter &printer() { return printer_; }
 
 private:
     QtShell shell_;
@@ -93,6 +100,7 @@ private:
     QtClipboard clipboard_;
     QtScreen screen_;
     QtDialogs dialogs_;
+    QtPrinter printer_;
 };
 
 } // namespace tavlo

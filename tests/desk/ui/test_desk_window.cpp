@@ -91,6 +91,8 @@ private Q_SLOTS:
     void toolbarHints();
     void launcherHintFollowsSibling();
     void deskMenuItemsInOrder();
+    void printScreen_data();
+    void printScreen();
     void menuButtonClearsModesAndOpensLeftOfDesk();
     void rightClickModeToggles();
     void backAndHome_data();
@@ -210,6 +212,45 @@ void TestDeskWindow::launcherHintFollowsSibling() {
     parts.desk->setHomeFolder(home.path());
     parts.desk->start(QRect(0, 0, 800, 450), false);
     QCOMPARE(parts.desk->toolbar().SpeedButton19->toolTip(), QStringLiteral("ランチャー+ZEMU"));
+}
+
+void TestDeskWindow::printScreen_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("printed") << true << false;
+    QTest::newRow("set-up dialog cancelled") << false << false;
+    QTest::newRow("refused while presenting") << true << true;
+}
+
+// "画面を印刷[>PRN]": the toolbar steps aside, the desk's pixels go to the clipboard and onto
+// a landscape A4 page titled "MORUKA", and the toolbar comes back.
+void TestDeskWindow::printScreen() {
+    QFETCH(bool, accept);
+    QFETCH(bool, busy);
+    Fixture f;
+    PrinterPage page; // 600 dpi, landscape, 100 %
+    page.offsetX = 72;
+    page.offsetY = 36;
+    f.fake.answerPrint(accept, page);
+    f.st().BUSY = busy;
+    f.desk->deskMenuAction(DeskWindow::kPrintScreenAction)->trigger();
+    f.st().BUSY = false;
+    if (busy) {
+        f.fake.advance(1000);
+        QCOMPARE(f.fake.calls(), QStringList{});
+        return;
+    }
+    QVERIFY(!f.bar().SpeedButton1->isVisible());
+    f.fake.advance(499);
+    QCOMPARE(f.fake.calls(), QStringList{"sound warning"});
+    f.fake.advance(1);
+    // 20 mm = 472 pixels less the offsets; 264 mm wide; 675 x 0.22 mm high.
+    const QString printed = accept ? "400 436 6636 3943" : "cancel";
+    QCOMPARE(f.fake.calls(),
+             QStringList({"sound warning", "grab 0 0 1920 1080", "clipboard 1920x1080",
+                          "print MORUKA 1920x1080 -> " + printed}));
+    QVERIFY(f.bar().SpeedButton1->isVisible());
+    QVERIFY(!f.bar().SpeedButton7->isVisible()); // the home folder: no way back to show
 }
 
 void TestDeskWindow::deskMenuItemsInOrder() {

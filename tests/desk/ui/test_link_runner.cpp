@@ -502,17 +502,18 @@ void TestLinkRunner::webAddressIsNeverAFolder() {
 void TestLinkRunner::builtInCommandsCallTheirParts() {
     LinkDesk d({});
     QStringList called;
-    d.runner().printScreen = [&] { called << "print"; };
     d.runner().exportCsv = [&] { called << "csv"; };
-    d.runner().JIKKOU2(">PRN");
     d.runner().JIKKOU2(">CSV");
-    QCOMPARE(called, QStringList({"print", "csv"}));
-    QCOMPARE(d.fake.calls(), QStringList({"sound information", "sound information"}));
-    // Without their parts the commands only sound.
-    d.runner().printScreen = nullptr;
+    QCOMPARE(called, QStringList({"csv"}));
+    QCOMPARE(d.fake.calls(), QStringList({"sound information"}));
+    // ">PRN" prints the screen as the desk menu's item does.
     d.fake.clearCalls();
+    d.fake.answerPrint(false);
     d.runner().JIKKOU2(">PRN");
-    QCOMPARE(d.fake.calls(), QStringList{"sound information"});
+    d.fake.advance(500);
+    QCOMPARE(d.fake.calls(),
+             QStringList({"sound information", "sound warning", "grab 0 0 1920 1080",
+                          "clipboard 1920x1080", "print MORUKA 1920x1080 -> cancel"}));
 }
 
 void TestLinkRunner::backgroundPicture() {
