@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -418,10 +419,21 @@ void TestDeskWindow::hoverCaptureAfterPause() {
 void TestDeskWindow::toastReplacesAndHides() {
     Fixture f(QSize(1366, 768));
     Toast &t = f.desk->toast();
-    f.desk->MATHU(QStringLiteral("起動中・・・"), 1000);
+    // Full-width text is wider than 16 pixels a character at 16 points: the toast takes the
+    // width its text needs as measured with its font, and its caption shows it whole.
+    const QString text = QStringLiteral("エクスプローラーを起動・・・");
+    f.desk->MATHU(text, 1000);
     QVERIFY(t.isVisible());
-    QCOMPARE(t.width(), 16 * 6);
-    QCOMPARE(t.x(), 1366 / 2 - 48);
+    auto *caption = t.findChild<QPushButton *>(QStringLiteral("toastCaption"));
+    QVERIFY(caption);
+    const int textWidth = QFontMetrics(caption->font()).horizontalAdvance(text);
+    QVERIFY2(caption->sizeHint().width() >= textWidth, qPrintable(QString::number(textWidth)));
+    QVERIFY2(caption->width() >= caption->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(caption->width()).arg(caption->sizeHint().width())));
+    QVERIFY(t.rect().contains(caption->geometry()));
+    QVERIFY(t.width() >= 16 * int(text.size()));
+    QCOMPARE(t.x(), 1366 / 2 - t.width() / 2);
+    QCOMPARE(t.height(), 44);
     f.fake.advance(800);
     f.desk->MATHU(QStringLiteral("二つ目"), 1000);
     QCOMPARE(t.text(), QStringLiteral("二つ目"));
