@@ -19,7 +19,21 @@ bool writableExtension(const QString &extension) {
            extension == QLatin1String(".jpeg");
 }
 
+// Copies an existing picture to its clean copy when that is missing. False only when the
+// copy was needed and could not be made.
+bool keepCleanCopy(const QString &picturePath) {
+    const QString clean = cleanCopyPath(picturePath);
+    if (!QFileInfo::exists(picturePath) || QFileInfo::exists(clean))
+        return true;
+    return QFile::copy(picturePath, clean);
+}
+
 } // namespace
+
+QString cleanCopyPath(const QString &picturePath) {
+    const QFileInfo info(picturePath);
+    return info.path() + QStringLiteral("/_") + info.fileName();
+}
 
 bool liesInsideFolder(const QString &path, const QString &folder) {
     if (folder.isEmpty())
@@ -46,8 +60,11 @@ WallSaveResult saveWallFiles(const QImage *surface, const QString &KABEIMAGE, co
                 r.KABEIMAGE = nameStamp + extension;
                 r.picturePath = folder + r.KABEIMAGE;
             }
-            r.pictureWritten =
-                savePicture(bitmapFromQImage(*surface), r.picturePath, 100) == ImageStatus::Ok;
+            // The picture as it was before the first drawing is kept as its clean copy, so
+            // that the original can always be restored; without it the picture stays as it is.
+            if (keepCleanCopy(r.picturePath))
+                r.pictureWritten =
+                    savePicture(bitmapFromQImage(*surface), r.picturePath, 100) == ImageStatus::Ok;
         }
     } else {
         r.picturePath = ZETTAI(r.KABEIMAGE, QString(), folder, home);

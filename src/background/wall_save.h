@@ -20,14 +20,18 @@ struct WallSaveResult {
 // and ".." are resolved.
 bool liesInsideFolder(const QString &path, const QString &folder);
 
+// The clean copy of a background picture: "_" + its file name in the same folder.
+QString cleanCopyPath(const QString &picturePath);
+
 // Modes 1 and 4. `surface` null: mode 4, the picture is already in place and only wall.ini is
 // written. Otherwise mode 1: an empty KABEIMAGE becomes nameStamp + ".bmp"; the surface is
 // written to the picture's full path (ZETTAI against folder and home) as ".bmp" or as a JPEG of
 // quality 100 (".jpg", ".jpeg"); any other extension writes no picture. A picture that lies
 // outside `folder` (a full path elsewhere, or a home-relative "..\..." path) is never
 // overwritten: the drawing goes into the folder as nameStamp + its extension instead, and that
-// becomes the background. Then wall.ini gets the picture in stored form (SOUTAI) and
-// settingsStamp. Write errors only show in the flags.
+// becomes the background. An existing picture is first copied to its clean copy
+// (cleanCopyPath) when that is missing, and is not overwritten when the copy fails. Then wall.ini
+// gets the picture in stored form (SOUTAI) and settingsStamp. Write errors only show in the flags.
 WallSaveResult saveWallFiles(const QImage *surface, const QString &KABEIMAGE, const QString &folder,
                              const QString &home, const QString &nameStamp,
                              const QString &settingsStamp);

@@ -92,13 +92,18 @@ void CardFiles::parseInto(const QString &fileName, const QString &text, int rebu
     host_.letEventsRun();
 }
 
-void CardFiles::PanelMake(int k, CardRecord r) {
-    if (state_.KKFLG)
-        return;
+// A card wholly outside the window on an axis is put at 0 on that axis.
+void CardFiles::clampPosition(CardRecord &r) const {
     if (r.X > state_.ZETTAIX0 || r.X + r.XX < 0)
         r.X = 0;
     if (r.Y > state_.ZETTAIY0 || r.Y + r.YY < 0)
         r.Y = 0;
+}
+
+void CardFiles::PanelMake(int k, CardRecord r) {
+    if (state_.KKFLG)
+        return;
+    clampPosition(r);
 
     // A second record for a card file already on the desk rebuilds that card.
     if (const int i = cards_.indexOfFile(r.FN); i >= 0) {
@@ -111,19 +116,21 @@ void CardFiles::PanelMake(int k, CardRecord r) {
         r.FT = timeStamp(now_());
         r.FN = r.FT + QStringLiteral(".txt");
     }
-    const bool peel = r.KAKU == QLatin1String("1");
-    if (peel)
-        r.KAKU = QStringLiteral("2");
     const int position = cards_.append(r);
     host_.letEventsRun();
     state_.PBAN = position;
+    // A new peel card reaches its file as "1" before it is folded; a file holding "2" would
+    // show it open on the next visit.
     if (k == 1)
         PANELSAVE(position, 1);
-    if (peel)
+    if (r.KAKU == QLatin1String("1")) {
+        cards_.setPeelState(position, QStringLiteral("2"));
         cards_.fold(position);
+    }
 }
 
-void CardFiles::PanelMake2(int j, const CardRecord &r) {
+void CardFiles::PanelMake2(int j, CardRecord r) {
+    clampPosition(r);
     cards_.rebuild(j, r);
 }
 

@@ -56,7 +56,7 @@ public:
     // Makes a card from a record in desk pixels; k = 1 writes it to its file at once.
     void PanelMake(int k, CardRecord record);
     // Rebuilds card j from a record in desk pixels.
-    void PanelMake2(int j, const CardRecord &record);
+    void PanelMake2(int j, CardRecord record);
 
     // Writes card i to its card file. n = 2 stamps the current time first; n = 1 writes with
     // the stored time stamp; n <= 0 builds the line and writes nothing. Returns the line.
@@ -70,6 +70,7 @@ public:
     CardRecord storedRecord(int i) const;
 
 private:
+    void clampPosition(CardRecord &record) const;
     void parseInto(const QString &fileName, const QString &text, int rebuildPosition);
 
     DeskState &state_;

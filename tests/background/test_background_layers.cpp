@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QWebEngineView>
 
+#include <cmath>
+
 using namespace tavlo;
 using namespace tavlo::testing;
 
@@ -100,6 +102,38 @@ struct Desk {
     QString dir() const { return ctx.state.KIJUNDIR; }
     QImage surface() const { return image1->image(); }
 };
+
+// Contrast ratio of two colours by relative luminance (1 to 21; 4.5 reads as normal text).
+double luminance(QColor c) {
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrastRatio(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The highest contrast of any drawn pixel against the picture's most common colour (the
+// background): how well its text stands out.
+double drawnContrast(const QImage &image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), background = it.key();
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, contrastRatio(QColor(it.key()), QColor(background)));
+    return best;
+}
 
 } // namespace
 
@@ -253,7 +287,8 @@ void TestBackgroundLayers::saveMode1WritesPictureAndWallIni() {
 
 void TestBackgroundLayers::saveMode1OverwritesLoadedPicture() {
     Desk desk;
-    QVERIFY(writeAll(desk.dir() + "bg.jpg", encodeJpeg(halvesBitmap(640, 360), 100)));
+    const QByteArray original = encodeJpeg(halvesBitmap(640, 360), 100);
+    QVERIFY(writeAll(desk.dir() + "bg.jpg", original));
     QVERIFY(writeLine(desk.dir() + "wall.ini", "<PANEL=\"bg.jpg\",20240101-101010>"));
     desk.layers->WALLGLOAD();
     desk.image1->image().fill(Qt::yellow);
@@ -264,8 +299,10 @@ void TestBackgroundLayers::saveMode1OverwritesLoadedPicture() {
     QCOMPARE(saved.bitmap.width(), 640);
     const Bgr p = saved.bitmap.pixel(10, 10);
     QVERIFY(p.r > 240 && p.g > 240 && p.b < 16);
+    // The picture as it was is kept as its clean copy, for restoring it.
     QCOMPARE(QDir(desk.dir()).entryList(QDir::Files | QDir::Hidden),
-             QStringList({"bg.jpg", "wall.ini"}));
+             QStringList({"_bg.jpg", "bg.jpg", "wall.ini"}));
+    QCOMPARE(readAll(desk.dir() + "_bg.jpg"), original);
 }
 
 void TestBackgroundLayers::saveMode3RemovesBackground() {
@@ -434,6 +471,21 @@ void TestBackgroundLayers::webWindowLoadsLocalPage() {
     QToolButton *back = desk.layers->ribbonButton("戻る");
     QVERIFY(!back->isEnabled());
     QVERIFY(!desk.layers->ribbonButton("進む")->isEnabled());
+    // The enabled buttons' captions stand out from what lies behind them, as drawn over the
+    // desk's navy.
+    QPalette navy = desk.panel2.palette();
+    navy.setColor(QPalette::Window, kNavyRgb);
+    desk.panel2.setPalette(navy);
+    for (const char *caption : {"開く", "再表示", "他で起動", "編集", "印刷", "?"}) {
+        QToolButton *b = desk.layers->ribbonButton(QString::fromUtf8(caption));
+        QVERIFY(b->isEnabled());
+        QCOMPARE(b->palette().color(QPalette::ButtonText).rgb(),
+                 ribbon->palette().color(QPalette::WindowText).rgb());
+        QVERIFY2(contrastRatio(b->palette().color(QPalette::ButtonText),
+                               ribbon->palette().color(QPalette::Window)) >= 4.5,
+                 caption);
+        QVERIFY2(drawnContrast(ribbon->grab(b->geometry()).toImage()) >= 4.5, caption);
+    }
 
     // "編集" on a page that is not a note of this system asks for the simple editor.
     desk.layers->ribbonButton("編集")->click();

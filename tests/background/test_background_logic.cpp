@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void saveWall_data();
     void saveWall();
     void saveWallNeverOverwritesOutside();
+    void saveWallKeepsCleanCopy_data();
+    void saveWallKeepsCleanCopy();
     void removeWall();
 
     void webAddress_data();
@@ -298,6 +301,63 @@ void TestBackgroundLogic::saveWallNeverOverwritesOutside() {
         QCOMPARE(readAll(dir + "wall.ini"),
                  lineFile("<PANEL=\"20240408-090000.bmp\",20240408-090001>"));
     }
+}
+
+void TestBackgroundLogic::saveWallKeepsCleanCopy_data() {
+    QTest::addColumn<QString>("KABEIMAGE");
+    QTest::addColumn<QString>("picture");        // relative to the folder
+    QTest::addColumn<bool>("pictureBefore");     // the picture file exists before the save
+    QTest::addColumn<QByteArray>("cleanBefore"); // the clean copy's bytes before; empty: none
+    QTest::addColumn<bool>("drawing");           // mode 1 (else mode 4)
+    QTest::addColumn<QByteArray>("cleanAfter");  // empty: no clean copy
+    QTest::newRow("first drawing keeps the original")
+        << "bg.bmp"
+        << "bg.bmp" << true << QByteArray() << true << QByteArray("original");
+    QTest::newRow("picture in a sub-folder")
+        << "pics\\bg.jpg"
+        << "pics/bg.jpg" << true << QByteArray() << true << QByteArray("original");
+    QTest::newRow("existing clean copy stays")
+        << "bg.bmp"
+        << "bg.bmp" << true << QByteArray("older") << true << QByteArray("older");
+    QTest::newRow("new picture has no original")
+        << "bg.bmp"
+        << "bg.bmp" << false << QByteArray() << true << QByteArray();
+    QTest::newRow("mode 4 leaves the picture alone")
+        << "bg.bmp"
+        << "bg.bmp" << true << QByteArray() << false << QByteArray();
+}
+
+// Overwriting the background picture with the drawing surface first keeps the original as its
+// "_" copy, so that it can always be restored.
+void TestBackgroundLogic::saveWallKeepsCleanCopy() {
+    QFETCH(QString, KABEIMAGE);
+    QFETCH(QString, picture);
+    QFETCH(bool, pictureBefore);
+    QFETCH(QByteArray, cleanBefore);
+    QFETCH(bool, drawing);
+    QFETCH(QByteArray, cleanAfter);
+    QTemporaryDir tmp;
+    const QString home = tmp.path() + "/";
+    const QString dir = home + "lesson/";
+    QVERIFY(QDir().mkpath(dir + "pics"));
+    const QString path = dir + picture;
+    const QString clean = cleanCopyPath(path);
+    QCOMPARE(QFileInfo(clean).fileName(), "_" + QFileInfo(path).fileName());
+    QCOMPARE(QFileInfo(clean).absolutePath(), QFileInfo(path).absolutePath());
+    if (pictureBefore)
+        QVERIFY(writeAll(path, "original"));
+    if (!cleanBefore.isEmpty())
+        QVERIFY(writeAll(clean, cleanBefore));
+    QImage surface(16, 9, QImage::Format_RGB32);
+    surface.fill(Qt::red);
+    const WallSaveResult r = saveWallFiles(drawing ? &surface : nullptr, KABEIMAGE, dir, home,
+                                           "20240408-090000", "20240408-090001");
+    QCOMPARE(r.picturePath, path);
+    QCOMPARE(r.pictureWritten, drawing);
+    QCOMPARE(QFileInfo::exists(clean), !cleanAfter.isEmpty());
+    if (!cleanAfter.isEmpty())
+        QCOMPARE(readAll(clean), cleanAfter);
+    QCOMPARE(readAll(path) != QByteArray("original"), drawing);
 }
 
 void TestBackgroundLogic::removeWall() {

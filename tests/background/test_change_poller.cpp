@@ -16,6 +16,15 @@
 #include <QLabel>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace tavlo;
 using namespace tavlo::testing;
 
@@ -297,6 +306,46 @@ private slots:
         QVERIFY(!d.poller().timerActive());
         d.poller().start();
         QVERIFY(!d.poller().timerActive());
+    }
+
+    // A folder read that never comes back (a network share gone away; here a pipe nobody
+    // writes to) does not keep the desk from closing. A watchdog releases the read if closing
+    // waits for it, so the test itself always ends.
+    void closingDoesNotWaitForAHangingRead() {
+        auto d = std::make_unique<PolledDesk>(
+            QList<CardRecord>{cardRecord("a.txt", {10, 10, 200, 100})});
+        const QByteArray pipe = QFile::encodeName(d->dir() + "dir.ini");
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        QSignalSpy finished(&d->poller(), &ChangePoller::tickFinished);
+        d->fake.advance(ChangePoller::kPeriodMs); // the read starts and blocks on the pipe
+        QVERIFY(!finished.wait(300));
+        QVERIFY(d->poller().tickInProgress());
+
+        std::mutex m;
+        std::condition_variable closed;
+        bool done = false;
+        std::atomic<bool> released = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(m);
+            if (!closed.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+                released = true;
+                ::close(::open(pipe.constData(), O_WRONLY | O_NONBLOCK));
+            }
+        });
+        d->desk->close();
+        d->desk.reset();
+        {
+            std::lock_guard lock(m);
+            done = true;
+        }
+        closed.notify_one();
+        watchdog.join();
+        QVERIFY(!released);
+        // The read is still waiting: the desk left it behind. Release it before the folder goes.
+        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        ::close(writer);
+        QTest::qWait(100);
     }
 
     void removedWallTurnsTheBackgroundNavy() {

@@ -281,22 +281,42 @@ void TestCardFiles::peelCardIsFoldedAndMarked() {
     // Saved at the size it has when open, never as its box.
     desk.files.PANELSAVE(0, 1);
     QVERIFY(readAll(tmp.filePath("p.txt")).contains("<POSTER=\"\",100,100,300,200,"));
+
+    // A new peel card (a copy, a card from the editor) reaches its file as "1" and is folded
+    // on the desk after the write.
+    CardRecord made = desk.cards.at(0);
+    made.FN.clear();
+    made.KAKU = QStringLiteral("1");
+    desk.files.PanelMake(1, made);
+    QCOMPARE(desk.cards.count(), 2);
+    QCOMPARE(desk.cards.at(1).KAKU, QStringLiteral("2"));
+    QVERIFY(desk.cards.at(1).folded);
+    QString text;
+    QVERIFY(readTextFile(tmp.filePath(desk.cards.at(1).FN), &text));
+    const QList<CardRecord> written = parseCardText(joinedLines(text));
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written[0].KAKU, QStringLiteral("1"));
 }
 
 void TestCardFiles::clampPositionsOutsideTheWindow_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("expected");
-    QTest::newRow("right of window") << 5000 << 100 << 0;
-    QTest::newRow("wholly left") << -100 << 50 << 0;
-    QTest::newRow("partly left") << -10 << 50 << -10;
-    QTest::newRow("inside") << 700 << 50 << 700;
+    QTest::addColumn<bool>("rebuild"); // the record rebuilds a card already on the desk
+    QTest::newRow("right of window") << 5000 << 100 << 0 << false;
+    QTest::newRow("wholly left") << -100 << 50 << 0 << false;
+    QTest::newRow("partly left") << -10 << 50 << -10 << false;
+    QTest::newRow("inside") << 700 << 50 << 700 << false;
+    QTest::newRow("rebuilt right of window") << 5000 << 100 << 0 << true;
+    QTest::newRow("rebuilt wholly left") << -100 << 50 << 0 << true;
+    QTest::newRow("rebuilt partly left") << -10 << 50 << -10 << true;
 }
 
 void TestCardFiles::clampPositionsOutsideTheWindow() {
     QFETCH(int, x);
     QFETCH(int, width);
     QFETCH(int, expected);
+    QFETCH(bool, rebuild);
     QTemporaryDir tmp;
     Desk desk(tmp.path());
     CardRecord r;
@@ -305,7 +325,15 @@ void TestCardFiles::clampPositionsOutsideTheWindow() {
     r.Y = x; // the same rule holds vertically
     r.YY = width;
     r.FN = "k.txt";
-    desk.files.PanelMake(0, r);
+    if (rebuild) {
+        CardRecord before = r;
+        before.X = before.Y = 300;
+        desk.files.PanelMake(0, before);
+        desk.files.PanelMake2(0, r);
+    } else {
+        desk.files.PanelMake(0, r);
+    }
+    QCOMPARE(desk.cards.count(), 1);
     QCOMPARE(desk.cards.at(0).X, expected);
     QCOMPARE(desk.cards.at(0).Y, x > 1080 ? 0 : expected);
 }

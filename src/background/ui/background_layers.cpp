@@ -92,6 +92,16 @@ BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Edito
     ribbon_->setObjectName(QStringLiteral("Panel3"));
     ribbon_->setAutoFillBackground(true);
     ribbon_->setFrameShape(QFrame::StyledPanel);
+    // Silver with black captions, as the desk's other panels: the navy of the desk behind it
+    // would leave black captions unreadable.
+    QPalette ribbonPalette = ribbon_->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+        ribbonPalette.setColor(role, QColor(192, 192, 192));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+        ribbonPalette.setColor(role, Qt::black);
+        ribbonPalette.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+    }
+    ribbon_->setPalette(ribbonPalette);
     auto *row = new QHBoxLayout(ribbon_);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);

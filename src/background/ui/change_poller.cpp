@@ -11,6 +11,7 @@
 #include "images/picture_windows.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,8 +61,16 @@ ChangePoller::~ChangePoller() {
     if (QThread *t = worker_.data()) {
         // The worker only reads files into its own snapshot; its result is dropped.
         t->disconnect(this);
-        t->wait();
-        delete t;
+        if (t->wait(QDeadlineTimer(kExitWaitMs))) {
+            delete t;
+        } else {
+            // A read hanging on a folder that stopped answering (a network share gone away)
+            // must not keep the program from ending: leave the worker behind. It touches
+            // nothing of the desk, and removes itself if it ever finishes while events run.
+            connect(t, &QThread::finished, t, &QObject::deleteLater);
+            if (t->isFinished())
+                t->deleteLater();
+        }
     }
 }
 

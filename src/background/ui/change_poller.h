@@ -35,6 +35,8 @@ class ChangePoller : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPeriodMs = 2000;
+    // How long closing waits for a folder read in progress before leaving without it.
+    static constexpr int kExitWaitMs = 2000;
 
     ChangePoller(DeskWindow &desk, AppContext &context, FlashWindow &flash, PageViewer &pages);
     ~ChangePoller() override;

@@ -61,8 +61,16 @@ void DeskSaving::rereadIfChanged(int i) {
 void DeskSaving::ZENBU() {
     if (KABEBACKSAVE)
         KABEBACKSAVE(1);
-    for (int i = 0; i < cards_.count(); ++i)
+    for (int i = 0; i < cards_.count(); ++i) {
+        // A folded peel card is written as an open one ("1") and stays folded on screen: a
+        // file holding "2" would show the hidden answer on the next presentation.
+        const bool folded = cards_.at(i).KAKU == QLatin1String("2");
+        if (folded)
+            cards_.setPeelState(i, QStringLiteral("1"));
         files_.PANELSAVE(i, 1);
+        if (folded && cards_.has(i))
+            cards_.setPeelState(i, QStringLiteral("2"));
+    }
 }
 
 void DeskSaving::ZENBU2() {

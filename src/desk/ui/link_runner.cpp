@@ -5,6 +5,7 @@
 #include "desk/card_files.h"
 #include "desk/card_model.h"
 #include "desk/editors.h"
+#include "desk/folder_copy.h"
 #include "desk/link_commands.h"
 #include "desk/path_rules.h"
 #include "desk/switches.h"
@@ -37,34 +38,6 @@ QString withSlash(const QString &folder) {
     if (!f.endsWith(QLatin1Char('/')))
         f += QLatin1Char('/');
     return f;
-}
-
-bool sameFile(const QString &a, const QString &b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
-// Copies everything in `from` into `to`, replacing files of the same name. The folder
-// `exclude` (the copy's own target when it lies inside the source) is never entered, and
-// linked folders are not followed, so the copy always ends. Failures are ignored.
-void copyTree(const QString &from, const QString &to, const QString &exclude) {
-    QDir().mkpath(to);
-    const QFileInfoList entries = QDir(from).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo &e : entries) {
-        const QString target = to + QLatin1Char('/') + e.fileName();
-        if (e.isDir()) {
-            if (e.isSymLink() || e.canonicalFilePath() == exclude)
-                continue;
-            copyTree(e.absoluteFilePath(), target, exclude);
-        } else {
-            if (sameFile(e.absoluteFilePath(), target))
-                continue;
-            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-                QFile::remove(target);
-            QFile::copy(e.absoluteFilePath(), target);
-        }
-    }
 }
 
 } // namespace
@@ -358,7 +331,7 @@ void LinkRunner::FDL(const QString &F1, const QString &F2) {
         QDir().mkpath(target);
         const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
         if (!canonicalTarget.isEmpty() && canonicalTarget != QFileInfo(F1).canonicalFilePath())
-            copyTree(F1, target, canonicalTarget);
+            copyFolderTree(F1, target, canonicalTarget);
     }
     beep();
 }

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace tavlo {
 
 namespace {
@@ -37,7 +39,9 @@ Toast::~Toast() = default;
 
 void Toast::showText(const QString &text, int milliseconds) {
     caption_->setText(text);
-    const int w = 16 * int(text.size());
+    // 16 pixels a character is narrower than a full-width glyph at 16 points: the panel takes
+    // at least what its caption needs for the text measured with its font.
+    const int w = std::max(16 * int(text.size()), sizeHint().width());
     QWidget *desk = parentWidget();
     resize(w, kToastHeight);
     move(desk->width() / 2 - w / 2, desk->height() / 2 - kToastHeight / 2);

@@ -313,8 +313,9 @@ void TestDeskSaving::peelStateAfterSaving_data() {
     QTest::newRow("保存して終了[<<<]")
         << "保存して終了[<<<]"
         << "1" << true << QList<Sound>({Sound::Warning, Sound::Warning});
+    // Written as an open peel card, or the next presentation would show the hidden answer.
     QTest::newRow("すべて保存") << "すべて保存"
-                                << "2" << false << QList<Sound>();
+                                << "1" << false << QList<Sound>();
 }
 
 void TestDeskSaving::peelStateAfterSaving() {
@@ -337,6 +338,10 @@ void TestDeskSaving::peelStateAfterSaving() {
     QCOMPARE(fileBytes(d.dir() + "p.txt"), cardBytes(expected, 0));
     // A stamped copy is written like any card here, and stays.
     QCOMPARE(fileBytes(d.dir() + stamped.FN), cardBytes(stamped, 1));
+    if (!closes) { // still folded on the desk
+        QCOMPARE(d.body(0).size(), QSize(20, 20));
+        QCOMPARE(d.cards().at(0).KAKU, QStringLiteral("2"));
+    }
 }
 
 // "すべて保存" saves the background first, then every card as it is on screen.

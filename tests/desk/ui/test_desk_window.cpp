@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -108,6 +109,8 @@ private Q_SLOTS:
     void clearAllMarks();
     void borderStyles();
     void splashClosesAfterItsTime();
+    void sampleCardsFitTheirTexts_data();
+    void sampleCardsFitTheirTexts();
 };
 
 void TestDeskWindow::deskSize_data() {
@@ -454,10 +457,22 @@ void TestDeskWindow::hoverCaptureAfterPause() {
 void TestDeskWindow::toastReplacesAndHides() {
     Fixture f(QSize(1366, 768));
     Toast &t = f.desk->toast();
-    f.desk->MATHU(QStringLiteral("起動中・・・"), 1000);
+    // Full-width text is wider than 16 pixels a character at 16 points: the toast takes the
+    // width its text needs as measured with its font, and its caption shows it whole.
+    const QString text = QStringLiteral("エクスプローラーを起動・・・");
+    f.desk->MATHU(text, 1000);
     QVERIFY(t.isVisible());
-    QCOMPARE(t.width(), 16 * 6);
-    QCOMPARE(t.x(), 1366 / 2 - 48);
+    auto *caption = t.findChild<QPushButton *>(QStringLiteral("toastCaption"));
+    QVERIFY(caption);
+    const int textWidth = QFontMetrics(caption->font()).horizontalAdvance(text);
+    QVERIFY2(caption->sizeHint().width() >= textWidth, qPrintable(QString::number(textWidth)));
+    QVERIFY2(caption->width() >= caption->sizeHint().width(),
+             qPrintable(
+                 QStringLiteral("%1 < %2").arg(caption->width()).arg(caption->sizeHint().width())));
+    QVERIFY(t.rect().contains(caption->geometry()));
+    QVERIFY(t.width() >= 16 * int(text.size()));
+    QCOMPARE(t.x(), 1366 / 2 - t.width() / 2);
+    QCOMPARE(t.height(), 44);
     f.fake.advance(800);
     f.desk->MATHU(QStringLiteral("二つ目"), 1000);
     QCOMPARE(t.text(), QStringLiteral("二つ目"));
@@ -532,6 +547,52 @@ void TestDeskWindow::splashClosesAfterItsTime() {
     QVERIFY(splash.isVisible());
     fake.advance(1);
     QVERIFY(!splash.isVisible());
+}
+
+void TestDeskWindow::sampleCardsFitTheirTexts_data() {
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    QTest::newRow("1366 x 768") << QSize(1366, 768);
+}
+
+// Every card of the sample lesson shows its whole text inside its body, and no card (a peel
+// card opened included) lies under the desk's buttons.
+void TestDeskWindow::sampleCardsFitTheirTexts() {
+    QFETCH(QSize, screen);
+    Fixture f(screen);
+    for (const QString &sub :
+         {QString(), QStringLiteral("水/"), QStringLiteral("イオン/"), QStringLiteral("まとめ/")}) {
+        f.st().KIJUNDIR = f.home() + sub;
+        f.desk->presentAnew();
+        CardModel &cards = f.desk->cards();
+        QCOMPARE(cards.count(), f.cardFiles(sub));
+        for (int i = 0; i < cards.count(); ++i) {
+            if (cards.at(i).folded) // opened as a press opens it: read again from its file
+                f.desk->cardFiles().REPANELLOAD(i, cards.at(i).FN);
+            const DeskCard &c = cards.at(i);
+            const QString name = sub + c.FN;
+            QVERIFY2(!c.folded, qPrintable(name));
+            for (const PieceGeometry &piece : c.face.pieces) {
+                if (piece.width == 0)
+                    continue;
+                QVERIFY2(piece.left >= 0 && piece.left + piece.width <= c.XX,
+                         qPrintable(QStringLiteral("%1: %2..%3 of %4")
+                                        .arg(name)
+                                        .arg(piece.left)
+                                        .arg(piece.left + piece.width)
+                                        .arg(c.XX)));
+                QVERIFY2(piece.top >= 0 && piece.top + piece.height <= c.YY, qPrintable(name));
+            }
+            CardView *view = f.desk->cardViews().view(i);
+            const QRect body(view->mapTo(f.desk.get(), QPoint(0, 0)), c.body().size());
+            QList<QWidget *> buttons{f.bar().Panel6};
+            for (QToolButton *b : f.bar().column())
+                buttons << b;
+            for (QWidget *b : buttons)
+                QVERIFY2(!b->isVisible() || !body.intersects(b->geometry()),
+                         qPrintable(name + " under " + b->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(TestDeskWindow)
