@@ -40,8 +40,8 @@ struct UtilityDesk : DeskParts {
             QDir().mkpath(dir() + f);
         for (int i = 0; i < cards.size(); ++i)
             writeFileAtomic(dir() + cards[i].FN, cardBytes(cards[i], i));
-        desk->saving().stopPolling = [this] { ++pollStops; };
-        desk->saving().startPolling = [this] { ++pollStarts; };
+        QObject::connect(desk.get(), &DeskWindow::pollPaused, [this] { ++pollStops; });
+        QObject::connect(desk.get(), &DeskWindow::pollResumed, [this] { ++pollStarts; });
         SystemSettings settings;
         settings.helpPageAddress = kHelpPage;
         util().setSystemSettings(settings);

@@ -5,6 +5,7 @@
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/card_model.h"
+#include "desk/desk_control.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
 #include "images/picture_windows.h"
@@ -41,16 +42,6 @@ DeskSaving::DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, 
 }
 
 DeskSaving::~DeskSaving() = default;
-
-void DeskSaving::stop() {
-    if (stopPolling)
-        stopPolling();
-}
-
-void DeskSaving::start() {
-    if (startPolling)
-        startPolling();
-}
 
 void DeskSaving::rereadIfChanged(int i) {
     const DeskCard &c = cards_.at(i);
@@ -92,20 +83,19 @@ void DeskSaving::OWARI() {
     if (st.BUSY)
         return;
     desk_.OTO2();
-    stop();
+    const PollPause pause(desk_);
     for (int i = 0; i < cards_.count(); ++i) {
         rereadIfChanged(i);
         if (cards_.at(i).KAKU == QLatin1String("2"))
             cards_.setPeelState(i, QStringLiteral("1"));
         files_.PANELSAVE(i, 1);
     }
-    start();
 }
 
 void DeskSaving::N32Click() {
     if (ctx_.state.BUSY)
         return;
-    stop();
+    desk_.stopPolling(); // for good: the desk closes
     desk_.close();
 }
 
@@ -114,7 +104,7 @@ void DeskSaving::N23Click() {
         return;
     desk_.OTO2();
     OWARI();
-    stop();
+    desk_.stopPolling(); // for good: the desk closes
     desk_.close();
 }
 
@@ -202,7 +192,7 @@ void DeskSaving::N13Click() {
     const int p = st.PBAN;
     if (!cards_.has(p))
         return;
-    stop();
+    const PollPause pause(desk_);
     editors_.closeCardEditor();
     const DeskCard &c = cards_.at(p);
     CardEditRequest request;
@@ -221,7 +211,6 @@ void DeskSaving::N13Click() {
     request.rectangle = c.R != 0;
     editors_.editCard(request);
     QCoreApplication::processEvents();
-    start();
 }
 
 bool DeskSaving::eventFilter(QObject *watched, QEvent *event) {
@@ -235,9 +224,8 @@ bool DeskSaving::eventFilter(QObject *watched, QEvent *event) {
     QPoint at = mouse->position().toPoint();
     if (watched != desk_.deskPanel())
         at = static_cast<QWidget *>(watched)->mapTo(desk_.deskPanel(), at);
-    stop();
+    const PollPause pause(desk_);
     stampAt(at);
-    start();
     return true;
 }
 

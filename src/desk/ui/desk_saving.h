@@ -57,8 +57,6 @@ public:
 
     // Hooks of the parts built elsewhere. Unset hooks do nothing.
     std::function<void(int mode)> KABEBACKSAVE; // the background layers' save
-    std::function<void()> stopPolling;          // the change poll
-    std::function<void()> startPolling;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,8 +64,6 @@ protected:
 private:
     // Re-reads card i from its card file if it is a peel card or was moved by a link command.
     void rereadIfChanged(int i);
-    void stop();
-    void start();
 
     DeskWindow &desk_;
     AppContext &ctx_;

@@ -111,8 +111,6 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
         links_->listDoubleClick(background_->listFolder(), item ? item->text() : QString());
     });
     poller_ = std::make_unique<ChangePoller>(*this, ctx_, windows.flash, windows.pages);
-    saving_->stopPolling = [this] { poller_->stop(); };
-    saving_->startPolling = [this] { poller_->start(); };
     utilities_ = std::make_unique<DeskUtilities>(*this, ctx_);
 }
 
@@ -316,10 +314,12 @@ bool DeskWindow::rightClickMode() const {
 
 void DeskWindow::stopPolling() {
     poller_->stop();
+    Q_EMIT pollPaused();
 }
 
 void DeskWindow::startPolling() {
     poller_->start();
+    Q_EMIT pollResumed();
 }
 
 QRect DeskWindow::deskOnScreen() const {

@@ -132,6 +132,9 @@ Q_SIGNALS:
     void deskMenuOpened(const QPoint &globalPos);
     // "tavloの待避" moved the desk out of sight: the return window brings it back.
     void movedAside();
+    // An operation stopped the change poll, and started it again (stopPolling, startPolling).
+    void pollPaused();
+    void pollResumed();
 
 protected:
     void showEvent(QShowEvent *event) override;

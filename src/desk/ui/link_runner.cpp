@@ -4,6 +4,7 @@
 #include "background/page_viewer.h"
 #include "desk/card_files.h"
 #include "desk/card_model.h"
+#include "desk/desk_control.h"
 #include "desk/editors.h"
 #include "desk/folder_copy.h"
 #include "desk/link_commands.h"
@@ -56,16 +57,6 @@ LinkRunner::LinkRunner(DeskWindow &desk, AppContext &context, CardModel &cards, 
 }
 
 LinkRunner::~LinkRunner() = default;
-
-void LinkRunner::stopPolling() {
-    if (saving_.stopPolling)
-        saving_.stopPolling();
-}
-
-void LinkRunner::startPolling() {
-    if (saving_.startPolling)
-        saving_.startPolling();
-}
 
 void LinkRunner::beep() {
     ctx_.platform.sounds->play(Sound::Beep);
@@ -202,14 +193,13 @@ void LinkRunner::moveOrGrow(const LinkAction &action) {
 
 void LinkRunner::leaveTo(const QString &folder) {
     DeskState &st = ctx_.state;
-    stopPolling();
+    const PollPause pause(desk_);
     desk_.OTO();
     saving_.ZENBU2();
     desk_.ALLCLEAR();
     st.KIJUNDIR = folder;
     st.SHOWFLG = true;
     desk_.SAITEIJI();
-    startPolling();
 }
 
 bool LinkRunner::enterFolder(const QString &folder) {
@@ -226,7 +216,7 @@ bool LinkRunner::enterFolder(const QString &folder) {
         beep();
         return false;
     }
-    stopPolling();
+    const PollPause pause(desk_);
     saving_.ZENBU2();
     st.history.append(st.KIJUNDIR);
     desk_.ALLCLEAR();
@@ -235,7 +225,6 @@ bool LinkRunner::enterFolder(const QString &folder) {
     st.KIJUNDIR = target;
     st.SHOWFLG = true;
     desk_.SAITEIJI();
-    startPolling();
     return true;
 }
 
@@ -355,7 +344,8 @@ void LinkRunner::listDoubleClick(const QString &listFolder, const QString &selec
     }
     if (pages_.isOpen())
         pages_.closeViewer();
-    stopPolling();
+    // The poll never stays stopped after a double click, whatever it opened.
+    const PollPause pause(desk_);
     QString path = listFolder;
     if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
         path += QLatin1Char('/');
@@ -377,8 +367,6 @@ void LinkRunner::listDoubleClick(const QString &listFolder, const QString &selec
             desk_.TAKO();
         }
     }
-    // The poll never stays stopped after a double click, whatever it opened.
-    startPolling();
 }
 
 } // namespace tavlo

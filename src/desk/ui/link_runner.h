@@ -67,8 +67,6 @@ private:
     // could not be created (the desk then stays where it is).
     bool enterFolder(const QString &folder);
     void startedOutside(const QString &toast, int milliseconds);
-    void stopPolling();
-    void startPolling();
     void beep();
     QString absolute(const QString &stored) const;
 

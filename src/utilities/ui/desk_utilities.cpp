@@ -56,9 +56,7 @@ void DeskUtilities::CSV1Click() {
     if (st.BUSY)
         return;
     desk_.OTO2();
-    DeskSaving &saving = desk_.saving();
-    if (saving.stopPolling)
-        saving.stopPolling();
+    const PollPause pause(desk_);
     const CsvWriteResult result = writeCardCsv(ctx_.platform.clock->now(), st, ctx_.cards);
     lastCsv_ = result.path;
     if (!result.ok)
@@ -66,8 +64,6 @@ void DeskUtilities::CSV1Click() {
                                      QStringLiteral("CSVファイルを保存できません。\n") +
                                          QDir::toNativeSeparators(result.path) + QLatin1Char('\n') +
                                          result.error);
-    if (saving.startPolling)
-        saving.startPolling();
 }
 
 void DeskUtilities::FolderStructureClick() {

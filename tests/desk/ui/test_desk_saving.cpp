@@ -392,8 +392,8 @@ void TestDeskSaving::editHandsCardOver() {
     const QList<CardEditRequest> &requests = d.editors.cards;
     QStringList steps;
     d.editors.whileEditing = [&] { steps << "edit"; };
-    d.desk->saving().stopPolling = [&] { steps << "stop"; };
-    d.desk->saving().startPolling = [&] { steps << "start"; };
+    QObject::connect(d.desk.get(), &DeskWindow::pollPaused, [&] { steps << "stop"; });
+    QObject::connect(d.desk.get(), &DeskWindow::pollResumed, [&] { steps << "start"; });
     cardMenu(d, 1, "カードの編集");
     QCOMPARE(requests.size(), 1);
     const CardEditRequest &r = requests.first();

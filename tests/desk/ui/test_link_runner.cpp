@@ -33,8 +33,8 @@ struct LinkDesk : CardDesk {
             links << link;
             desk->links().JIKKOU2(link);
         };
-        desk->saving().stopPolling = [this] { ++pollStops; };
-        desk->saving().startPolling = [this] { ++pollStarts; };
+        QObject::connect(desk.get(), &DeskWindow::pollPaused, [this] { ++pollStops; });
+        QObject::connect(desk.get(), &DeskWindow::pollResumed, [this] { ++pollStarts; });
     }
     LinkRunner &runner() { return desk->links(); }
     // Position of the card read from `fileName`, or -1.
