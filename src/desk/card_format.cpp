@@ -215,6 +215,12 @@ QString cleanCardFileName(const QString &name) {
     return s;
 }
 
+bool isBareCardName(const QString &name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
 QString cardFileNameForWriting(const QString &folder, const QString &storedName) {
     const bool plainName = !storedName.isEmpty() && !storedName.contains(QLatin1Char('/')) &&
                            storedName != QLatin1String(".") && storedName != QLatin1String("..");

@@ -37,6 +37,10 @@ QString formatCardLine(const CardRecord &storedRecord, int position);
 // full-width forms, in that order.
 QString cleanCardFileName(const QString &name);
 
+// A card file name that names a file directly in the current folder: not empty, no "/" or "\",
+// not "." or "..". Only such a name is ever deleted with its card.
+bool isBareCardName(const QString &name);
+
 // The name card file `storedName` is written to in `folder`. A card read from a
 // file goes back to that same file: a stored name that names an existing file directly in the
 // folder is kept as it stands, whatever characters it holds (" \ | * ? < > are legal in names

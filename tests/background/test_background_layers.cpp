@@ -11,6 +11,7 @@
 #include "images/jpeg_codec.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
+#include "support/test_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,16 +38,6 @@ namespace {
 
 const QColor kNavyRgb(0, 0, 128);
 const QString kStamp = QStringLiteral("20240408-090000"); // the fake clock's start
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 bool writeLine(const QString &path, const QString &line) {
     return writeTextLines(path, {line});

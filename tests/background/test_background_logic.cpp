@@ -6,9 +6,11 @@
 #include "background/background_settings_state.h"
 #include "background/html_copy.h"
 #include "background/wall_save.h"
+#include "background/web_addresses.h"
 #include "desk/text_file.h"
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,18 +19,9 @@
 #include <QTest>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QByteArray lineFile(const QString &line) {
     return QByteArray("\xEF\xBB\xBF") + line.toUtf8() + "\r\n";
@@ -39,6 +32,8 @@ QByteArray lineFile(const QString &line) {
 class TestBackgroundLogic : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void typedAddresses_data();
+    void typedAddresses();
     void fitting_data();
     void fitting();
 
@@ -492,6 +487,35 @@ void TestBackgroundLogic::listFiles() {
         QVERIFY(writeAll(dir + name, "x"));
     QVERIFY(QDir().mkpath(dir + "folder.pdf"));
     QCOMPARE(folderFiles(dir, mask), files);
+}
+
+// What the web window's address box opens for what was typed into it.
+void TestBackgroundLogic::typedAddresses_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected"); // "<folder>" stands for the current folder
+    QTest::newRow("address with a scheme") << "https://example.org/a"
+                                           << "https://example.org/a";
+    QTest::newRow("file of the folder") << "page.html"
+                                        << "file://<folder>page.html";
+    QTest::newRow("file in a sub-folder, Windows separator") << "notes\\n.html"
+                                                             << "file://<folder>notes/n.html";
+    QTest::newRow("absolute path") << "/tmp/elsewhere.html"
+                                   << "file:///tmp/elsewhere.html";
+    QTest::newRow("host name as a browser reads it") << "www.example.org"
+                                                     << "http://www.example.org";
+    QTest::newRow("missing file of the folder is an address") << "gone.html"
+                                                              << "http://gone.html";
+}
+
+void TestBackgroundLogic::typedAddresses() {
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + '/';
+    QVERIFY(writeAll(folder + "page.html", "<html></html>"));
+    QVERIFY(writeAll(folder + "notes/n.html", "<html></html>"));
+    expected.replace("<folder>", folder);
+    QCOMPARE(typedAddressUrl(typed, folder).toString(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundLogic)

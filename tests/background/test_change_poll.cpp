@@ -5,6 +5,7 @@
 #include "background/change_poll.h"
 #include "desk/card_format.h"
 #include "desk/text_file.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 namespace {
 
@@ -32,11 +34,6 @@ CardRecord card(const QString &name, const QString &stamp, const QString &text =
 
 QByteArray bytesOf(const CardRecord &r) {
     return cardFileBytes(formatCardLine(r, 0));
-}
-
-bool writePlain(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 const QString kOld = QStringLiteral("20240101-120000");
@@ -218,7 +215,7 @@ private slots:
         QTemporaryDir tmp;
         const QString dir = tmp.path() + '/';
         if (pictureThere)
-            QVERIFY(writePlain(dir + "p.jpg", "x"));
+            QVERIFY(writeAll(dir + "p.jpg", "x"));
         const std::optional<QString> wall = present ? std::optional<QString>(text) : std::nullopt;
         const WallDecision d = decideWall(wall, QString(), oldStamp, dir, dir);
         QCOMPARE(int(d.kind), kind);
@@ -232,7 +229,7 @@ private slots:
     void wallEmptyPictureFieldKeepsTheDesksPicture() {
         QTemporaryDir tmp;
         const QString dir = tmp.path() + '/';
-        QVERIFY(writePlain(dir + "held.jpg", "x"));
+        QVERIFY(writeAll(dir + "held.jpg", "x"));
         const WallDecision d =
             decideWall(QString("<PANEL=\"\"," + kNew + ">"), "held.jpg", kOld, dir, dir);
         QCOMPARE(int(d.kind), int(WallDecision::LoadPicture));

@@ -9,6 +9,7 @@
 #include "desk/ui/picture_layer.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
+#include "support/test_files.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,11 +33,6 @@ namespace {
 
 const QString kNew = QStringLiteral("20240102-130000");
 const QColor kNavyColour(0, 0, 128);
-
-bool writePlain(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QByteArray settingsFile(const QString &line) {
     return QByteArray("\xEF\xBB\xBF") + line.toUtf8() + "\r\n";
@@ -63,7 +59,7 @@ struct PolledDesk : CardDesk {
 QMap<QString, QByteArray> folderBytes(const QString &dir) {
     QMap<QString, QByteArray> files;
     for (const QString &n : QDir(dir).entryList(QDir::Files | QDir::Hidden))
-        files.insert(n, fileBytes(dir + n));
+        files.insert(n, readAll(dir + n));
     return files;
 }
 
@@ -132,7 +128,7 @@ private slots:
         PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100}),
                       cardRecord("b.txt", {10, 200, 200, 100}),
                       cardRecord("c.txt", {10, 400, 200, 100})});
-        QVERIFY(writePlain(d.dir() + "b.html", "<html><body>b</body></html>"));
+        QVERIFY(writeAll(d.dir() + "b.html", "<html><body>b</body></html>"));
         d.webViewer->openPage(d.dir() + "b.html"); // opened from the card that goes
         QVERIFY(QFile::remove(d.dir() + "b.txt"));
         QVERIFY(d.tick());
@@ -218,14 +214,14 @@ private slots:
         a.FT = kNew;
         const QByteArray fullA = cardBytes(a, 0);
         // As another program truncates and writes: caught half way.
-        QVERIFY(writePlain(d.dir() + "n.txt", full.left(full.size() / 2)));
-        QVERIFY(writePlain(d.dir() + "a.txt", fullA.left(fullA.size() - 4)));
+        QVERIFY(writeAll(d.dir() + "n.txt", full.left(full.size() / 2)));
+        QVERIFY(writeAll(d.dir() + "a.txt", fullA.left(fullA.size() - 4)));
         QVERIFY(d.tick());
         QCOMPARE(d.deskNames(), QStringList({"a.txt"}));
         QCOMPARE(d.body(0), QRect(10, 10, 200, 100));
 
-        QVERIFY(writePlain(d.dir() + "n.txt", full));
-        QVERIFY(writePlain(d.dir() + "a.txt", fullA));
+        QVERIFY(writeAll(d.dir() + "n.txt", full));
+        QVERIFY(writeAll(d.dir() + "a.txt", fullA));
         QVERIFY(d.tick());
         QCOMPARE(d.deskNames(), QStringList({"a.txt", "n.txt"}));
         QCOMPARE(d.body(0), QRect(900, 10, 200, 100));
@@ -385,7 +381,7 @@ private slots:
                                 settingsFile("<PANEL=\"red.jpg\"," + kNew + ">")));
         QVERIFY(d.tick());
         // Caught while another program rewrites it: no removal, no deletion.
-        QVERIFY(writePlain(d.dir() + "wall.ini", "\xEF\xBB\xBF<PANEL=\"red.jpg\",00"));
+        QVERIFY(writeAll(d.dir() + "wall.ini", "\xEF\xBB\xBF<PANEL=\"red.jpg\",00"));
         QVERIFY(d.tick());
         QVERIFY(near(d.corner(), QColor(220, 0, 0)));
         QVERIFY(QFile::exists(d.dir() + "wall.ini"));
@@ -427,7 +423,7 @@ private slots:
     void removedWebFileLeavesTheWebWindow() {
         PolledDesk d(QList<CardRecord>{});
         BackgroundLayers &bg = d.desk->background();
-        QVERIFY(writePlain(d.dir() + "page.html", "<html><body>p</body></html>"));
+        QVERIFY(writeAll(d.dir() + "page.html", "<html><body>p</body></html>"));
         QVERIFY(writeFileAtomic(d.dir() + "html.ini",
                                 settingsFile("<URL=\"page.html\"," + kNew + ",0,0,800,600,1>")));
         QVERIFY(d.tick());
@@ -445,7 +441,7 @@ private slots:
         QVERIFY(QDir().mkpath(d.dir() + "observe"));
         d.poller().setObserveFile(file);
         QVERIFY(d.tick());
-        const QJsonObject o = QJsonDocument::fromJson(fileBytes(file)).object();
+        const QJsonObject o = QJsonDocument::fromJson(readAll(file)).object();
         QCOMPARE(o.value("tick").toInt(), 1);
         QCOMPARE(o.value("corner").toString(), kNavyColour.name());
         const QJsonArray cards = o.value("cards").toArray();

@@ -5,6 +5,7 @@
 #include "background/ui/web_viewer.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
+#include "support/test_files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,16 +25,6 @@ using namespace tavlo::testing;
 namespace {
 
 constexpr int kLoadWait = 30000; // a page load under a busy test machine
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The name line as the pupils see it after the title.
 QString nameLine() {
@@ -83,7 +74,7 @@ class TestWebViewer : public QObject {
         QString file(const QString &name, const QByteArray &bytes) {
             const QString path = dir.path() + "/" + name;
             QDir().mkpath(QFileInfo(path).absolutePath());
-            return writeBytes(path, bytes) ? path : QString();
+            return writeAll(path, bytes) ? path : QString();
         }
         QString page(const QString &name, const QString &body) {
             return file(name, ("<HTML><HEAD><TITLE>" + name + "</TITLE></HEAD><BODY>" + body +
@@ -165,7 +156,7 @@ void TestWebViewer::printPageBytes() {
     QTRY_VERIFY_WITH_TIMEOUT(loaded.last().at(0).toString() == path, kLoadWait);
     QCOMPARE(f.viewer->address(), path);
     // Overwritten on the next use.
-    QVERIFY(writeBytes(path, "<BODY>2</BODY>"));
+    QVERIFY(writeAll(path, "<BODY>2</BODY>"));
     f.viewer->printWithNameField();
     QCOMPARE(readAll(printPage),
              QByteArray("\xEF\xBB\xBF") +
@@ -295,7 +286,7 @@ void TestWebViewer::siblingProjectIsCaught() {
     if (!sibling.isEmpty()) {
         program = QDir::cleanPath(f.ctx.state.KIJUNDIR + sibling);
         QVERIFY(QDir().mkpath(QFileInfo(program).absolutePath()));
-        QVERIFY(writeBytes(program, "#!/bin/sh\n"));
+        QVERIFY(writeAll(program, "#!/bin/sh\n"));
     }
     const QString project = f.ctx.state.KIJUNDIR + target;
     QCOMPARE(f.viewer->beforeNavigate(QUrl::fromLocalFile(project)), !caught);

@@ -3,6 +3,7 @@
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/text_file.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +11,9 @@
 #include <QtTest>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 namespace {
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QByteArray cardBytes(const char *line) {
     return QByteArray("\xEF\xBB\xBF") + QByteArray(line) + "\r\n";
@@ -120,33 +111,33 @@ void TestCardFiles::sampleCardsRoundTrip() {
 void TestCardFiles::folderReadSkipsBadInput() {
     QTemporaryDir tmp;
     const QString d = tmp.path() + '/';
-    writeBytes(
+    writeAll(
         d + "a_good.txt",
         cardBytes(
             R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","A","a_good.txt","20260101-000000",,,>)"));
-    writeBytes(
+    writeAll(
         d + "b_nonnumeric.txt",
         cardBytes(
             R"(<POSTER="",ten,20,300,200,1000,1000,0,1000,"m","","B","b.txt","20260101-000000",,,>)"));
-    writeBytes(d + "c_cutoff.txt",
-               cardBytes(R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","C)"));
+    writeAll(d + "c_cutoff.txt",
+             cardBytes(R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","C)"));
     // Invalid UTF-8 in the text field still makes a card.
-    writeBytes(d + "d_badutf8.txt",
-               QByteArray("<POSTER=\"\",10,20,300,200,1000,1000,0,1000,\"m\",\"\",\"D\xFF\xFE\","
-                          "\"d.txt\",\"20260101-000000\",,,>\r\n"));
-    writeBytes(
+    writeAll(d + "d_badutf8.txt",
+             QByteArray("<POSTER=\"\",10,20,300,200,1000,1000,0,1000,\"m\",\"\",\"D\xFF\xFE\","
+                        "\"d.txt\",\"20260101-000000\",,,>\r\n"));
+    writeAll(
         d + "e_unclosed_switch.txt",
         cardBytes(
             R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"/+memo","","E/+hidden","e.txt","20260101-000000",,,>)"));
     QByteArray big(3 * 1024 * 1024, 'x');
-    writeBytes(d + "f_big.txt", big);
-    writeBytes(d + "g_plain.txt", "just some notes < not a card\r\n");
-    writeBytes(
+    writeAll(d + "f_big.txt", big);
+    writeAll(d + "g_plain.txt", "just some notes < not a card\r\n");
+    writeAll(
         d + "z_good.txt",
         cardBytes(
             R"(<POSTER="",10,20,300,200,1000,1000,0,1000,"m","","Z","z_good.txt","20260101-000000",,,>)"));
-    writeBytes(d + "notacard.ini",
-               cardBytes(R"(<POSTER="",1,2,3,4,1000,1000,0,1000,"","","","","",,,>)"));
+    writeAll(d + "notacard.ini",
+             cardBytes(R"(<POSTER="",1,2,3,4,1000,1000,0,1000,"","","","","",,,>)"));
 
     Desk desk(tmp.path());
     desk.files.PANELLOAD();
@@ -163,11 +154,11 @@ void TestCardFiles::folderReadSkipsBadInput() {
 void TestCardFiles::secondRecordRebuildsCardAndRewritesFile() {
     QTemporaryDir tmp;
     const QString d = tmp.path() + '/';
-    writeBytes(
+    writeAll(
         d + "one.txt",
         cardBytes(
             R"(<POSTER="",0,0,100,100,1000,1000,0,1000,"","","first","one.txt","20260101-000000",,,>)"));
-    writeBytes(
+    writeAll(
         d + "two.txt",
         QByteArray("\xEF\xBB\xBF") +
             R"(<POSTER="",10,10,200,200,2000,1000,0,1000,"","","A","x.txt","20260101-000001",,,>)"
@@ -251,7 +242,7 @@ void TestCardFiles::saveStampsTimeOnlyWhenAsked() {
 
 void TestCardFiles::saveScalesToReferenceFrame() {
     QTemporaryDir tmp;
-    writeBytes(
+    writeAll(
         tmp.filePath("s.txt"),
         cardBytes(
             R"(<POSTER="",960,540,300,200,1000,1000,0,1000,"","","","s.txt","20260101-000000",,,>)"));
@@ -269,7 +260,7 @@ void TestCardFiles::saveScalesToReferenceFrame() {
 
 void TestCardFiles::peelCardIsFoldedAndMarked() {
     QTemporaryDir tmp;
-    writeBytes(
+    writeAll(
         tmp.filePath("p.txt"),
         cardBytes(
             R"(<POSTER="",100,100,300,200,18000,4000,0,1000,"","","CO2","p.txt","20260101-000000",,,1>)"));
@@ -341,7 +332,7 @@ void TestCardFiles::clampPositionsOutsideTheWindow() {
 void TestCardFiles::repanelloadRebuildsInPlace() {
     QTemporaryDir tmp;
     for (const char *n : {"a.txt", "b.txt", "c.txt"})
-        writeBytes(
+        writeAll(
             tmp.filePath(n),
             cardBytes(qPrintable(
                 QStringLiteral(
@@ -349,7 +340,7 @@ void TestCardFiles::repanelloadRebuildsInPlace() {
                     .arg(n))));
     Desk desk(tmp.path());
     desk.files.PANELLOAD();
-    writeBytes(
+    writeAll(
         tmp.filePath("b.txt"),
         cardBytes(
             R"(<POSTER="",40,50,60,70,5000,2000,0,0,"","","new","b.txt","20260102-000000",,,>)"));

@@ -90,6 +90,8 @@ class TestCardFormat : public QObject {
     Q_OBJECT
 
 private slots:
+    void bareCardNames_data();
+    void bareCardNames();
     void parse_data();
     void parse();
     void parseLargeBrokenTexts_data();
@@ -676,6 +678,26 @@ void TestCardFormat::pixelsSurviveSaveAndReadOnSameDesk() {
                                  .arg(p)
                                  .arg(tavlo::toDesk(stored, desk, reference))));
     }
+}
+
+// Only a name directly in the current folder is ever deleted with its card.
+void TestCardFormat::bareCardNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bare");
+    QTest::newRow("plain") << "c1.txt" << true;
+    QTest::newRow("legal odd characters") << "q?.txt" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("sub-folder") << "sub/c.txt" << false;
+    QTest::newRow("Windows separator") << "..\\c.txt" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+}
+
+void TestCardFormat::bareCardNames() {
+    QFETCH(QString, name);
+    QFETCH(bool, bare);
+    QCOMPARE(tavlo::isBareCardName(name), bare);
 }
 
 QTEST_APPLESS_MAIN(TestCardFormat)

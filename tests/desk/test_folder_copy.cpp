@@ -3,6 +3,7 @@
 
 #include "desk/folder_copy.h"
 #include "desk/text_file.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,20 +14,9 @@
 #include <sys/stat.h>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray readAll(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Every plain file under `folder` (links not followed) by relative path, with its bytes.
 QMap<QString, QByteArray> tree(const QString &folder) {
@@ -56,11 +46,11 @@ void TestFolderCopy::copiesTreeOverExistingFiles() {
     QTemporaryDir tmp;
     const QString from = tmp.filePath("lesson");
     const QString to = tmp.filePath("desk/copy");
-    writeFile(from + "/01.txt", "new card");
-    writeFile(from + "/.hidden", "h");
-    writeFile(from + "/水/02.txt", "water");
-    writeFile(to + "/01.txt", "old card");
-    writeFile(to + "/other.txt", "kept");
+    writeAll(from + "/01.txt", "new card");
+    writeAll(from + "/.hidden", "h");
+    writeAll(from + "/水/02.txt", "water");
+    writeAll(to + "/01.txt", "old card");
+    writeAll(to + "/other.txt", "kept");
     QVERIFY(QFile::setPermissions(from + "/01.txt", QFile::ReadOwner | QFile::WriteOwner));
 
     QVERIFY(copyFolderTree(from, to, QString()));
@@ -87,8 +77,8 @@ void TestFolderCopy::entryThatCannotBeCopiedKeepsPreviousFile() {
     QTemporaryDir tmp;
     const QString from = tmp.filePath("lesson");
     const QString to = tmp.filePath("copy");
-    writeFile(from + "/a.txt", "a");
-    writeFile(to + "/b.txt", "previous b");
+    writeAll(from + "/a.txt", "a");
+    writeAll(to + "/b.txt", "previous b");
     if (kind == "dangling")
         QVERIFY(QFile::link(tmp.filePath("gone.txt"), from + "/b.txt"));
     else
@@ -106,13 +96,13 @@ void TestFolderCopy::entryThatCannotBeCopiedKeepsPreviousFile() {
 void TestFolderCopy::ownTargetAndLinkedFoldersAreNotEntered() {
     QTemporaryDir tmp;
     const QString from = tmp.filePath("lesson");
-    writeFile(from + "/a.txt", "a");
-    writeFile(from + "/sub/b.txt", "b");
+    writeAll(from + "/a.txt", "a");
+    writeAll(from + "/sub/b.txt", "b");
     QVERIFY(QFile::link(from, from + "/sub/loop"));
     const QString to = from + "/Desktop/copy";
     QVERIFY(QDir().mkpath(to));
     // A link in the target to a file elsewhere is replaced, never written through.
-    writeFile(tmp.filePath("outside.txt"), "outside");
+    writeAll(tmp.filePath("outside.txt"), "outside");
     QVERIFY(QFile::link(tmp.filePath("outside.txt"), to + "/a.txt"));
 
     QVERIFY(copyFolderTree(from, to, QFileInfo(to).canonicalFilePath()));

@@ -9,6 +9,7 @@
 #include "images/ui/floating_window.h"
 #include "images/ui/image_viewer.h"
 #include "support/recording_platform.h"
+#include "support/test_files.h"
 
 #include <QFile>
 #include <QList>
@@ -89,10 +90,5 @@ struct DeskParts {
     DeskState &st() { return ctx.state; }
     CardModel &cards() { return ctx.cards; }
 };
-
-inline QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace tavlo::testing

@@ -5,6 +5,7 @@
 #include "desk/card_files.h"
 #include "desk/card_model.h"
 #include "desk/desk_state.h"
+#include "support/test_files.h"
 #include "utilities/csv_export.h"
 
 #include <QDir>
@@ -13,15 +14,11 @@
 #include <QtTest>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 namespace {
 
 const QDateTime kTime(QDate(2024, 4, 8), QTime(9, 5, 7));
-
-QByteArray fileBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 CsvCard card(int left, int top, int width, int height, int cardCode, int textCode,
              const QString &text = QStringLiteral("A")) {
@@ -207,7 +204,7 @@ void TestCsvExport::writesWholeFile() {
         st.KIJUNDIR.toUtf8() + "\r\n" +
         QStringLiteral("☆,文字,ヒント,フラッシュ,X座標,Y座標,幅,縦,パネル色,文字色,\r\n").toUtf8() +
         ",x,,,5,6,7,8,4000,1000,\r\n";
-    QCOMPARE(fileBytes(result.path), expected);
+    QCOMPARE(readAll(result.path), expected);
     // Nothing else is left behind in the panel's folder (no temporary file).
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -224,7 +221,7 @@ void TestCsvExport::sameSecondReplaces() {
     model.clear();
     const CsvWriteResult again = writeCardCsv(kTime, st, model);
     QVERIFY(again.ok);
-    QCOMPARE(fileBytes(again.path).count("\r\n"), 3);
+    QCOMPARE(readAll(again.path).count("\r\n"), 3);
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files).size(), 1);
 }
 

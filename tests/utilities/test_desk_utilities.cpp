@@ -59,7 +59,7 @@ struct UtilityDesk : DeskParts {
     }
     // The CSV file's lines, without the BOM, split at CR LF (the final one closes the last).
     QStringList csvLines(const QString &folder) {
-        const QByteArray bytes = fileBytes(folder + kCsvName);
+        const QByteArray bytes = readAll(folder + kCsvName);
         if (!bytes.startsWith("\xEF\xBB\xBF") || !bytes.endsWith("\r\n"))
             return {QStringLiteral("<bad file>")};
         QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
@@ -224,7 +224,7 @@ void TestDeskUtilities::folderReportWindow() {
     QByteArray expected("\xEF\xBB\xBF");
     for (const QString &line : lines)
         expected += line.toUtf8() + "\r\n";
-    QCOMPARE(fileBytes(d.dir() + QStringLiteral("folder.txt")), expected);
+    QCOMPARE(readAll(d.dir() + QStringLiteral("folder.txt")), expected);
     QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Warning}));
     QCOMPARE(d.util().folderReport().KIJUNDIRTOP(), d.tmp.path());
 }

@@ -1,5 +1,7 @@
 #include "background/ui/background_layers.h"
 
+#include "background/web_addresses.h"
+
 #include "app/app_context.h"
 #include "background/background_fitting.h"
 #include "background/html_copy.h"
@@ -45,11 +47,6 @@ namespace {
 
 const QColor kNavyColour(0, 0, 128);
 const QString kNoteMarker = QStringLiteral("Kivrun_TEXT");
-
-// What the address boxes show for a page: a local file as its path, anything else as written.
-QString shownAddress(const QUrl &url) {
-    return url.isLocalFile() ? url.toLocalFile() : url.toString();
-}
 
 // The file name at the end of a path or address ("/" and "\" both separate).
 QString lastPart(const QString &text) {
@@ -506,16 +503,7 @@ void BackgroundLayers::openTyped() {
     settings_.web.address = text;
     if (text.isEmpty())
         return;
-    QUrl url;
-    if (text.contains(QStringLiteral(":/")))
-        url = QUrl(text);
-    else if (fileExists(st.KIJUNDIR + toNativeSeparators(text)))
-        url = QUrl::fromLocalFile(st.KIJUNDIR + toNativeSeparators(text));
-    else if (QFileInfo(text).isAbsolute())
-        url = QUrl::fromLocalFile(text);
-    else
-        url = QUrl::fromUserInput(text); // "www.example.org" and the like
-    openInBrowser(url);
+    openInBrowser(typedAddressUrl(text, st.KIJUNDIR));
 }
 
 void BackgroundLayers::reload() {

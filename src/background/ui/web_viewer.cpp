@@ -1,5 +1,7 @@
 #include "background/ui/web_viewer.h"
 
+#include "background/web_addresses.h"
+
 #include "app/app_context.h"
 #include "desk/card_colours.h"
 #include "desk/desk_control.h"
@@ -33,23 +35,9 @@ constexpr int kViewerWidth = 1230;
 const QString kNoteMarker = QStringLiteral("Kivrun_TEXT");
 
 // The name line that follows the body tag of the print page.
-const QString kNameLineOpen = QStringLiteral("<P><FONT size=\"+2\">");
-const QString kNameLineClose =
-    QStringLiteral(" (　　)年(　　)組（　　）番　氏名（　　　　　　　　　　　）</FONT></P><HR>");
 
 bool isExistingFile(const QString &path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
-QString shownAddress(const QUrl &url) {
-    return url.isLocalFile() ? url.toLocalFile() : url.toString();
-}
-
-// A local file as a URL, an address as itself.
-QUrl urlFor(const QString &absolutePathOrUrl) {
-    if (isExistingFile(absolutePathOrUrl))
-        return QUrl::fromLocalFile(absolutePathOrUrl);
-    return QUrl::fromUserInput(absolutePathOrUrl);
 }
 
 // The text's lines as the system keeps them (a final line end adds no empty line).
@@ -60,26 +48,6 @@ QStringList linesOf(const QString &text) {
 }
 
 } // namespace
-
-QString nameFieldPage(const QString &page) {
-    QString title;
-    const QString open = QStringLiteral("<TITLE>");
-    const qsizetype t = page.indexOf(open);
-    if (t >= 0) {
-        const qsizetype start = t + open.size();
-        const qsizetype end = page.indexOf(QStringLiteral("</TITLE>"), start);
-        if (end >= 0)
-            title = page.mid(start, end - start);
-    }
-    const qsizetype body = page.indexOf(QStringLiteral("<BODY"));
-    const qsizetype from = body >= 0 ? body : 0;
-    const QString head = page.left(from);
-    const qsizetype close = page.indexOf(QLatin1Char('>'), from);
-    // A tag that never closes takes the rest of the text, so nothing is written twice.
-    const QString tag = close >= 0 ? page.mid(from, close - from + 1) : page.mid(from);
-    const QString rest = close >= 0 ? page.mid(close + 1) : QString();
-    return head + tag + kNameLineOpen + title + kNameLineClose + rest;
-}
 
 // The viewer's page: asks the viewer before every navigation.
 class WebViewerPage : public QWebEnginePage {
@@ -227,7 +195,7 @@ void WebViewer::openPage(const QString &absolutePathOrUrl) {
 
 void WebViewer::navigate(const QString &absolutePathOrUrl) {
     if (!absolutePathOrUrl.isEmpty())
-        web_->load(urlFor(absolutePathOrUrl));
+        web_->load(pageUrl(absolutePathOrUrl));
 }
 
 void WebViewer::closeViewer() {

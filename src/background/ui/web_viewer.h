@@ -28,12 +28,6 @@ class WebViewerPage;
 // The temporary page that "名前欄を入れて印刷" prints, in the current folder.
 inline constexpr const char *kPrintPageName = "PRINT$$$.HTML";
 
-// The text of the print page for `page`: the title line with the year, class, number and name
-// blanks and a rule, inserted right after the body tag ("<BODY" through the next ">"); without
-// "<BODY", after the first tag of the text. Searches are case-sensitive; a page without
-// "<TITLE>" … "</TITLE>" gets an empty title.
-QString nameFieldPage(const QString &page);
-
 class WebViewer : public QWidget, public PageViewer {
     Q_OBJECT
 public:

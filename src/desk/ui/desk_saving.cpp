@@ -22,14 +22,6 @@ bool isPeelOrMoved(const QString &kaku) {
     return kaku == QLatin1String("1") || kaku == QLatin1String("2") || kaku == QLatin1String("3");
 }
 
-// A card's file name is a bare name in the current folder; anything that could reach another
-// folder is never deleted.
-bool isBareCardName(const QString &name) {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) &&
-           !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") &&
-           name != QLatin1String("..");
-}
-
 } // namespace
 
 DeskSaving::DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,

@@ -4,6 +4,7 @@
 // seconds close it and let the link run, a right click closes it and cancels the link. It can
 // be dragged with the left button.
 
+#include "images/floating_colours.h"
 #include "images/picture_windows.h"
 #include "platform/platform.h"
 
@@ -21,16 +22,6 @@ class QLabel;
 namespace tavlo {
 
 struct AppContext;
-
-// The colours of the window around its panel and of the panel, by card colour. Olive and
-// maroon set only the panel, so the window keeps the colour it had; a colour outside the table
-// changes neither.
-struct FloatingColours {
-    QColor window;
-    QColor panel;
-    bool panelFilled = true; // false: the panel lets the window's colour show through
-};
-FloatingColours floatingColoursFor(int cardColour, const FloatingColours &current);
 
 class FloatingWindow : public QWidget, public FlashWindow {
     Q_OBJECT

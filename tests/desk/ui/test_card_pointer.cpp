@@ -238,7 +238,7 @@ void TestCardPointer::bottomEdgeScalesFont() {
     QCOMPARE(d.card(0).face.pieces[0].pointSize, 50);
     QCOMPARE(d.card(0).face.picture.height(), 96);
     // Not written by the drag: the card file keeps its height until the card is saved.
-    QVERIFY(fileBytes(d.dir() + "a.txt").contains(",100,100,200,200,"));
+    QVERIFY(readAll(d.dir() + "a.txt").contains(",100,100,200,200,"));
 }
 
 void TestCardPointer::resizeNeverBelowMinimum() {
@@ -352,7 +352,7 @@ void TestCardPointer::peelCardFoldsAndUnfolds() {
     CardRecord peel = cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "next.html");
     peel.KAKU = stored;
     CardDesk d({peel});
-    const QByteArray before = fileBytes(d.dir() + "a.txt");
+    const QByteArray before = readAll(d.dir() + "a.txt");
     const bool startsFolded = stored == "1";
     QCOMPARE(d.body(0).size(), startsFolded ? QSize(20, 20) : QSize(300, 150));
     QCOMPARE(d.card(0).KAKU, QStringLiteral("2"));
@@ -378,7 +378,7 @@ void TestCardPointer::peelCardFoldsAndUnfolds() {
     QVERIFY(d.card(0).folded);
     QCOMPARE(d.card(0).KAKU, QStringLiteral("2"));
     QCOMPARE(d.links, QStringList({"next.html"}));
-    QCOMPARE(fileBytes(d.dir() + "a.txt"), before); // folding writes nothing
+    QCOMPARE(readAll(d.dir() + "a.txt"), before); // folding writes nothing
 }
 
 // A stamp card's link does not run (its switch markers act); it arms stamping, and the next

@@ -46,7 +46,7 @@ void pressFreeDesk(CardDesk &d, QPoint at) {
 QMap<QString, QByteArray> folderBytes(const CardDesk &d) {
     QMap<QString, QByteArray> all;
     for (const QString &name : QDir(d.dir()).entryList(QDir::Files | QDir::Hidden))
-        all.insert(name, fileBytes(d.dir() + name));
+        all.insert(name, readAll(d.dir() + name));
     return all;
 }
 
@@ -137,14 +137,14 @@ void TestDeskSaving::saveAllWritesWhatTheModelHolds() {
     CardRecord movedA = a;
     movedA.X = 110;
     movedA.Y = 112;
-    QCOMPARE(fileBytes(d.dir() + "a.txt"), cardBytes(movedA, 0));
+    QCOMPARE(readAll(d.dir() + "a.txt"), cardBytes(movedA, 0));
     CardRecord savedB = b;
     savedB.T = edited.T;
     savedB.P = 9;
     savedB.PT = 5;
     savedB.R = 0;
     savedB.XX = 420;
-    QCOMPARE(fileBytes(d.dir() + "b.txt"), cardBytes(savedB, 1));
+    QCOMPARE(readAll(d.dir() + "b.txt"), cardBytes(savedB, 1));
 }
 
 // A card read from a file whose name the program would clean is written back to that file,
@@ -159,10 +159,10 @@ void TestDeskSaving::cardGoesBackToItsOwnFile() {
     d.cards().moveTo(d.cards().indexOfFile("x\\c1.txt"), QPoint(140, 400));
     deskMenu(d, "すべて保存");
     QCOMPARE(d.cardFiles(), QStringList({"c1.txt", "q?.txt", "x\\c1.txt"}));
-    QVERIFY(fileBytes(d.dir() + "q?.txt").contains(",120,100,300,150,"));
-    QVERIFY(fileBytes(d.dir() + "x\\c1.txt").contains(",140,400,300,150,"));
+    QVERIFY(readAll(d.dir() + "q?.txt").contains(",120,100,300,150,"));
+    QVERIFY(readAll(d.dir() + "x\\c1.txt").contains(",140,400,300,150,"));
     // The other card's file still holds that card, at its position in the folder's order.
-    QCOMPARE(fileBytes(d.dir() + "c1.txt"), cardBytes(other, 0));
+    QCOMPARE(readAll(d.dir() + "c1.txt"), cardBytes(other, 0));
 }
 
 // Presenting a folder removes what a crash left between writing a temporary file and renaming
@@ -235,8 +235,8 @@ void TestDeskSaving::deleteFirstOfThree() {
 
     deskMenu(d, "すべて保存");
     QCOMPARE(d.cardFiles(), QStringList({"b.txt", "c.txt"}));
-    QCOMPARE(fileBytes(d.dir() + "b.txt"), cardBytes(b, 0));
-    QCOMPARE(fileBytes(d.dir() + "c.txt"), cardBytes(c, 1));
+    QCOMPARE(readAll(d.dir() + "b.txt"), cardBytes(b, 0));
+    QCOMPARE(readAll(d.dir() + "c.txt"), cardBytes(c, 1));
 }
 
 // Two copies within one second get one name: the second rebuilds the first in place.
@@ -253,8 +253,8 @@ void TestDeskSaving::twoCopiesWithinOneSecond() {
     copy.X = copy.Y = 120;
     copy.FN = "20240408-090000.txt";
     copy.FT = "20240408-090000";
-    QCOMPARE(fileBytes(d.dir() + copy.FN), cardBytes(copy, 1));
-    QCOMPARE(fileBytes(d.dir() + "a.txt"), cardBytes(a, 0));
+    QCOMPARE(readAll(d.dir() + copy.FN), cardBytes(copy, 1));
+    QCOMPARE(readAll(d.dir() + "a.txt"), cardBytes(a, 0));
 }
 
 // A folded peel card is copied from its card file as an open peel card: the copy has the
@@ -270,7 +270,7 @@ void TestDeskSaving::copyOfFoldedPeelCard() {
     QCOMPARE(d.body(0), QRect(100, 100, 300, 150)); // read again: open
     QCOMPARE(d.card(0).KAKU, QStringLiteral("1"));
     const QString name = d.card(1).FN;
-    const QList<CardRecord> stored = parseCardText(QString::fromUtf8(fileBytes(d.dir() + name)));
+    const QList<CardRecord> stored = parseCardText(QString::fromUtf8(readAll(d.dir() + name)));
     QCOMPARE(stored.size(), 1);
     QCOMPARE(QRect(stored[0].X, stored[0].Y, stored[0].XX, stored[0].YY),
              QRect(110, 110, 300, 150));
@@ -335,9 +335,9 @@ void TestDeskSaving::peelStateAfterSaving() {
     CardRecord expected = peel;
     expected.KAKU = stored;
     // The peel card keeps its real size in its file, whatever the box on screen.
-    QCOMPARE(fileBytes(d.dir() + "p.txt"), cardBytes(expected, 0));
+    QCOMPARE(readAll(d.dir() + "p.txt"), cardBytes(expected, 0));
     // A stamped copy is written like any card here, and stays.
-    QCOMPARE(fileBytes(d.dir() + stamped.FN), cardBytes(stamped, 1));
+    QCOMPARE(readAll(d.dir() + stamped.FN), cardBytes(stamped, 1));
     if (!closes) { // still folded on the desk
         QCOMPARE(d.body(0).size(), QSize(20, 20));
         QCOMPARE(d.cards().at(0).KAKU, QStringLiteral("2"));
@@ -352,7 +352,7 @@ void TestDeskSaving::saveAllWritesScreenAndBackground() {
     QList<QByteArray> seen;
     d.desk->saving().KABEBACKSAVE = [&](int mode) {
         modes << mode;
-        seen << fileBytes(d.dir() + "a.txt");
+        seen << readAll(d.dir() + "a.txt");
     };
     d.cards().setBody(0, QRect(240, 360, 400, 200));
     deskMenu(d, "すべて保存");
@@ -360,7 +360,7 @@ void TestDeskSaving::saveAllWritesScreenAndBackground() {
     QCOMPARE(seen, QList<QByteArray>({cardBytes(a, 0)})); // before the cards
     CardRecord moved = a;
     moved.X = 240, moved.Y = 360, moved.XX = 400, moved.YY = 200;
-    QCOMPARE(fileBytes(d.dir() + "a.txt"), cardBytes(moved, 0));
+    QCOMPARE(readAll(d.dir() + "a.txt"), cardBytes(moved, 0));
     QVERIFY(d.desk->isVisible());
 }
 
@@ -374,10 +374,10 @@ void TestDeskSaving::leavingRereadsPeelCards() {
     d.cards().moveTo(1, QPoint(800, 800)); // the folded box dragged away: not kept
     d.cards().moveTo(0, QPoint(600, 100));
     d.desk->backOrHome(Qt::LeftButton);
-    QCOMPARE(fileBytes(d.dir() + "p.txt"), cardBytes(peel, 1));
+    QCOMPARE(readAll(d.dir() + "p.txt"), cardBytes(peel, 1));
     CardRecord moved = a;
     moved.X = 600;
-    QCOMPARE(fileBytes(d.dir() + "a.txt"), cardBytes(moved, 0));
+    QCOMPARE(readAll(d.dir() + "a.txt"), cardBytes(moved, 0));
     QCOMPARE(d.body(1).size(), QSize(20, 20)); // shown folded again
 }
 

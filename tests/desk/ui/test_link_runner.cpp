@@ -13,6 +13,7 @@
 #include "desk/ui/link_runner.h"
 #include "desk/ui/toast.h"
 #include "images/ui/image_viewer.h"
+#include "support/test_files.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -71,13 +72,6 @@ void writeCard(const QString &folder, const CardRecord &record) {
     QVERIFY(writeFileAtomic(folder + record.FN, cardBytes(record, 0)));
 }
 
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 void writeJpeg(const QString &path, QColor colour) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImage image(32, 24, QImage::Format_RGB32);
@@ -91,7 +85,7 @@ QMap<QString, QByteArray> tree(const QString &root) {
     QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(root).relativeFilePath(path), fileBytes(path));
+        files.insert(QDir(root).relativeFilePath(path), readAll(path));
     }
     return files;
 }
@@ -166,12 +160,12 @@ void TestLinkRunner::moveAndGrow() {
     QFETCH(QRect, expected);
     QFETCH(QString, peel);
     LinkDesk d({cardRecord("a.txt", QRect(200, 200, 100, 100), 1, "A", link)});
-    const QByteArray before = fileBytes(d.dir() + "a.txt");
+    const QByteArray before = readAll(d.dir() + "a.txt");
     d.click(0);
     QCOMPARE(d.links, QStringList{link});
     QCOMPARE(d.body(0), expected);
     QCOMPARE(d.card(0).KAKU, peel);
-    QCOMPARE(fileBytes(d.dir() + "a.txt"), before);
+    QCOMPARE(readAll(d.dir() + "a.txt"), before);
     QCOMPARE(d.fake.calls(), QStringList{});
 }
 
@@ -179,7 +173,7 @@ void TestLinkRunner::unsavedMoveIsUndoneOnLeaving() {
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", ">R30"),
                 cardRecord("b.txt", QRect(600, 100, 300, 150), 1, "B", "sub\\")});
     writeCard(d.dir() + "sub/", cardRecord("back.txt", QRect(10, 10, 200, 100), 1, "<", "<"));
-    const QByteArray before = fileBytes(d.dir() + "a.txt");
+    const QByteArray before = readAll(d.dir() + "a.txt");
     d.clickFile("a.txt");
     QCOMPARE(d.bodyOf("a.txt"), QRect(130, 100, 300, 150));
     d.clickFile("b.txt");
@@ -188,7 +182,7 @@ void TestLinkRunner::unsavedMoveIsUndoneOnLeaving() {
     d.clickFile("back.txt");
     QCOMPARE(d.st().KIJUNDIR, d.dir());
     QCOMPARE(d.bodyOf("a.txt"), QRect(100, 100, 300, 150));
-    QCOMPARE(fileBytes(d.dir() + "a.txt"), before);
+    QCOMPARE(readAll(d.dir() + "a.txt"), before);
     QCOMPARE(d.links, QStringList({">R30", "sub\\", "<"}));
 }
 
@@ -205,10 +199,10 @@ void TestLinkRunner::savedMoveWritesOncePerRun() {
     QCOMPARE(d.fake.calls(), QStringList{});
 
     // Pressed again in the same run: only the beep of an empty name.
-    const QByteArray after = fileBytes(d.dir() + "a.txt");
+    const QByteArray after = readAll(d.dir() + "a.txt");
     d.clickFile("a.txt");
     QCOMPARE(d.bodyOf("a.txt"), QRect(130, 100, 300, 150));
-    QCOMPARE(fileBytes(d.dir() + "a.txt"), after);
+    QCOMPARE(readAll(d.dir() + "a.txt"), after);
     QCOMPARE(d.fake.calls(), QStringList{"sound beep"});
 
     // Another card has its own turn.
@@ -313,7 +307,7 @@ void TestLinkRunner::backToMarkWithoutMarkGoesHome() {
 
 void TestLinkRunner::folderThatCannotBeMadeStaysPut() {
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "sub\\")});
-    writeFile(d.dir() + "blocker", "a file where a folder would go");
+    writeAll(d.dir() + "blocker", "a file where a folder would go");
     d.fake.clearCalls();
     d.runner().JIKKOU2("blocker\\inner\\");
     QCOMPARE(d.st().KIJUNDIR, d.dir());
@@ -383,9 +377,9 @@ void TestLinkRunner::openingFiles() {
     QFETCH(QStringList, calls);
     QFETCH(QString, toast);
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", link)});
-    writeFile(d.dir() + "doc.pdf", "%PDF-1.4\n");
-    writeFile(d.dir() + "sub/notes.txt", "hello");
-    writeFile(d.dir() + "page.html", "<html></html>");
+    writeAll(d.dir() + "doc.pdf", "%PDF-1.4\n");
+    writeAll(d.dir() + "sub/notes.txt", "hello");
+    writeAll(d.dir() + "page.html", "<html></html>");
     writeJpeg(d.dir() + "pic.jpg", Qt::red);
     d.fake.clearCalls();
     d.click(0);
@@ -432,8 +426,8 @@ void TestLinkRunner::pictureSeriesOpensViewerOnFirst() {
 
 void TestLinkRunner::pageOpensWebViewer() {
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "notes\\page.html")});
-    writeFile(d.dir() + "notes/page.html", "<html><body>page</body></html>");
-    writeFile(d.dir() + "doc.pdf", "%PDF");
+    writeAll(d.dir() + "notes/page.html", "<html><body>page</body></html>");
+    writeAll(d.dir() + "doc.pdf", "%PDF");
     d.click(0);
     WebViewer &w = *d.webViewer;
     QVERIFY(w.isOpen());
@@ -461,7 +455,7 @@ void TestLinkRunner::pageGoesWithItsFolderOrCard() {
     QFETCH(QString, what);
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "page.html"),
                 cardRecord("b.txt", QRect(500, 100, 300, 150), 1, "B", "sub\\")});
-    writeFile(d.dir() + "page.html", "<html><body>page</body></html>");
+    writeAll(d.dir() + "page.html", "<html><body>page</body></html>");
     d.click(0);
     QVERIFY(d.webViewer->isOpen());
     if (what == "enter")
@@ -475,14 +469,14 @@ void TestLinkRunner::pageGoesWithItsFolderOrCard() {
 
 void TestLinkRunner::projectGoesToSiblingProgram() {
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "work\\p.zmx")});
-    writeFile(d.dir() + "work/p.zmx", "project");
+    writeAll(d.dir() + "work/p.zmx", "project");
     d.fake.clearCalls();
     d.click(0);
     // Without the sibling program the shell opens the project.
     QCOMPARE(d.fake.calls(), QStringList({"sound information", "open " + d.dir() + "work/p.zmx"}));
     QCOMPARE(d.desk->toast().text(), QStringLiteral("p.zmxを起動・・・"));
 
-    writeFile(d.dir() + "ZEMU/zemu.exe", "MZ");
+    writeAll(d.dir() + "ZEMU/zemu.exe", "MZ");
     d.fake.clearCalls();
     d.click(0);
     QCOMPARE(d.fake.calls(),
@@ -531,7 +525,7 @@ void TestLinkRunner::backgroundPicture() {
 void TestLinkRunner::copyToDesktopAsksAndCopies() {
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", ">DL")});
     writeJpeg(d.dir() + "pics/p.jpg", Qt::green);
-    writeFile(d.dir() + "pics/deeper/n.html", "<html>note</html>");
+    writeAll(d.dir() + "pics/deeper/n.html", "<html>note</html>");
     QTemporaryDir desktop;
     d.fake.setDesktopFolder(desktop.path());
     d.fake.answerQuestion(Answer::Yes);
@@ -571,7 +565,7 @@ void TestLinkRunner::copyToDesktopNoCopiesNothing() {
 // A desktop inside the folder being copied: the copy does not copy itself again and again.
 void TestLinkRunner::copyToDesktopIntoItsOwnTree() {
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", ">DL")});
-    writeFile(d.dir() + "Desktop/old.txt", "old");
+    writeAll(d.dir() + "Desktop/old.txt", "old");
     d.fake.setDesktopFolder(d.dir() + "Desktop");
     d.fake.answerQuestion(Answer::Yes);
     const QMap<QString, QByteArray> source = tree(d.dir());
@@ -666,9 +660,9 @@ void TestLinkRunner::listClick() {
 
 void TestLinkRunner::listDoubleClick() {
     LinkDesk d({});
-    writeFile(d.dir() + "note.html", "<html><!--Kivrun_TEXT--></html>");
-    writeFile(d.dir() + "plain.htm", "<html></html>");
-    writeFile(d.dir() + "doc.pdf", "%PDF");
+    writeAll(d.dir() + "note.html", "<html><!--Kivrun_TEXT--></html>");
+    writeAll(d.dir() + "plain.htm", "<html></html>");
+    writeAll(d.dir() + "doc.pdf", "%PDF");
     QStringList noted;
     QObject::connect(&d.runner(), &LinkRunner::noteEdited,
                      [&](const QString &p) { noted << QFileInfo(p).fileName(); });
@@ -701,12 +695,12 @@ void TestLinkRunner::listDoubleClick() {
 void TestLinkRunner::closeWithoutSaving() {
     LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", ">R30"),
                 cardRecord("q.txt", QRect(100, 400, 300, 150), 1, "Q", "<<<")});
-    const QByteArray before = fileBytes(d.dir() + "a.txt");
+    const QByteArray before = readAll(d.dir() + "a.txt");
     d.clickFile("a.txt");
     QVERIFY(d.desk->isVisible());
     d.clickFile("q.txt");
     QVERIFY(!d.desk->isVisible());
-    QCOMPARE(fileBytes(d.dir() + "a.txt"), before);
+    QCOMPARE(readAll(d.dir() + "a.txt"), before);
     QCOMPARE(d.fake.calls().value(0), QStringLiteral("sound information"));
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+// The floating window's colours for the card colour of the card that shows its flash text.
+
+#include <QColor>
+
+namespace tavlo {
+
+// The colours of the window around its panel and of the panel, by card colour. Olive and
+// maroon set only the panel, so the window keeps the colour it had; a colour outside the table
+// changes neither.
+struct FloatingColours {
+    QColor window;
+    QColor panel;
+    bool panelFilled = true; // false: the panel lets the window's colour show through
+};
+FloatingColours floatingColoursFor(int cardColour, const FloatingColours &current);
+
+} // namespace tavlo
