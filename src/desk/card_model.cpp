@@ -94,7 +94,6 @@ int CardModel::pictureInset() const {
 }
 
 void CardModel::makeFace(DeskCard &c, bool rebuilding) const {
-    const QString text = STANA(c.T, desk_.switches);
     c.face = CardFace{};
     c.face.memo = STANA(c.S2, desk_.switches);
     c.folded = false;
@@ -107,18 +106,28 @@ void CardModel::makeFace(DeskCard &c, bool rebuilding) const {
         c.pictureSource = cardPictureSource(
             desk_.KIJUNDIR, ZETTAI(c.S1, QString(), desk_.KIJUNDIR, desk_.KIJUNDIRBAK));
     c.keepShownPicture = rebuilding;
+    layOutTexts(c, c.XX, CardLayoutOptions::forMaking());
+}
 
-    c.face.texts = splitCardText(c.KS + text);
+CardLayoutInput CardModel::layoutInput(const DeskCard &c, int width, int lines,
+                                       const CardLayoutOptions &options) const {
     CardLayoutInput in;
     in.texts = c.face.texts;
-    in.width = c.XX;
+    in.width = width;
     in.height = c.YY;
     in.hasPicture = !c.S1.isEmpty();
     in.deskHeight = desk_.NOWY;
-    in.lineCount = deskLineCount(text, desk_.NOWX);
+    in.lineCount = lines;
     in.fontFamily = c.face.fontFamily;
-    in.options = CardLayoutOptions::forMaking();
-    c.face.pieces = layoutCardText(in).pieces;
+    in.options = options;
+    return in;
+}
+
+void CardModel::layOutTexts(DeskCard &c, int width, const CardLayoutOptions &options) const {
+    const QString text = STANA(c.T, desk_.switches);
+    c.face.texts = splitCardText(c.KS + text);
+    const int lines = deskLineCount(text, desk_.NOWX);
+    c.face.pieces = layoutCardText(layoutInput(c, width, lines, options)).pieces;
 }
 
 int CardModel::append(const CardRecord &record) {
@@ -218,16 +227,8 @@ void CardModel::recentre(DeskCard &c) const {
 }
 
 void CardModel::relayoutForHeight(DeskCard &c, int lines, int pictureTop) const {
-    CardLayoutInput in;
-    in.texts = c.face.texts;
-    in.width = c.XX;
-    in.height = c.YY;
-    in.hasPicture = !c.S1.isEmpty();
-    in.deskHeight = desk_.NOWY;
-    in.lineCount = lines;
-    in.fontFamily = c.face.fontFamily;
-    in.options = CardLayoutOptions::forResizing();
-    c.face.pieces = layoutCardText(in).pieces;
+    c.face.pieces =
+        layoutCardText(layoutInput(c, c.XX, lines, CardLayoutOptions::forResizing())).pieces;
     c.face.picture = QRect(c.face.picture.x(), pictureTop, qMax(0, c.XX - 4), qMax(0, c.YY - 4));
 }
 
@@ -319,18 +320,8 @@ void CardModel::ALLTEIJI() {
         c.face.memo = STANA(c.S2, desk_.switches);
         if (c.folded)
             continue; // a folded card shows no text until it is opened
-        const QString text = STANA(c.T, desk_.switches);
-        c.face.texts = splitCardText(c.KS + text);
-        CardLayoutInput in;
-        in.texts = c.face.texts;
-        in.width = c.madeWidth;
-        in.height = c.YY;
-        in.hasPicture = !c.S1.isEmpty();
-        in.deskHeight = desk_.NOWY;
-        in.lineCount = deskLineCount(text, desk_.NOWX);
-        in.fontFamily = c.face.fontFamily;
-        in.options = CardLayoutOptions::forReshowing(c.face.pieces[5].pointSize);
-        c.face.pieces = layoutCardText(in).pieces;
+        // Centred on the width the card was made with; the tail keeps the size it had.
+        layOutTexts(c, c.madeWidth, CardLayoutOptions::forReshowing(c.face.pieces[5].pointSize));
     }
     Q_EMIT allChanged();
 }

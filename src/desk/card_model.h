@@ -157,6 +157,10 @@ Q_SIGNALS:
 
 private:
     void makeFace(DeskCard &card, bool rebuilding) const;
+    // The card's texts for the current switches, laid out centred on `width`.
+    void layOutTexts(DeskCard &card, int width, const CardLayoutOptions &options) const;
+    CardLayoutInput layoutInput(const DeskCard &card, int width, int lines,
+                                const CardLayoutOptions &options) const;
     void recentre(DeskCard &card) const;
     void relayoutForHeight(DeskCard &card, int lines, int pictureTop) const;
     int pictureInset() const;
