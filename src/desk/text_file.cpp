@@ -59,14 +59,10 @@ QString textFromFileBytes(QByteArray bytes) {
     return decoder.decode(bytes);
 }
 
-QString joinedLines(const QString &text) {
-    // A line list as the system keeps it: a line end closes a line, so "a\r\n" is the single
-    // line "a" and no empty line follows it.
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
+QStringList textLines(const QString &text) {
+    QStringList lines;
     const qsizetype n = text.size();
     qsizetype begin = 0;
-    bool first = true;
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text.at(i);
@@ -74,19 +70,17 @@ QString joinedLines(const QString &text) {
             ++i;
             continue;
         }
-        if (!first)
-            out += QStringLiteral("\r\n");
-        out += QStringView(text).mid(begin, i - begin);
-        first = false;
+        lines << text.mid(begin, i - begin);
         i += (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ? 2 : 1;
         begin = i;
     }
-    if (begin < n) {
-        if (!first)
-            out += QStringLiteral("\r\n");
-        out += QStringView(text).mid(begin);
-    }
-    return out;
+    if (begin < n)
+        lines << text.mid(begin);
+    return lines;
+}
+
+QString joinedLines(const QString &text) {
+    return textLines(text).join(QStringLiteral("\r\n"));
 }
 
 bool writeFileAtomic(const QString &path, const QByteArray &bytes) {

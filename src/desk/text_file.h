@@ -18,8 +18,11 @@ bool readTextFile(const QString &path, QString *text);
 // The text of a text file's bytes, as readTextFile gives it: one leading BOM skipped, UTF-8
 // decoded, invalid sequences as U+FFFD.
 QString textFromFileBytes(QByteArray bytes);
-// The file's lines (split at CR LF, LF or CR) joined with CR LF. A line end closes a line, so a
-// final line end adds no empty line: "a\r\n" gives "a", "a\n\n" gives "a\r\n".
+// The text's lines as the system keeps them (split at CR LF, lone CR or lone LF). A line end
+// closes a line, so a final line end adds no empty line: "a\r\n" gives {"a"}, "a\n\n" gives
+// {"a", ""}.
+QStringList textLines(const QString &text);
+// textLines joined with CR LF: "a\r\n" gives "a", "a\n\n" gives "a\r\n".
 QString joinedLines(const QString &text);
 
 // Replaces `path` atomically with `bytes`: a hidden temporary file in the same folder (a name

@@ -199,23 +199,7 @@ void locatePicture(NoteDocument &d, const QString &content) {
 } // namespace
 
 QStringList noteLines(const QString &text) {
-    QStringList lines;
-    qsizetype begin = 0;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
-            ++i;
-            continue;
-        }
-        lines << text.mid(begin, i - begin);
-        i += (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ? 2 : 1;
-        begin = i;
-    }
-    if (begin < n)
-        lines << text.mid(begin);
-    return lines;
+    return textLines(text);
 }
 
 QString newNoteText(const QString &bodyPrefix) {

@@ -40,13 +40,6 @@ bool isExistingFile(const QString &path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-// The text's lines as the system keeps them (a final line end adds no empty line).
-QStringList linesOf(const QString &text) {
-    if (text.isEmpty())
-        return {};
-    return joinedLines(text).split(QStringLiteral("\r\n"));
-}
-
 } // namespace
 
 // The viewer's page: asks the viewer before every navigation.
@@ -306,7 +299,7 @@ void WebViewer::printWithNameField() {
     if (!readAddressFile(&page))
         return;
     const QString printPage = ctx_.state.KIJUNDIR + QLatin1String(kPrintPageName);
-    writeTextLines(printPage, linesOf(nameFieldPage(page)));
+    writeTextLines(printPage, textLines(nameFieldPage(page)));
     navigate(printPage);
     printTimer_->start(3000);
 }
