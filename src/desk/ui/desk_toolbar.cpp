@@ -2,7 +2,7 @@
 
 #include "desk/desk_state.h"
 #include "desk/desk_units.h"
-#include "desk/ui/glyph_icon.h"
+#include "desk/glyph_icon.h"
 
 #include <QToolButton>
 #include <QToolTip>

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "desk/ui/glyph_icon.h"
+#include "desk/glyph_icon.h"
 
 #include <QToolButton>
 

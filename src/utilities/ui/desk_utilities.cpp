@@ -2,7 +2,6 @@
 
 #include "app/app_context.h"
 #include "desk/card_model.h"
-#include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"

@@ -1,4 +1,4 @@
-#include "desk/ui/glyph_icon.h"
+#include "desk/glyph_icon.h"
 
 #include <QFont>
 #include <QPainter>
