@@ -9,11 +9,13 @@
 #include "desk/desk_fonts.h"
 #include "desk/editors.h"
 #include "desk/ui/desk_window.h"
+#include "desk/ui/link_runner.h"
 #include "desk/ui/return_window.h"
 #include "desk/ui/splash_window.h"
 #include "images/ui/floating_window.h"
 #include "images/ui/image_viewer.h"
 #include "platform/qt/qt_platform.h"
+#include "utilities/ui/desk_utilities.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -46,6 +48,8 @@ int main(int argc, char **argv) {
     tavlo::ImageViewer imageViewer(context, desk);       // TForm21
     tavlo::FolderChooser folderChooser(context, desk);   // TForm26
     desk.connectWindows({floating, imageViewer, webViewer});
+    tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
+    desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
     QObject::connect(&desk, &tavlo::DeskWindow::movedAside, &returnWindow,
                      &tavlo::ReturnWindow::showAtScreenCorner);
     QObject::connect(&returnWindow, &tavlo::ReturnWindow::closed, &desk,

@@ -30,7 +30,18 @@ public:
     virtual void startPolling() = 0;
     // The desk window's place on the screen.
     virtual QRect deskOnScreen() const = 0;
+    // Enters sub-folder D of the current folder (BBUNKI; D ends with a separator).
+    virtual void BBUNKI(const QString &D) = 0;
 };
+
+// Object names of the desk menu's items, by which other windows find them.
+namespace deskmenu {
+inline constexpr const char *kHelp = "actionHelp";
+inline constexpr const char *kFolderStructure = "actionFolderStructure";
+inline constexpr const char *kCopyToMyDesk = "actionCopyToMyDesk";
+inline constexpr const char *kExportCsv = "actionExportCsv";
+inline constexpr const char *kPrintScreen = "actionPrintScreen";
+} // namespace deskmenu
 
 // Stops the change poll for as long as it lives, however the scope is left.
 class PollPause {

@@ -6,10 +6,12 @@
 #include "background/ui/web_viewer.h"
 #include "desk/editors.h"
 #include "desk/ui/desk_window.h"
+#include "desk/ui/link_runner.h"
 #include "images/ui/floating_window.h"
 #include "images/ui/image_viewer.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
+#include "utilities/ui/desk_utilities.h"
 
 #include <QFile>
 #include <QList>
@@ -59,6 +61,7 @@ struct DeskControlRecorder : DeskControl {
     void stopPolling() override { calls << "stop polling"; }
     void startPolling() override { calls << "start polling"; }
     QRect deskOnScreen() const override { return QRect(0, 0, 1920, 1080); }
+    void BBUNKI(const QString &D) override { calls << "enter " + D; }
 };
 
 struct DeskParts {
@@ -69,6 +72,7 @@ struct DeskParts {
     std::unique_ptr<FloatingWindow> floating; // TForm2
     std::unique_ptr<WebViewer> webViewer;     // TForm6
     std::unique_ptr<ImageViewer> imageViewer; // TForm21
+    std::unique_ptr<DeskUtilities> utilities;
 
     DeskParts() {
         ctx.platform = fake.platform();
@@ -77,8 +81,12 @@ struct DeskParts {
         webViewer = std::make_unique<WebViewer>(ctx, *desk, editors);
         imageViewer = std::make_unique<ImageViewer>(ctx, *desk);
         desk->connectWindows({*floating, *imageViewer, *webViewer});
+        // As main() builds and connects them.
+        utilities = std::make_unique<DeskUtilities>(ctx, *desk, *desk);
+        desk->links().exportCsv = [this] { utilities->CSV1Click(); };
     }
     ~DeskParts() {
+        utilities.reset();
         desk.reset(); // its parts hold the other windows
         imageViewer.reset();
         webViewer.reset();

@@ -49,7 +49,7 @@ struct UtilityDesk : DeskParts {
         desk->start(QRect(QPoint(0, 0), screen), false);
         fake.clearCalls();
     }
-    DeskUtilities &util() { return desk->utilities(); }
+    DeskUtilities &util() { return *utilities; }
     QString dir() const { return tmp.path() + '/'; }
     QAction *menuItem(const QString &text) {
         for (QAction *a : desk->deskMenu()->actions())

@@ -16,7 +16,6 @@
 #include "images/picture_windows.h"
 #include "images/screen_print.h"
 #include "platform/outside_programs.h"
-#include "utilities/ui/desk_utilities.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,7 +110,6 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
         links_->listDoubleClick(background_->listFolder(), item ? item->text() : QString());
     });
     poller_ = std::make_unique<ChangePoller>(*this, ctx_, windows.flash, windows.pages);
-    utilities_ = std::make_unique<DeskUtilities>(*this, ctx_);
 }
 
 DeskWindow::~DeskWindow() = default;
@@ -145,9 +143,9 @@ void DeskWindow::buildMenu() {
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    item(PopupMenu2_, "HELP", kHelpAction);
-    item(PopupMenu2_, "フォルダ構成", kFolderStructureAction);
-    item(PopupMenu2_, "フォルダ→【マイデスク】[>DL]", kCopyToMyDeskAction);
+    item(PopupMenu2_, "HELP", deskmenu::kHelp);
+    item(PopupMenu2_, "フォルダ構成", deskmenu::kFolderStructure);
+    item(PopupMenu2_, "フォルダ→【マイデスク】[>DL]", deskmenu::kCopyToMyDesk);
     QMenu *frame = PopupMenu2_->addMenu(QStringLiteral("   ウィンドウ形式の変更"));
     frame->setObjectName(QStringLiteral("windowStyleMenu"));
     connect(item(frame, "ボーダーつき画面", "actionBordered"), &QAction::triggered, this,
@@ -156,9 +154,9 @@ void DeskWindow::buildMenu() {
             [this] { setBordered(false); });
     connect(item(PopupMenu2_, "全ての☆を消す", "actionClearMarks"), &QAction::triggered, this,
             &DeskWindow::N01Click);
-    item(PopupMenu2_, "カード情報をCSV保存[>CSV]", kExportCsvAction);
-    connect(item(PopupMenu2_, "画面を印刷[>PRN]", kPrintScreenAction), &QAction::triggered, this,
-            &DeskWindow::printScreen);
+    item(PopupMenu2_, "カード情報をCSV保存[>CSV]", deskmenu::kExportCsv);
+    connect(item(PopupMenu2_, "画面を印刷[>PRN]", deskmenu::kPrintScreen), &QAction::triggered,
+            this, &DeskWindow::printScreen);
     connect(item(PopupMenu2_, "すべて保存", "actionSaveAll"), &QAction::triggered, this,
             [this] { saving_->ZENBU(); });
     connect(item(PopupMenu2_, "保存しないで終了[<<]", "actionCloseWithoutSaving"),
@@ -324,6 +322,10 @@ void DeskWindow::startPolling() {
 
 QRect DeskWindow::deskOnScreen() const {
     return QRect(mapToGlobal(QPoint(0, 0)), size());
+}
+
+void DeskWindow::BBUNKI(const QString &D) {
+    links_->BBUNKI(D);
 }
 
 void DeskWindow::printScreen() {

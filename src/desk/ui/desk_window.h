@@ -25,7 +25,6 @@ class CardPointer;
 class DeskSaving;
 class LinkRunner;
 class ChangePoller;
-class DeskUtilities;
 class Editors;
 class FlashWindow;
 class PictureViewer;
@@ -73,6 +72,7 @@ public:
     void stopPolling() override;
     void startPolling() override;
     QRect deskOnScreen() const override;
+    void BBUNKI(const QString &D) override;
 
     // Toolbar and menu actions.
     void backOrHome(Qt::MouseButton button); // SpeedButton7
@@ -110,19 +110,12 @@ public:
     DeskSaving &saving() { return *saving_; }
     LinkRunner &links() { return *links_; }
     ChangePoller &poller() { return *poller_; } // Timer2, the change poll
-    // CSV export, folder report, note folders and help.
-    DeskUtilities &utilities() { return *utilities_; }
     DeskToolbar &toolbar() { return *toolbar_; }
     PictureLayer &pictureLayer() { return *Image1_; }
     QWidget *deskPanel() const { return Panel2_; }
     QMenu *deskMenu() const { return PopupMenu2_; }
-    // A desk menu item by its object name (the k...Action names below).
+    // A desk menu item by its object name (deskmenu::k... in desk_control.h).
     QAction *deskMenuAction(const char *objectName) const;
-    static constexpr const char *kHelpAction = "actionHelp";
-    static constexpr const char *kFolderStructureAction = "actionFolderStructure";
-    static constexpr const char *kCopyToMyDeskAction = "actionCopyToMyDesk";
-    static constexpr const char *kExportCsvAction = "actionExportCsv";
-    static constexpr const char *kPrintScreenAction = "actionPrintScreen";
     Toast &toast() { return *toast_; }
 
 Q_SIGNALS:
@@ -168,7 +161,6 @@ private:
     std::unique_ptr<CardPointer> pointer_;
     std::unique_ptr<LinkRunner> links_;
     std::unique_ptr<ChangePoller> poller_;
-    std::unique_ptr<DeskUtilities> utilities_;
 };
 using TForm1 = DeskWindow;
 

@@ -49,7 +49,7 @@ LinkRunner::LinkRunner(DeskWindow &desk, AppContext &context, CardModel &cards, 
     : desk_(desk), ctx_(context), cards_(cards), files_(files), saving_(saving), editors_(editors),
       pictures_(pictures), pages_(pages) {
     // The desk menu's copy of the current folder to the desktop.
-    connect(desk_.deskMenuAction(DeskWindow::kCopyToMyDeskAction), &QAction::triggered, this,
+    connect(desk_.deskMenuAction(deskmenu::kCopyToMyDesk), &QAction::triggered, this,
             [this] {
                 if (!ctx_.state.BUSY)
                     FDL(ctx_.state.KIJUNDIR, kMyDeskFolderName);

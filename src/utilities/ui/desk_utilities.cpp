@@ -2,9 +2,7 @@
 
 #include "app/app_context.h"
 #include "desk/card_model.h"
-#include "desk/ui/desk_toolbar.h"
-#include "desk/ui/desk_window.h"
-#include "desk/ui/link_runner.h"
+#include "desk/desk_control.h"
 #include "platform/outside_programs.h"
 #include "utilities/csv_export.h"
 #include "utilities/ui/folder_report_window.h"
@@ -18,27 +16,28 @@
 
 namespace tavlo {
 
-DeskUtilities::DeskUtilities(DeskWindow &desk, AppContext &context)
-    : QObject(nullptr), desk_(desk), ctx_(context), system_(SystemSettings::load()) {
+DeskUtilities::DeskUtilities(AppContext &context, DeskControl &desk, QWidget &deskWindow)
+    : QObject(nullptr), ctx_(context), desk_(desk), window_(deskWindow),
+      system_(SystemSettings::load()) {
     buildNotesMenu();
-    TForm22_ = std::make_unique<FolderReportWindow>(ctx_, &desk_);
+    TForm22_ = new FolderReportWindow(ctx_, &window_);
     TForm22_->setWindowFlag(Qt::Dialog);
 
-    connect(desk_.deskMenuAction(DeskWindow::kHelpAction), &QAction::triggered, this,
-            &DeskUtilities::HELPClick);
-    connect(desk_.deskMenuAction(DeskWindow::kFolderStructureAction), &QAction::triggered, this,
+    const auto item = [this](const char *name) {
+        return window_.findChild<QAction *>(QString::fromLatin1(name));
+    };
+    connect(item(deskmenu::kHelp), &QAction::triggered, this, &DeskUtilities::HELPClick);
+    connect(item(deskmenu::kFolderStructure), &QAction::triggered, this,
             &DeskUtilities::FolderStructureClick);
-    connect(desk_.deskMenuAction(DeskWindow::kExportCsvAction), &QAction::triggered, this,
-            &DeskUtilities::CSV1Click);
-    connect(desk_.toolbar().SpeedButton16, &QToolButton::clicked, this,
-            &DeskUtilities::SpeedButton16Click);
-    desk_.links().exportCsv = [this] { CSV1Click(); };
+    connect(item(deskmenu::kExportCsv), &QAction::triggered, this, &DeskUtilities::CSV1Click);
+    connect(window_.findChild<QToolButton *>(QStringLiteral("SpeedButton16")),
+            &QToolButton::clicked, this, &DeskUtilities::SpeedButton16Click);
 }
 
 DeskUtilities::~DeskUtilities() = default;
 
 void DeskUtilities::buildNotesMenu() {
-    notesMenu_ = new QMenu(&desk_);
+    notesMenu_ = new QMenu(&window_);
     notesMenu_->setObjectName(QStringLiteral("notesMenu"));
     for (int g = 0; g <= 6; ++g) {
         QMenu *group = notesMenu_->addMenu(QString::number(g));
@@ -59,7 +58,7 @@ void DeskUtilities::CSV1Click() {
     const CsvWriteResult result = writeCardCsv(ctx_.platform.clock->now(), st, ctx_.cards);
     lastCsv_ = result.path;
     if (!result.ok)
-        ctx_.platform.dialogs->error(&desk_, QStringLiteral("tavlo"),
+        ctx_.platform.dialogs->error(&window_, QStringLiteral("tavlo"),
                                      QStringLiteral("CSVファイルを保存できません。\n") +
                                          QDir::toNativeSeparators(result.path) + QLatin1Char('\n') +
                                          result.error);
@@ -88,13 +87,13 @@ void DeskUtilities::HELPClick() {
 void DeskUtilities::SpeedButton16Click() {
     if (ctx_.state.BUSY)
         return;
-    notesMenu_->popup(QCursor::pos() + QPoint(-150, 0) + desk_.pos());
+    notesMenu_->popup(QCursor::pos() + QPoint(-150, 0) + desk_.deskOnScreen().topLeft());
 }
 
 void DeskUtilities::noteFolderChosen(const QString &nn) {
     if (ctx_.state.BUSY)
         return;
-    desk_.links().BBUNKI(QStringLiteral("備考") + nn + QLatin1Char('/'));
+    desk_.BBUNKI(QStringLiteral("備考") + nn + QLatin1Char('/'));
 }
 
 } // namespace tavlo

@@ -1,8 +1,8 @@
 #pragma once
 // The desk's small services: the card information as CSV (CSV1Click, also the link ">CSV"),
 // the folder report ("フォルダ構成", TForm22), the note-folder menu of the "備考" button and
-// help ("HELP"). Owned by the desk window; it connects itself to the desk menu, the toolbar
-// button and the link interpreter.
+// help ("HELP"). Built by main() after the desk; it connects itself to the desk menu's items and
+// the toolbar's "備考" button, found in the desk window by their object names.
 
 #include "platform/system_settings.h"
 
@@ -12,17 +12,18 @@
 #include <memory>
 
 class QMenu;
+class QWidget;
 
 namespace tavlo {
 
 struct AppContext;
-class DeskWindow;
+class DeskControl;
 class FolderReportWindow;
 
 class DeskUtilities : public QObject {
     Q_OBJECT
 public:
-    DeskUtilities(DeskWindow &desk, AppContext &context);
+    DeskUtilities(AppContext &context, DeskControl &desk, QWidget &deskWindow);
     ~DeskUtilities() override;
 
     // The system settings (the help web page); loaded from the user's settings by default.
@@ -50,11 +51,12 @@ public:
 private:
     void buildNotesMenu();
 
-    DeskWindow &desk_;
     AppContext &ctx_;
+    DeskControl &desk_;
+    QWidget &window_;
     SystemSettings system_;
     QMenu *notesMenu_ = nullptr;
-    std::unique_ptr<FolderReportWindow> TForm22_;
+    FolderReportWindow *TForm22_; // a child of the desk window, which owns it
     QString lastCsv_;
 };
 

@@ -236,7 +236,7 @@ void TestDeskWindow::printScreen() {
     page.offsetY = 36;
     f.fake.answerPrint(accept, page);
     f.st().BUSY = busy;
-    f.desk->deskMenuAction(DeskWindow::kPrintScreenAction)->trigger();
+    f.desk->deskMenuAction(deskmenu::kPrintScreen)->trigger();
     f.st().BUSY = false;
     if (busy) {
         f.fake.advance(1000);
