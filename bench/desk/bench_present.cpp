@@ -1,5 +1,7 @@
 // Presenting a folder: making the on-screen cards of N card files, against only reading and
-// parsing the same files in the same run (the floor presentation cannot go below).
+// parsing the same files in the same run (the floor presentation cannot go below). A folder of
+// picture cards is also set against decoding its thumbnails whole with libjpeg, which is what
+// showing them cost before cards decoded only the size they show.
 //
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build/bench/desk/bench_present
 
@@ -10,11 +12,13 @@
 #include "desk/text_file.h"
 #include "desk/ui/card_views.h"
 #include "images/bitmap.h"
+#include "images/jpeg_codec.h"
 #include "images/picture_files.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -53,6 +57,21 @@ double readOnlyMs(const QString &dir) {
     return t.nsecsElapsed() / 1e6;
 }
 
+// Reads and decodes every thumbnail of the folder at full scale.
+double fullDecodeMs(const QString &dir) {
+    QElapsedTimer t;
+    t.start();
+    const QStringList names = QDir(dir + "/NAIL").entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    int decoded = 0;
+    for (const QString &n : names) {
+        QFile file(dir + "/NAIL/" + n);
+        if (file.open(QIODevice::ReadOnly) && decodeJpeg(file.readAll()).ok())
+            ++decoded;
+    }
+    Q_ASSERT(decoded == names.size());
+    return t.nsecsElapsed() / 1e6;
+}
+
 double presentMs(const QString &dir) {
     QWidget panel;
     panel.resize(1920, 1080);
@@ -80,13 +99,18 @@ void run(const char *label, int count, bool pictures) {
     QTemporaryDir tmp;
     makeFolder(tmp.path(), count, pictures);
     readOnlyMs(tmp.path()); // warm the file cache
-    double best[2] = {1e18, 1e18};
+    double best[3] = {1e18, 1e18, 1e18};
     for (int round = 0; round < 3; ++round) {
         best[0] = std::min(best[0], readOnlyMs(tmp.path()));
         best[1] = std::min(best[1], presentMs(tmp.path()));
+        if (pictures)
+            best[2] = std::min(best[2], fullDecodeMs(tmp.path()));
     }
     std::printf("%-32s read+parse %8.1f ms   present %8.1f ms   ratio %6.1f\n", label, best[0],
                 best[1], best[1] / best[0]);
+    if (pictures)
+        std::printf("%-32s full-scale decode of the thumbnails %8.1f ms   present/decode %6.2fx\n",
+                    label, best[2], best[1] / best[2]);
 }
 
 } // namespace

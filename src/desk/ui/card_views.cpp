@@ -13,8 +13,9 @@ namespace tavlo {
 
 namespace {
 
-QPixmap loadCardPixmap(const QString &path, bool transparent) {
-    const DecodeResult decoded = loadPicture(path);
+// Decoded only as large as the area it is stretched over needs (a JPEG at a reduced scale).
+QPixmap loadCardPixmap(const QString &path, QSize area, bool transparent, int *denominator) {
+    const DecodeResult decoded = loadPictureCovering(path, area, denominator);
     if (!decoded.ok())
         return QPixmap();
     QPixmap pixmap = QPixmap::fromImage(bitmapToQImage(decoded.bitmap));
@@ -49,15 +50,24 @@ CardHit CardView::hitAt(QPoint bodyPoint) const {
 }
 
 void CardView::loadPicture(const DeskCard &c) {
-    if (c.pictureSerial == pictureSerial_)
+    const QSize area = c.face.picture.size();
+    const bool sameFile = c.pictureSerial == pictureSerial_;
+    // A picture decoded reduced is read again once its card grows beyond it.
+    const bool tooSmall = pictureDenominator_ > 1 && !picture_.isNull() &&
+                          (picture_.width() < area.width() || picture_.height() < area.height());
+    if (sameFile && !tooSmall)
         return;
     pictureSerial_ = c.pictureSerial;
-    const QPixmap pixmap = c.pictureSource.isEmpty()
-                               ? QPixmap()
-                               : loadCardPixmap(c.pictureSource, isTransparentCardColour(c.P));
-    // A rebuild whose picture is missing keeps what was shown.
-    if (!pixmap.isNull() || !c.keepShownPicture) {
+    int denominator = 1;
+    const QPixmap pixmap =
+        c.pictureSource.isEmpty()
+            ? QPixmap()
+            : loadCardPixmap(c.pictureSource, area, isTransparentCardColour(c.P), &denominator);
+    // A rebuild whose picture is missing keeps what was shown; so does a card grown while its
+    // file went away.
+    if (!pixmap.isNull() || (!sameFile && !c.keepShownPicture)) {
         picture_ = pixmap;
+        pictureDenominator_ = denominator;
         scaled_ = QPixmap();
     }
 }

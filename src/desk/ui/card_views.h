@@ -44,8 +44,9 @@ private:
     const CardModel &model_;
     int position_;
     int pictureSerial_ = -1;
-    QPixmap picture_;        // as read (with its transparency mask)
-    mutable QPixmap scaled_; // stretched to the picture's area
+    QPixmap picture_;            // as read (with its transparency mask)
+    int pictureDenominator_ = 1; // picture_ is 1/n of its file's size
+    mutable QPixmap scaled_;     // stretched to the picture's area
     QSize maskSize_;
     int paletteColour_ = -1; // the card colour the palette was made for
     bool masked_ = false;
