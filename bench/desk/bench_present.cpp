@@ -27,18 +27,38 @@ using namespace tavlo;
 
 namespace {
 
-void makeFolder(const QString &dir, int count, bool pictures) {
-    if (pictures) {
+enum class Pictures { None, Flat, Textured };
+
+// A thumbnail with the fine detail of a photograph: libjpeg's entropy decoding, which no
+// reduction saves, then weighs as it does for real pictures.
+Bitmap texturedPicture(int seed) {
+    Bitmap b(800, 600);
+    std::uint32_t state = 2654435761u * std::uint32_t(seed + 1);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int grain = int(state >> 27); // 0..31
+            b.setPixel(x, y,
+                       Bgr{std::uint8_t(x * 200 / 800 + grain), std::uint8_t(y * 200 / 600 + grain),
+                           std::uint8_t((x + y + seed * 7) % 200 + grain)});
+        }
+    return b;
+}
+
+void makeFolder(const QString &dir, int count, Pictures pictures) {
+    if (pictures != Pictures::None) {
         QDir(dir).mkpath("NAIL");
         for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("p%1.jpg").arg(i);
-            Bitmap b(800, 600, Bgr{std::uint8_t(i), 120, 200});
+            const Bitmap b = pictures == Pictures::Flat
+                                 ? Bitmap(800, 600, Bgr{std::uint8_t(i), 120, 200})
+                                 : texturedPicture(i);
             savePicture(b, dir + "/NAIL/~" + name);
         }
     }
     for (int i = 0; i < count; ++i) {
         CardRecord r = bench::benchCard(i);
-        r.S1 = pictures ? QStringLiteral("p%1.jpg").arg(i) : QString();
+        r.S1 = pictures != Pictures::None ? QStringLiteral("p%1.jpg").arg(i) : QString();
         bench::writeBenchCard(dir + '/', r, i);
     }
 }
@@ -95,9 +115,10 @@ double presentMs(const QString &dir) {
     return t.nsecsElapsed() / 1e6;
 }
 
-void run(const char *label, int count, bool pictures) {
+void run(const char *label, int count, Pictures kind) {
+    const bool pictures = kind != Pictures::None;
     QTemporaryDir tmp;
-    makeFolder(tmp.path(), count, pictures);
+    makeFolder(tmp.path(), count, kind);
     readOnlyMs(tmp.path()); // warm the file cache
     double best[3] = {1e18, 1e18, 1e18};
     for (int round = 0; round < 3; ++round) {
@@ -118,7 +139,8 @@ void run(const char *label, int count, bool pictures) {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     installFontSubstitutes();
-    run("1000 cards without pictures", 1000, false);
-    run("100 cards with 600-px thumbnails", 100, true);
+    run("1000 cards without pictures", 1000, Pictures::None);
+    run("100 cards with 600-px thumbnails", 100, Pictures::Flat);
+    run("100 cards, photo-like thumbnails", 100, Pictures::Textured);
     return 0;
 }
