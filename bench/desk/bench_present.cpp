@@ -111,6 +111,7 @@ double presentMs(const QString &dir) {
     QElapsedTimer t;
     t.start();
     files.PANELLOAD();
+    views.waitForPictures(); // until every card shows its picture
     QCoreApplication::processEvents();
     return t.nsecsElapsed() / 1e6;
 }

@@ -55,8 +55,11 @@ struct Desk {
     }
     const DeskCard &at(int i) const { return cards.at(i); }
     CardView *view(int i) const { return views.view(i); }
-    // What the desk shows, as pixels of the panel.
-    QImage shown() { return panel.grab().toImage(); }
+    // What the desk shows once every picture has been decoded, as pixels of the panel.
+    QImage shown() {
+        views.waitForPictures();
+        return panel.grab().toImage();
+    }
 };
 
 void writeJpeg(const QString &path, int w, int h, Bgr colour) {
@@ -103,6 +106,8 @@ private Q_SLOTS:
     void pictureMatchesWholeDecode();
     void grownCardReadsPictureAgain();
     void transparentPictureMasksBottomLeftColour();
+    void picturesDecodedMeanwhileLandRight_data();
+    void picturesDecodedMeanwhileLandRight();
     void peelCardFolds();
     void switchesRepresentTexts();
     void sizeItems_data();
@@ -306,6 +311,57 @@ void TestCardViews::transparentPictureMasksBottomLeftColour() {
     QVERIFY(showsColour(shown, QRect(100 + 100, 100 + 75, 4, 4), QColor(255, 0, 0)));
     // A white card shows its picture's white frame.
     QVERIFY(showsColour(shown, QRect(400 + 12, 100 + 12, 2, 2), QColor(255, 255, 255)));
+}
+
+void TestCardViews::picturesDecodedMeanwhileLandRight_data() {
+    // What happens to card 0 before any of its pictures has been decoded.
+    QTest::addColumn<QString>("rebuiltTo"); // empty: not rebuilt
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QColor>("expected"); // what its picture area shows at last
+    QTest::newRow("plain") << QString() << false << QColor(0, 0, 255);
+    // The large noisy picture takes long: the small green one arrives first and stays.
+    QTest::newRow("rebuilt to another picture") << "green.jpg" << false << QColor(0, 255, 0);
+    // The picture asked for before the rebuild is the one shown before it.
+    QTest::newRow("rebuilt to a missing picture") << "gone.jpg" << false << QColor(0, 0, 255);
+    QTest::newRow("rebuilt without picture") << "" << false << QColor(0, 0, 255);
+    QTest::newRow("removed") << QString() << true << QColor();
+}
+
+void TestCardViews::picturesDecodedMeanwhileLandRight() {
+    QFETCH(QString, rebuiltTo);
+    QFETCH(bool, removed);
+    QFETCH(QColor, expected);
+    Desk d;
+    // Blue with noise too faint to see but costly to decode.
+    Bitmap slow(2400, 1800);
+    std::uint32_t state = 7;
+    for (int y = 0; y < slow.height(); ++y)
+        for (int x = 0; x < slow.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            slow.setPixel(x, y, Bgr{std::uint8_t(250 + (state >> 30)), 0, 0});
+        }
+    QCOMPARE(savePicture(slow, d.tmp.filePath("blue.jpg")), ImageStatus::Ok);
+    writeJpeg(d.tmp.filePath("green.jpg"), 16, 16, Bgr{0, 255, 0});
+    d.make("blue.jpg", QRect(0, 0, 104, 84), 1, 1, 1, "");
+    d.make(QString(), QRect(200, 0, 104, 84), 4, 1, 1, ""); // a neighbour that stays
+    if (!rebuiltTo.isNull()) {
+        CardRecord changed = d.at(0);
+        changed.S1 = rebuiltTo;
+        d.files.PanelMake2(0, changed);
+    }
+    if (removed)
+        d.cards.remove(0);
+    const QImage shown = d.shown();
+    if (removed) {
+        QCOMPARE(d.views.count(), 1);
+        QCOMPARE(shown.pixelColor(50, 40), kPanelNavy);
+        QCOMPARE(shown.pixelColor(250, 40), QColor(255, 255, 0));
+        return;
+    }
+    const QColor c = shown.pixelColor(50, 40);
+    QVERIFY2(qAbs(c.red() - expected.red()) < 8 && qAbs(c.green() - expected.green()) < 8 &&
+                 qAbs(c.blue() - expected.blue()) < 8,
+             qPrintable(c.name()));
 }
 
 void TestCardViews::peelCardFolds() {
