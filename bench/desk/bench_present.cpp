@@ -1,5 +1,7 @@
 // Presenting a folder: making the on-screen cards of N card files, against only reading and
-// parsing the same files in the same run (the floor presentation cannot go below).
+// parsing the same files in the same run (the floor presentation cannot go below). A folder of
+// picture cards is also set against decoding its thumbnails whole with libjpeg, which is what
+// showing them cost before cards decoded only the size they show.
 //
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build/bench/desk/bench_present
 
@@ -10,11 +12,13 @@
 #include "desk/text_file.h"
 #include "desk/ui/card_views.h"
 #include "images/bitmap.h"
+#include "images/jpeg_codec.h"
 #include "images/picture_files.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -23,18 +27,38 @@ using namespace tavlo;
 
 namespace {
 
-void makeFolder(const QString &dir, int count, bool pictures) {
-    if (pictures) {
+enum class Pictures { None, Flat, Textured };
+
+// A thumbnail with the fine detail of a photograph: libjpeg's entropy decoding, which no
+// reduction saves, then weighs as it does for real pictures.
+Bitmap texturedPicture(int seed) {
+    Bitmap b(800, 600);
+    std::uint32_t state = 2654435761u * std::uint32_t(seed + 1);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int grain = int(state >> 27); // 0..31
+            b.setPixel(x, y,
+                       Bgr{std::uint8_t(x * 200 / 800 + grain), std::uint8_t(y * 200 / 600 + grain),
+                           std::uint8_t((x + y + seed * 7) % 200 + grain)});
+        }
+    return b;
+}
+
+void makeFolder(const QString &dir, int count, Pictures pictures) {
+    if (pictures != Pictures::None) {
         QDir(dir).mkpath("NAIL");
         for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("p%1.jpg").arg(i);
-            Bitmap b(800, 600, Bgr{std::uint8_t(i), 120, 200});
+            const Bitmap b = pictures == Pictures::Flat
+                                 ? Bitmap(800, 600, Bgr{std::uint8_t(i), 120, 200})
+                                 : texturedPicture(i);
             savePicture(b, dir + "/NAIL/~" + name);
         }
     }
     for (int i = 0; i < count; ++i) {
         CardRecord r = bench::benchCard(i);
-        r.S1 = pictures ? QStringLiteral("p%1.jpg").arg(i) : QString();
+        r.S1 = pictures != Pictures::None ? QStringLiteral("p%1.jpg").arg(i) : QString();
         bench::writeBenchCard(dir + '/', r, i);
     }
 }
@@ -50,6 +74,21 @@ double readOnlyMs(const QString &dir) {
             records += int(parseCardText(joinedLines(text)).size());
     }
     Q_ASSERT(records == names.size());
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Reads and decodes every thumbnail of the folder at full scale.
+double fullDecodeMs(const QString &dir) {
+    QElapsedTimer t;
+    t.start();
+    const QStringList names = QDir(dir + "/NAIL").entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    int decoded = 0;
+    for (const QString &n : names) {
+        QFile file(dir + "/NAIL/" + n);
+        if (file.open(QIODevice::ReadOnly) && decodeJpeg(file.readAll()).ok())
+            ++decoded;
+    }
+    Q_ASSERT(decoded == names.size());
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -72,21 +111,28 @@ double presentMs(const QString &dir) {
     QElapsedTimer t;
     t.start();
     files.PANELLOAD();
+    views.waitForPictures(); // until every card shows its picture
     QCoreApplication::processEvents();
     return t.nsecsElapsed() / 1e6;
 }
 
-void run(const char *label, int count, bool pictures) {
+void run(const char *label, int count, Pictures kind) {
+    const bool pictures = kind != Pictures::None;
     QTemporaryDir tmp;
-    makeFolder(tmp.path(), count, pictures);
+    makeFolder(tmp.path(), count, kind);
     readOnlyMs(tmp.path()); // warm the file cache
-    double best[2] = {1e18, 1e18};
+    double best[3] = {1e18, 1e18, 1e18};
     for (int round = 0; round < 3; ++round) {
         best[0] = std::min(best[0], readOnlyMs(tmp.path()));
         best[1] = std::min(best[1], presentMs(tmp.path()));
+        if (pictures)
+            best[2] = std::min(best[2], fullDecodeMs(tmp.path()));
     }
     std::printf("%-32s read+parse %8.1f ms   present %8.1f ms   ratio %6.1f\n", label, best[0],
                 best[1], best[1] / best[0]);
+    if (pictures)
+        std::printf("%-32s full-scale decode of the thumbnails %8.1f ms   present/decode %6.2fx\n",
+                    label, best[2], best[1] / best[2]);
 }
 
 } // namespace
@@ -94,7 +140,8 @@ void run(const char *label, int count, bool pictures) {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     installFontSubstitutes();
-    run("1000 cards without pictures", 1000, false);
-    run("100 cards with 600-px thumbnails", 100, true);
+    run("1000 cards without pictures", 1000, Pictures::None);
+    run("100 cards with 600-px thumbnails", 100, Pictures::Flat);
+    run("100 cards, photo-like thumbnails", 100, Pictures::Textured);
     return 0;
 }

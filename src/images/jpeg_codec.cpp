@@ -70,6 +70,7 @@ struct DecodeTarget {
     Bitmap *bitmap; // sized by decodeInto's callback once the header is known
     ImageStatus status;
     unsigned char *line; // one scan line for CMYK input, malloc'ed
+    int denominator;     // the reduction used
 };
 
 // Allocates the bitmap for the header's size; separate so that no Bitmap temporary lives in the
@@ -103,7 +104,7 @@ void cmykToBgr(const unsigned char *cmyk, std::uint8_t *bgr, int width, bool inv
     }
 }
 
-void decodeInto(const unsigned char *data, unsigned long size, DecodeTarget *target) {
+void decodeInto(const unsigned char *data, unsigned long size, QSize cover, DecodeTarget *target) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     cinfo.err = &err.pub;
@@ -120,6 +121,18 @@ void decodeInto(const unsigned char *data, unsigned long size, DecodeTarget *tar
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    if (cover.isValid() && !cover.isEmpty()) {
+        // The whole picture must be allowed, whatever size it is shown at.
+        if (!bitmapSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+            target->status = ImageStatus::TooLarge;
+            jpeg_destroy_decompress(&cinfo);
+            return;
+        }
+        target->denominator =
+            jpegScaleDenominator(QSize(int(cinfo.image_width), int(cinfo.image_height)), cover);
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = unsigned(target->denominator);
+    }
     jpeg_calc_output_dimensions(&cinfo);
     if (!allocateTarget(target, cinfo.output_width, cinfo.output_height)) {
         jpeg_destroy_decompress(&cinfo);
@@ -457,17 +470,47 @@ bool JpegRowReader::finish() {
     return true;
 }
 
-DecodeResult decodeJpeg(const QByteArray &data) {
+int jpegScaleDenominator(QSize picture, QSize area) {
+    if (picture.isEmpty() || area.isEmpty())
+        return 1;
+    // libjpeg rounds each reduced side up.
+    const auto covers = [&](int denominator) {
+        return (qint64(picture.width()) + denominator - 1) / denominator >= area.width() &&
+               (qint64(picture.height()) + denominator - 1) / denominator >= area.height();
+    };
+    for (int denominator : {8, 4, 2})
+        if (covers(denominator))
+            return denominator;
+    return 1;
+}
+
+namespace {
+
+DecodeResult decodeJpegData(const QByteArray &data, QSize cover, int *denominator) {
+    if (denominator)
+        *denominator = 1;
     if (data.isEmpty())
         return DecodeResult::failure(ImageStatus::Corrupt);
     Bitmap bitmap;
-    DecodeTarget target{&bitmap, ImageStatus::Ok, nullptr};
+    DecodeTarget target{&bitmap, ImageStatus::Ok, nullptr, 1};
     decodeInto(reinterpret_cast<const unsigned char *>(data.constData()),
-               static_cast<unsigned long>(data.size()), &target);
+               static_cast<unsigned long>(data.size()), cover, &target);
     std::free(target.line);
     if (target.status != ImageStatus::Ok)
         return DecodeResult::failure(target.status);
+    if (denominator)
+        *denominator = target.denominator;
     return {std::move(bitmap), ImageStatus::Ok};
+}
+
+} // namespace
+
+DecodeResult decodeJpeg(const QByteArray &data) {
+    return decodeJpegData(data, QSize(), nullptr);
+}
+
+DecodeResult decodeJpegCovering(const QByteArray &data, QSize area, int *denominator) {
+    return decodeJpegData(data, area, denominator);
 }
 
 QByteArray encodeJpeg(const Bitmap &bitmap, int quality) {

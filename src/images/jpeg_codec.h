@@ -4,6 +4,7 @@
 #include "images/image_status.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -18,6 +19,17 @@ inline constexpr int kJpegQualityNote = 90;
 // Decodes a JPEG held in memory. Truncated or damaged data gives Corrupt, a picture over the
 // pixel limit TooLarge; nothing is allocated for the pixels before the size is checked.
 DecodeResult decodeJpeg(const QByteArray &data);
+
+// libjpeg decodes a picture at 1/1, 1/2, 1/4 or 1/8 of its size (each side rounded up) for
+// little more than the cost of the smaller picture. The largest such denominator whose output
+// still covers `area` in both directions; 1 when the area is empty or larger than a half.
+int jpegScaleDenominator(QSize picture, QSize area);
+
+// Decodes at the smallest of those sizes that covers `area` (see jpegScaleDenominator), with
+// the same colours a full decode gives at that size; an invalid or empty area decodes whole.
+// Refuses a picture over the pixel limit by its full size, like decodeJpeg. `denominator`, when
+// given, receives the reduction used.
+DecodeResult decodeJpegCovering(const QByteArray &data, QSize area, int *denominator = nullptr);
 
 // Encodes the bitmap as a baseline JPEG of the given quality (1..100). Empty on failure.
 QByteArray encodeJpeg(const Bitmap &bitmap, int quality);

@@ -49,15 +49,22 @@ QString lowerExtension(const QString &path) {
     return path.mid(dot).toLower();
 }
 
-DecodeResult loadPicture(const QString &path) {
+namespace {
+
+DecodeResult loadPictureFile(const QString &path, QSize cover, int *denominator) {
+    if (denominator)
+        *denominator = 1;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return DecodeResult::failure(ImageStatus::NotFound);
     if (info.size() > kMaxPictureFileBytes)
         return DecodeResult::failure(ImageStatus::TooLarge);
     const QString ext = lowerExtension(path);
-    if (ext == u".jpg" || ext == u".jpeg") {
+    const bool jpeg = ext == u".jpg" || ext == u".jpeg";
+    const bool reduced = jpeg && cover.isValid() && !cover.isEmpty();
+    if (jpeg && !reduced) {
         // A picture over the pixel limit is refused from its header, before its file is read.
+        // A reduced decode checks the header in memory: its file is read once.
         const JpegRowReader header(path);
         if (header.status() == ImageStatus::Ok &&
             !bitmapSizeAllowed(header.width(), header.height()))
@@ -69,13 +76,25 @@ DecodeResult loadPicture(const QString &path) {
     const QByteArray data = file.readAll();
     file.close();
 
-    if (ext == u".jpg" || ext == u".jpeg")
+    if (reduced)
+        return decodeJpegCovering(data, cover, denominator);
+    if (jpeg)
         return decodeJpeg(data);
     if (ext == u".bmp")
         return decodeBmp(data);
     if (ext == u".png" || ext == u".gif")
         return decodeWithQImage(data);
     return DecodeResult::failure(ImageStatus::Unsupported);
+}
+
+} // namespace
+
+DecodeResult loadPicture(const QString &path) {
+    return loadPictureFile(path, QSize(), nullptr);
+}
+
+DecodeResult loadPictureCovering(const QString &path, QSize area, int *denominator) {
+    return loadPictureFile(path, area, denominator);
 }
 
 ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuality) {

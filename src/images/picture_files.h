@@ -6,6 +6,7 @@
 #include "images/image_status.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 namespace tavlo {
@@ -15,6 +16,12 @@ QString lowerExtension(const QString &path);
 
 // Decodes the picture file `path`. Files over the pixel limit are refused before decoding.
 DecodeResult loadPicture(const QString &path);
+
+// Decodes the picture file `path` for showing it stretched over `area`: a JPEG at the smallest
+// reduced size libjpeg makes that still covers the area in both directions (jpegScaleDenominator),
+// any other kind whole, as loadPicture does. An empty area decodes whole. `denominator`, when
+// given, receives the reduction used (1: the whole picture).
+DecodeResult loadPictureCovering(const QString &path, QSize area, int *denominator = nullptr);
 
 // Writes the bitmap as `path`'s kind (".bmp", ".jpg"/".jpeg" at `jpegQuality`, ".png"),
 // replacing any existing file atomically. Anything else is Unsupported.

@@ -228,6 +228,12 @@ private slots:
     void jpegRejectsBadData_data();
     void jpegRejectsBadData();
 
+    void jpegScaleForArea_data();
+    void jpegScaleForArea();
+    void jpegDecodesReduced_data();
+    void jpegDecodesReduced();
+    void reducedDecodeFailures();
+
     void everyTruncationFails();
     void damagedBytesNeverCrash();
 
@@ -491,6 +497,122 @@ void TestCodecs::jpegRejectsBadData() {
     const DecodeResult decoded = decodeJpeg(data);
     QCOMPARE(decoded.status, expected);
     QVERIFY(decoded.bitmap.isNull());
+}
+
+void TestCodecs::jpegScaleForArea_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("denominator");
+    // An 800 x 600 thumbnail reduces to 100 x 75, 200 x 150 or 400 x 300.
+    QTest::newRow("small card") << QSize(800, 600) << QSize(76, 66) << 8;
+    QTest::newRow("eighth exactly") << QSize(800, 600) << QSize(100, 75) << 8;
+    QTest::newRow("one wider than an eighth") << QSize(800, 600) << QSize(101, 75) << 4;
+    QTest::newRow("one higher than an eighth") << QSize(800, 600) << QSize(100, 76) << 4;
+    QTest::newRow("quarter exactly") << QSize(800, 600) << QSize(200, 150) << 4;
+    QTest::newRow("over a quarter") << QSize(800, 600) << QSize(201, 150) << 2;
+    QTest::newRow("half exactly") << QSize(800, 600) << QSize(400, 300) << 2;
+    QTest::newRow("over a half, low") << QSize(800, 600) << QSize(401, 10) << 1;
+    QTest::newRow("tall narrow area") << QSize(800, 600) << QSize(50, 300) << 2;
+    QTest::newRow("larger than the picture") << QSize(800, 600) << QSize(1916, 1076) << 1;
+    // Reduced sides are rounded up: 801 / 8 gives 101 pixels.
+    QTest::newRow("rounded up") << QSize(801, 601) << QSize(101, 76) << 8;
+    QTest::newRow("wide thumbnail") << QSize(1801, 600) << QSize(226, 75) << 8;
+    QTest::newRow("wide thumbnail, one more") << QSize(1801, 600) << QSize(227, 75) << 4;
+    QTest::newRow("tiny picture") << QSize(7, 5) << QSize(1, 1) << 8;
+    QTest::newRow("empty area") << QSize(800, 600) << QSize(0, 0) << 1;
+    QTest::newRow("area without height") << QSize(800, 600) << QSize(50, 0) << 1;
+    QTest::newRow("empty picture") << QSize(0, 0) << QSize(10, 10) << 1;
+}
+
+void TestCodecs::jpegScaleForArea() {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, area);
+    QFETCH(int, denominator);
+    QCOMPARE(jpegScaleDenominator(picture, area), denominator);
+}
+
+namespace {
+
+// Four flat quadrants, each a whole number of 16-pixel blocks, so that colours stay true at
+// every reduction.
+const Bgr kQuadrants[4] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {0, 255, 255}};
+Bitmap quadrantBitmap(int w, int h) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.setPixel(x, y, kQuadrants[(y >= h / 2 ? 2 : 0) + (x >= w / 2 ? 1 : 0)]);
+    return b;
+}
+
+int channelDistance(Bgr a, Bgr b) {
+    return std::max({std::abs(int(a.b) - int(b.b)), std::abs(int(a.g) - int(b.g)),
+                     std::abs(int(a.r) - int(b.r))});
+}
+
+} // namespace
+
+void TestCodecs::jpegDecodesReduced_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("denominator");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("quarter") << QSize(30, 20) << 4 << QSize(32, 24);
+    QTest::newRow("eighth") << QSize(16, 12) << 8 << QSize(16, 12);
+    QTest::newRow("half") << QSize(40, 40) << 2 << QSize(64, 48);
+    QTest::newRow("whole") << QSize(100, 40) << 1 << QSize(128, 96);
+}
+
+void TestCodecs::jpegDecodesReduced() {
+    QFETCH(QSize, area);
+    QFETCH(int, denominator);
+    QFETCH(QSize, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("q.jpg");
+    QCOMPARE(savePicture(quadrantBitmap(128, 96), path), ImageStatus::Ok);
+    int used = 0;
+    const DecodeResult reduced = loadPictureCovering(path, area, &used);
+    QCOMPARE(reduced.status, ImageStatus::Ok);
+    QCOMPARE(used, denominator);
+    QCOMPARE(QSize(reduced.bitmap.width(), reduced.bitmap.height()), expected);
+    // Away from the seams every quadrant keeps its colour.
+    const int w = expected.width(), h = expected.height();
+    for (int q = 0; q < 4; ++q) {
+        const int x = (q % 2) ? w * 3 / 4 : w / 4;
+        const int y = (q / 2) ? h * 3 / 4 : h / 4;
+        const int distance = channelDistance(reduced.bitmap.pixel(x, y), kQuadrants[q]);
+        QVERIFY2(distance <= 3, qPrintable(QStringLiteral("quadrant %1: %2").arg(q).arg(distance)));
+    }
+    // The same data decoded in memory gives the same pixels.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const DecodeResult inMemory = decodeJpegCovering(file.readAll(), area);
+    QVERIFY(inMemory.ok());
+    QCOMPARE(maxDifference(inMemory.bitmap, reduced.bitmap), 0);
+}
+
+void TestCodecs::reducedDecodeFailures() {
+    QTemporaryDir dir;
+    // Other kinds are decoded whole.
+    const QString bmp = dir.filePath("b.bmp");
+    QCOMPARE(savePicture(quadrantBitmap(64, 48), bmp), ImageStatus::Ok);
+    int used = 0;
+    const DecodeResult whole = loadPictureCovering(bmp, QSize(8, 6), &used);
+    QVERIFY(whole.ok());
+    QCOMPARE(used, 1);
+    QCOMPARE(maxDifference(whole.bitmap, quadrantBitmap(64, 48)), 0);
+    // Damage and absence fail as a whole decode does, without pixels.
+    const QByteArray jpeg = encodeJpeg(noiseBitmap(64, 48, 3), 90);
+    QVERIFY(writeAll(dir.filePath("cut.jpg"), jpeg.left(jpeg.size() / 2)));
+    const DecodeResult cut = loadPictureCovering(dir.filePath("cut.jpg"), QSize(8, 6), &used);
+    QCOMPARE(cut.status, ImageStatus::Corrupt);
+    QVERIFY(cut.bitmap.isNull());
+    QCOMPARE(loadPictureCovering(dir.filePath("none.jpg"), QSize(8, 6)).status,
+             ImageStatus::NotFound);
+    QCOMPARE(decodeJpegCovering(QByteArray(), QSize(8, 6)).status, ImageStatus::Corrupt);
+    // Every truncation of a file read reduced is refused too.
+    for (qsizetype n = 0; n < jpeg.size(); n += 7) {
+        const DecodeResult r = decodeJpegCovering(jpeg.left(n), QSize(8, 6));
+        QVERIFY2(!r.ok() && r.bitmap.isNull(), qPrintable(QString::number(n)));
+    }
 }
 
 void TestCodecs::everyTruncationFails() {

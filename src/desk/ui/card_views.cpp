@@ -4,27 +4,39 @@
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 
-#include <QBitmap>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QThread>
+
+#include <algorithm>
 
 namespace tavlo {
 
 namespace {
 
-QPixmap loadCardPixmap(const QString &path, bool transparent) {
-    const DecodeResult decoded = loadPicture(path);
+// Decoded only as large as the area it is stretched over needs (a JPEG at a reduced scale).
+// Runs on the decoding pool: QImage only.
+QImage decodeCardPicture(const QString &path, QSize area, bool transparent, int *denominator) {
+    const DecodeResult decoded = loadPictureCovering(path, area, denominator);
     if (!decoded.ok())
-        return QPixmap();
-    QPixmap pixmap = QPixmap::fromImage(bitmapToQImage(decoded.bitmap));
-    if (transparent && !pixmap.isNull()) {
-        // A transparent picture lets its bottom-left colour show what lies behind.
-        const QImage image = pixmap.toImage();
-        const QColor key = image.pixelColor(0, image.height() - 1);
-        pixmap.setMask(pixmap.createMaskFromColor(key, Qt::MaskInColor));
+        return QImage();
+    const QImage image = bitmapToQImage(decoded.bitmap);
+    if (image.isNull())
+        return QImage();
+    if (!transparent)
+        return image.convertToFormat(QImage::Format_RGB32);
+    // A transparent picture lets its bottom-left colour show what lies behind.
+    QImage masked = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb key = masked.pixel(0, masked.height() - 1) & RGB_MASK;
+    for (int y = 0; y < masked.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(masked.scanLine(y));
+        for (int x = 0; x < masked.width(); ++x)
+            if ((line[x] & RGB_MASK) == key)
+                line[x] = 0;
     }
-    return pixmap;
+    return masked;
 }
 
 // Text drawn as a plain label draws it: left-aligned, centred vertically, within its own box.
@@ -49,17 +61,47 @@ CardHit CardView::hitAt(QPoint bodyPoint) const {
 }
 
 void CardView::loadPicture(const DeskCard &c) {
-    if (c.pictureSerial == pictureSerial_)
-        return;
-    pictureSerial_ = c.pictureSerial;
-    const QPixmap pixmap = c.pictureSource.isEmpty()
-                               ? QPixmap()
-                               : loadCardPixmap(c.pictureSource, isTransparentCardColour(c.P));
-    // A rebuild whose picture is missing keeps what was shown.
-    if (!pixmap.isNull() || !c.keepShownPicture) {
-        picture_ = pixmap;
+    const QSize area = c.face.picture.size();
+    const auto covers = [&area](QSize size) {
+        return size.width() >= area.width() && size.height() >= area.height();
+    };
+    bool keep = true;
+    if (c.pictureSerial == pictureSerial_) {
+        // The same file: read again only when a card grew beyond its reduced picture.
+        const bool covered =
+            pending_ > 0 ? covers(requestArea_)
+                         : picture_.isNull() || pictureDenominator_ == 1 || covers(picture_.size());
+        if (covered)
+            return;
+    } else {
+        pictureSerial_ = c.pictureSerial;
+        keep = c.keepShownPicture;
+    }
+    const quint64 ticket =
+        c.pictureSource.isEmpty()
+            ? owner_.newTicket()
+            : owner_.requestPicture(this, c.pictureSource, area, isTransparentCardColour(c.P));
+    requestArea_ = area;
+    if (!keep) {
+        // A new picture: the card shows none until it has been read.
+        chainStart_ = ticket;
+        shownTicket_ = 0;
+        picture_ = QImage();
+        pictureDenominator_ = 1;
         scaled_ = QPixmap();
     }
+}
+
+void CardView::pictureArrived(quint64 ticket, const QImage &image, int denominator) {
+    --pending_;
+    // Older than a new picture, or older than what is shown: it must not land.
+    if (ticket < chainStart_ || ticket < shownTicket_ || image.isNull())
+        return;
+    shownTicket_ = ticket;
+    picture_ = image;
+    pictureDenominator_ = denominator;
+    scaled_ = QPixmap();
+    update();
 }
 
 void CardView::sync() {
@@ -100,8 +142,8 @@ void CardView::paintEvent(QPaintEvent *) {
     if (!picture_.isNull() && area.width() > 0 && area.height() > 0) {
         // Stretched smoothly to its area, as a label with scaled contents shows it.
         if (scaled_.size() != area.size())
-            scaled_ = QPixmap::fromImage(picture_.toImage().scaled(
-                area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            scaled_ = QPixmap::fromImage(
+                picture_.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         painter.drawPixmap(area.topLeft(), scaled_);
     }
 
@@ -165,6 +207,8 @@ void CardView::mouseReleaseEvent(QMouseEvent *event) {
 // ---- CardViews -----------------------------------------------------------------------------
 
 CardViews::CardViews(QWidget *panel, const CardModel &model) : panel_(panel), model_(model) {
+    // Decoding leaves the user-interface thread its own core.
+    pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
     connect(&model, &CardModel::cardAdded, this, &CardViews::added);
     connect(&model, &CardModel::cardChanged, this, &CardViews::changed);
     connect(&model, &CardModel::cardRemoved, this, &CardViews::removed);
@@ -173,7 +217,37 @@ CardViews::CardViews(QWidget *panel, const CardModel &model) : panel_(panel), mo
 }
 
 CardViews::~CardViews() {
+    // The decodes post back to this object: none may still run when it goes.
+    pool_.clear();
+    pool_.waitForDone();
     cleared();
+}
+
+quint64 CardViews::requestPicture(CardView *view, const QString &path, QSize area,
+                                  bool transparent) {
+    const quint64 ticket = newTicket();
+    requests_.insert(ticket, view);
+    ++view->pending_;
+    pool_.start([this, ticket, path, area, transparent] {
+        int denominator = 1;
+        const QImage image = decodeCardPicture(path, area, transparent, &denominator);
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, image, denominator] { pictureDecoded(ticket, image, denominator); },
+            Qt::QueuedConnection);
+    });
+    return ticket;
+}
+
+void CardViews::pictureDecoded(quint64 ticket, const QImage &image, int denominator) {
+    // A card deleted meanwhile no longer asks.
+    if (const QPointer<CardView> view = requests_.take(ticket))
+        view->pictureArrived(ticket, image, denominator);
+}
+
+void CardViews::waitForPictures() {
+    pool_.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 CardView *CardViews::view(int position) const {

@@ -7,11 +7,14 @@
 #include "desk/card_model.h"
 
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
+#include <QThreadPool>
 #include <QWidget>
 
 namespace tavlo {
@@ -37,15 +40,27 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    friend class CardViews;
     const DeskCard &card() const;
     void loadPicture(const DeskCard &card);
+    // A decode this card asked for has ended; a null image: the file could not be read.
+    void pictureArrived(quint64 ticket, const QImage &image, int denominator);
 
     CardViews &owner_;
     const CardModel &model_;
     int position_;
     int pictureSerial_ = -1;
-    QPixmap picture_;        // as read (with its transparency mask)
-    mutable QPixmap scaled_; // stretched to the picture's area
+    // Pictures are decoded off the user-interface thread; each request has a ticket, later
+    // requests larger ones. Results older than the last request for a new picture are stale;
+    // of the others the newest that was read is shown, so that a rebuild whose picture cannot
+    // be read keeps the one before, as when decoding waited.
+    quint64 chainStart_ = 0;     // the last request that did not keep what was shown
+    quint64 shownTicket_ = 0;    // the request picture_ came from
+    QSize requestArea_;          // the area the newest request covers
+    int pending_ = 0;            // requests not yet arrived
+    QImage picture_;             // as read (transparent where masked), whole or reduced
+    int pictureDenominator_ = 1; // picture_ is 1/n of its file's size
+    mutable QPixmap scaled_;     // stretched to the picture's area
     QSize maskSize_;
     int paletteColour_ = -1; // the card colour the palette was made for
     bool masked_ = false;
@@ -65,6 +80,9 @@ public:
     void raise(int position);
     // The elliptic outline of a card of `size`.
     QRegion ellipseMask(QSize size);
+    // Waits for every picture still being decoded and puts it on its card, so that what the
+    // desk shows is whole (tests, measurements).
+    void waitForPictures();
 
 Q_SIGNALS:
     // The pointer on a card, in the card's picture frame (see handlerPoint).
@@ -79,11 +97,18 @@ private:
     void removed(int position);
     void cleared();
     void allChanged();
+    quint64 newTicket() { return ++lastTicket_; }
+    // Decodes `path` for `area` on the pool; the result comes back to `view` on this thread.
+    quint64 requestPicture(CardView *view, const QString &path, QSize area, bool transparent);
+    void pictureDecoded(quint64 ticket, const QImage &image, int denominator);
 
     QWidget *panel_;
     const CardModel &model_;
     QList<CardView *> views_;
     QHash<QSize, QRegion> masks_;
+    quint64 lastTicket_ = 0;
+    QHash<quint64, QPointer<CardView>> requests_; // tickets on their way
+    QThreadPool pool_;
 };
 
 } // namespace tavlo

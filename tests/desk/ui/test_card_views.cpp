@@ -55,8 +55,11 @@ struct Desk {
     }
     const DeskCard &at(int i) const { return cards.at(i); }
     CardView *view(int i) const { return views.view(i); }
-    // What the desk shows, as pixels of the panel.
-    QImage shown() { return panel.grab().toImage(); }
+    // What the desk shows once every picture has been decoded, as pixels of the panel.
+    QImage shown() {
+        views.waitForPictures();
+        return panel.grab().toImage();
+    }
 };
 
 void writeJpeg(const QString &path, int w, int h, Bgr colour) {
@@ -76,6 +79,17 @@ bool showsColour(const QImage &image, const QRect &area, const QColor &colour) {
     return false;
 }
 
+// A smooth picture, as photographs mostly are.
+Bitmap gradientPicture(int w, int h) {
+    Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.setPixel(x, y,
+                       Bgr{std::uint8_t((x + y) * 255 / (w + h)), std::uint8_t(y * 255 / h),
+                           std::uint8_t(x * 255 / w)});
+    return b;
+}
+
 } // namespace
 
 class TestCardViews : public QObject {
@@ -88,6 +102,12 @@ private Q_SLOTS:
     void textPiecesFollowMarkup();
     void pictureFromThumbnailFirst();
     void rebuildKeepsPictureWhenMissing();
+    void pictureMatchesWholeDecode_data();
+    void pictureMatchesWholeDecode();
+    void grownCardReadsPictureAgain();
+    void transparentPictureMasksBottomLeftColour();
+    void picturesDecodedMeanwhileLandRight_data();
+    void picturesDecodedMeanwhileLandRight();
     void peelCardFolds();
     void switchesRepresentTexts();
     void sizeItems_data();
@@ -182,8 +202,8 @@ void TestCardViews::pictureFromThumbnailFirst() {
     QCOMPARE(d.at(0).pictureSource, d.tmp.filePath("NAIL/~a.jpg"));
     QCOMPARE(d.at(1).pictureSource, d.tmp.filePath("b.jpg"));
     const QImage shown = d.shown();
-    QVERIFY(shown.pixelColor(50, 40).blue() > 200);  // the thumbnail, stretched
-    QVERIFY(shown.pixelColor(250, 40).green() > 200); // the picture itself
+    QVERIFY(shown.pixelColor(50, 40).blue() > 200);             // the thumbnail, stretched
+    QVERIFY(shown.pixelColor(250, 40).green() > 200);           // the picture itself
     QCOMPARE(shown.pixelColor(450, 40), QColor(255, 255, 255)); // nothing to show
     QCOMPARE(d.cards.count(), 3);
 }
@@ -200,6 +220,148 @@ void TestCardViews::rebuildKeepsPictureWhenMissing() {
     QCOMPARE(d.at(0).face.texts.L1, QStringLiteral("y"));
     QCOMPARE(d.view(0)->width(), 204);
     QVERIFY(d.shown().pixelColor(150, 40).green() > 200); // the old picture, stretched wider
+}
+
+void TestCardViews::pictureMatchesWholeDecode_data() {
+    QTest::addColumn<QSize>("card");
+    // An 800 x 600 thumbnail is read at 1/8, 1/4, 1/2 and whole for these picture areas.
+    QTest::newRow("eighth") << QSize(84, 70);
+    QTest::newRow("quarter") << QSize(204, 154);
+    QTest::newRow("half") << QSize(360, 280);
+    QTest::newRow("whole") << QSize(700, 500);
+}
+
+void TestCardViews::pictureMatchesWholeDecode() {
+    // Whatever scale the thumbnail is read at, the card shows what stretching the whole
+    // picture shows, but for the scaling itself.
+    QFETCH(QSize, card);
+    Desk d;
+    QDir().mkpath(d.tmp.filePath("NAIL"));
+    QCOMPARE(savePicture(gradientPicture(800, 600), d.tmp.filePath("NAIL/~g.jpg")),
+             ImageStatus::Ok);
+    d.make("g.jpg", QRect(QPoint(20, 30), card), 1, 1, 1, "");
+    const QRect area = d.at(0).face.picture;
+    QCOMPARE(area.size(), card - QSize(4, 4));
+    const DecodeResult whole = loadPicture(d.tmp.filePath("NAIL/~g.jpg"));
+    QVERIFY(whole.ok());
+    const QImage expected =
+        bitmapToQImage(whole.bitmap)
+            .scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage shown = d.shown();
+    double sum = 0;
+    int worst = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QColor a = shown.pixelColor(area.topLeft() + QPoint(20 + x, 30 + y));
+            const QColor b = expected.pixelColor(x, y);
+            const int diff = std::max(
+                {qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())});
+            sum += diff;
+            worst = std::max(worst, diff);
+        }
+    const double mean = sum / (area.width() * area.height());
+    QVERIFY2(mean <= 1.5 && worst <= 6,
+             qPrintable(QStringLiteral("mean %1, worst %2").arg(mean).arg(worst)));
+}
+
+void TestCardViews::grownCardReadsPictureAgain() {
+    // Four-pixel stripes vanish into grey at 1/8; a card grown past that reduction must show
+    // them again, not the small picture stretched.
+    Desk d;
+    Bitmap stripes(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            stripes.setPixel(x, y, (x / 4) % 2 ? Bgr{255, 255, 255} : Bgr{0, 0, 0});
+    QDir().mkpath(d.tmp.filePath("NAIL"));
+    QCOMPARE(savePicture(stripes, d.tmp.filePath("NAIL/~s.jpg")), ImageStatus::Ok);
+    d.make("s.jpg", QRect(0, 0, 84, 64), 1, 1, 1, "");
+    const auto contrast = [&d] {
+        const QImage shown = d.shown();
+        const QRect area = d.at(0).face.picture;
+        int low = 255, high = 0;
+        for (int x = area.left() + 4; x < area.right() - 4; ++x) {
+            const int v = shown.pixelColor(x, area.center().y()).green();
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        return high - low;
+    };
+    QVERIFY2(contrast() < 60, qPrintable(QString::number(contrast())));
+    QCOMPARE(d.cards.resizeBy(0, 8, 1), 0);
+    QCOMPARE(d.at(0).face.picture.size(), QSize(668, 508));
+    QVERIFY2(contrast() > 180, qPrintable(QString::number(contrast())));
+}
+
+void TestCardViews::transparentPictureMasksBottomLeftColour() {
+    // White around a red middle: on a transparent card the white (the bottom-left colour)
+    // shows the panel behind, also when the thumbnail is read reduced.
+    Desk d;
+    Bitmap framed(800, 600, Bgr{255, 255, 255});
+    for (int y = 160; y < 448; ++y)
+        for (int x = 192; x < 608; ++x)
+            framed.setPixel(x, y, Bgr{0, 0, 255});
+    QDir().mkpath(d.tmp.filePath("NAIL"));
+    QCOMPARE(savePicture(framed, d.tmp.filePath("NAIL/~f.jpg")), ImageStatus::Ok);
+    d.make("f.jpg", QRect(100, 100, 204, 154), 19, 1, 1, "");
+    d.make("f.jpg", QRect(400, 100, 204, 154), 1, 1, 1, "");
+    const QImage shown = d.shown();
+    // Transparent card: panel in the frame, red in the middle.
+    QCOMPARE(shown.pixelColor(100 + 12, 100 + 12), kPanelNavy);
+    QCOMPARE(shown.pixelColor(100 + 12, 100 + 140), kPanelNavy);
+    QVERIFY(showsColour(shown, QRect(100 + 100, 100 + 75, 4, 4), QColor(255, 0, 0)));
+    // A white card shows its picture's white frame.
+    QVERIFY(showsColour(shown, QRect(400 + 12, 100 + 12, 2, 2), QColor(255, 255, 255)));
+}
+
+void TestCardViews::picturesDecodedMeanwhileLandRight_data() {
+    // What happens to card 0 before any of its pictures has been decoded.
+    QTest::addColumn<QString>("rebuiltTo"); // empty: not rebuilt
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QColor>("expected"); // what its picture area shows at last
+    QTest::newRow("plain") << QString() << false << QColor(0, 0, 255);
+    // The large noisy picture takes long: the small green one arrives first and stays.
+    QTest::newRow("rebuilt to another picture") << "green.jpg" << false << QColor(0, 255, 0);
+    // The picture asked for before the rebuild is the one shown before it.
+    QTest::newRow("rebuilt to a missing picture") << "gone.jpg" << false << QColor(0, 0, 255);
+    QTest::newRow("rebuilt without picture") << "" << false << QColor(0, 0, 255);
+    QTest::newRow("removed") << QString() << true << QColor();
+}
+
+void TestCardViews::picturesDecodedMeanwhileLandRight() {
+    QFETCH(QString, rebuiltTo);
+    QFETCH(bool, removed);
+    QFETCH(QColor, expected);
+    Desk d;
+    // Blue with noise too faint to see but costly to decode.
+    Bitmap slow(2400, 1800);
+    std::uint32_t state = 7;
+    for (int y = 0; y < slow.height(); ++y)
+        for (int x = 0; x < slow.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            slow.setPixel(x, y, Bgr{std::uint8_t(250 + (state >> 30)), 0, 0});
+        }
+    QCOMPARE(savePicture(slow, d.tmp.filePath("blue.jpg")), ImageStatus::Ok);
+    writeJpeg(d.tmp.filePath("green.jpg"), 16, 16, Bgr{0, 255, 0});
+    d.make("blue.jpg", QRect(0, 0, 104, 84), 1, 1, 1, "");
+    d.make(QString(), QRect(200, 0, 104, 84), 4, 1, 1, ""); // a neighbour that stays
+    if (!rebuiltTo.isNull()) {
+        CardRecord changed = d.at(0);
+        changed.S1 = rebuiltTo;
+        d.files.PanelMake2(0, changed);
+    }
+    if (removed)
+        d.cards.remove(0);
+    const QImage shown = d.shown();
+    if (removed) {
+        QCOMPARE(d.views.count(), 1);
+        QCOMPARE(shown.pixelColor(50, 40), kPanelNavy);
+        QCOMPARE(shown.pixelColor(250, 40), QColor(255, 255, 0));
+        return;
+    }
+    const QColor c = shown.pixelColor(50, 40);
+    QVERIFY2(qAbs(c.red() - expected.red()) < 8 && qAbs(c.green() - expected.green()) < 8 &&
+                 qAbs(c.blue() - expected.blue()) < 8,
+             qPrintable(c.name()));
 }
 
 void TestCardViews::peelCardFolds() {
