@@ -340,6 +340,7 @@ void DeskWindow::printScreen() {
 
 void DeskWindow::IPRINT() {
     const DeskState &st = ctx_.state;
+    views_->waitForPictures(); // no card's picture may be missing from the page
     QCoreApplication::processEvents(); // the toolbar is gone from the screen first
     const QImage screen = ctx_.platform.screen->grab(0, 0, st.NOWX, st.NOWY);
     ctx_.platform.clipboard->setImage(screen);
