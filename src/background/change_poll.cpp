@@ -75,7 +75,8 @@ FolderSnapshot readFolderSnapshot(const QString &folder) {
 
 QStringList newCardFiles(const FolderSnapshot &snapshot, const QStringList &deskFileNames) {
     QStringList added;
-    if (!snapshot.listed)
+    // The usual tick: the desk shows exactly the listed files.
+    if (!snapshot.listed || snapshot.cardFiles == deskFileNames)
         return added;
     const QSet<QString> onDesk(deskFileNames.cbegin(), deskFileNames.cend());
     for (const QString &name : snapshot.cardFiles)
@@ -86,7 +87,7 @@ QStringList newCardFiles(const FolderSnapshot &snapshot, const QStringList &desk
 
 QList<int> vanishedCards(const FolderSnapshot &snapshot, const QStringList &deskFileNames) {
     QList<int> gone;
-    if (!snapshot.listed)
+    if (!snapshot.listed || snapshot.cardFiles == deskFileNames)
         return gone;
     const QSet<QString> present(snapshot.cardFiles.cbegin(), snapshot.cardFiles.cend());
     for (int i = 0; i < deskFileNames.size(); ++i)
@@ -102,12 +103,16 @@ QList<CardRebuild> changedCards(const FolderSnapshot &snapshot,
         return rebuilds;
     for (int i = 0; i < deskCards.size(); ++i) {
         const QString &name = deskCards.at(i).fileName;
-        const auto text = snapshot.cardTexts.constFind(name);
-        if (text == snapshot.cardTexts.cend())
+        QList<CardRecord> records;
+        if (const auto parsed = snapshot.cardRecords.constFind(name);
+            parsed != snapshot.cardRecords.cend()) {
+            records = *parsed;
+        } else if (const auto text = snapshot.cardTexts.constFind(name);
+                   text != snapshot.cardTexts.cend()) {
+            records = parseCardText(*text);
+        } else {
             continue;
-        const auto parsed = snapshot.cardRecords.constFind(name);
-        const QList<CardRecord> records =
-            parsed != snapshot.cardRecords.cend() ? *parsed : parseCardText(*text);
+        }
         // Each record compares with what the card holds after the records before it.
         QString held = deskCards.at(i).timeStamp;
         for (const CardRecord &r : records) {

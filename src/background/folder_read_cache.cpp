@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +22,7 @@ namespace {
 
 // The entry of `fileName` in the folder opened as `folderFd`, links followed as the card list
 // follows them; nothing when it does not exist or cannot be looked at.
-std::optional<FileEntry> fileEntry(int folderFd, const QString &fileName) {
-    struct stat st {};
-    if (::fstatat(folderFd, QFile::encodeName(fileName).constData(), &st, 0) != 0)
-        return std::nullopt;
+FileEntry entryOf(const struct stat &st) {
     FileEntry e;
     e.size = st.st_size;
     e.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -29,6 +30,13 @@ std::optional<FileEntry> fileEntry(int folderFd, const QString &fileName) {
     e.inode = st.st_ino;
     e.regular = S_ISREG(st.st_mode);
     return e;
+}
+
+std::optional<FileEntry> fileEntry(int folderFd, const QString &fileName) {
+    struct stat st {};
+    if (::fstatat(folderFd, QFile::encodeName(fileName).constData(), &st, 0) != 0)
+        return std::nullopt;
+    return entryOf(st);
 }
 
 class FolderHandle {
@@ -45,6 +53,32 @@ public:
         return fd_ >= 0 ? fileEntry(fd_, name) : std::nullopt;
     }
     bool open() const { return fd_ >= 0; }
+    // The card files as the card list takes them: names ending in ".txt" in any case, not
+    // hidden, that are ordinary files once links are followed. False when the folder cannot
+    // be read through.
+    bool cardFiles(QHash<QString, FileEntry> *out) const {
+        if (fd_ < 0)
+            return false;
+        const int own = ::dup(fd_);
+        DIR *d = own >= 0 ? ::fdopendir(own) : nullptr;
+        if (!d) {
+            if (own >= 0)
+                ::close(own);
+            return false;
+        }
+        while (const dirent *e = ::readdir(d)) {
+            const size_t n = std::strlen(e->d_name);
+            if (e->d_name[0] == '.' || n < 4 || ::strcasecmp(e->d_name + n - 4, ".txt") != 0)
+                continue;
+            struct stat st {};
+            if (::fstatat(fd_, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            out->insert(QFile::decodeName(QByteArray::fromRawData(e->d_name, qsizetype(n))),
+                        entryOf(st));
+        }
+        ::closedir(d);
+        return true;
+    }
 
 private:
     int fd_;
@@ -55,8 +89,19 @@ private:
 FolderReadCache::FolderReadCache(Reader reader) : reader_(std::move(reader)) {}
 
 void FolderReadCache::forget() {
-    kept_.clear();
+    entries_.clear();
+    texts_.clear();
+    records_.clear();
+    settingsEntries_.clear();
+    settingsTexts_.clear();
+    order_.clear();
     reads_ = 0;
+}
+
+void FolderReadCache::dropCardFile(const QString &name) {
+    entries_.remove(name);
+    texts_.remove(name);
+    records_.remove(name);
 }
 
 bool FolderReadCache::readFile(const QString &path, QString *text) {
@@ -80,67 +125,85 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
     ++reads_;
     stats_.full = full;
 
-    // The same list, in the same order, as presenting the folder reads.
-    s.cardFiles =
-        dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    stats_.listed = int(s.cardFiles.size());
-    s.cardTexts.reserve(s.cardFiles.size());
-    s.cardRecords.reserve(s.cardFiles.size());
     const FolderHandle handle(folder);
-    // Only what is listed now is kept: a removed file is dropped.
-    QHash<QString, Kept> next;
-    next.reserve(s.cardFiles.size() + 3);
+    QHash<QString, FileEntry> listed;
+    listed.reserve(order_.size() + 16);
+    bool sameFiles = handle.cardFiles(&listed) && !full && listed.size() == order_.size();
+    for (qsizetype i = 0; sameFiles && i < order_.size(); ++i)
+        sameFiles = listed.contains(order_.at(i));
+    // The same list, in the same order, as presenting the folder reads: asked of QDir again
+    // when the files are not the ones of the last read, and on every read of everything.
+    s.cardFiles = sameFiles ? order_
+                            : dir.entryList({QStringLiteral("*.txt")}, QDir::Files,
+                                            QDir::Name | QDir::IgnoreCase);
+    order_ = s.cardFiles;
+    stats_.listed = int(s.cardFiles.size());
+    if (!sameFiles) {
+        // Only what is listed now is kept: a removed file is dropped.
+        const QSet<QString> now(s.cardFiles.cbegin(), s.cardFiles.cend());
+        const QStringList held = texts_.keys();
+        for (const QString &name : held)
+            if (!now.contains(name))
+                dropCardFile(name);
+    }
     for (const QString &name : std::as_const(s.cardFiles)) {
-        const std::optional<FileEntry> entry = handle.entry(name);
-        const auto old = kept_.constFind(name);
-        if (!full && entry && entry->regular && old != kept_.cend() && old->entry == *entry) {
-            s.cardTexts.insert(name, old->text);
-            s.cardRecords.insert(name, old->records);
-            next.insert(name, *old);
-            continue;
+        const auto found = listed.constFind(name);
+        const std::optional<FileEntry> entry =
+            found != listed.cend() ? std::optional<FileEntry>(*found) : handle.entry(name);
+        if (!full && entry && entry->regular) {
+            const auto old = entries_.constFind(name);
+            if (old != entries_.cend() && *old == *entry)
+                continue; // its text and records are held
         }
         QString text;
-        if (!readFile(folder + name, &text))
-            continue; // vanished or unreadable: tried again next time
-        Kept k{entry.value_or(FileEntry{}), joinedLines(text), {}};
-        k.records = parseCardText(k.text);
-        s.cardTexts.insert(name, k.text);
-        s.cardRecords.insert(name, k.records);
+        if (!readFile(folder + name, &text)) {
+            dropCardFile(name); // vanished or unreadable: tried again next time
+            continue;
+        }
+        const QString joined = joinedLines(text);
+        records_.insert(name, parseCardText(joined));
+        texts_.insert(name, joined);
         if (entry && entry->regular)
-            next.insert(name, std::move(k));
+            entries_.insert(name, *entry);
+        else
+            entries_.remove(name);
     }
+    s.cardTexts = texts_;
+    s.cardRecords = records_;
+
     // The settings files by the same rule, looked up by their exact names.
     const auto settings = [&](const QString &name) -> std::optional<QString> {
         const QString path = folder + name;
         std::optional<FileEntry> entry;
-        if (handle.open()) {
+        if (handle.open())
             entry = handle.entry(name);
-            if (!entry)
-                return std::nullopt;
-        } else if (!QFileInfo::exists(path)) {
+        if (!entry && (handle.open() || !QFileInfo::exists(path))) {
+            settingsEntries_.remove(name);
+            settingsTexts_.remove(name);
             return std::nullopt;
         }
         if (!full && entry && entry->regular) {
-            const auto old = kept_.constFind(name);
-            if (old != kept_.cend() && old->entry == *entry) {
-                next.insert(name, *old);
-                return old->text;
-            }
+            const auto old = settingsEntries_.constFind(name);
+            if (old != settingsEntries_.cend() && *old == *entry)
+                return settingsTexts_.value(name);
         }
         // Anything but an ordinary file (a folder, a pipe) is read every time, as it always
         // was. A file that is there but cannot be read yet counts as holding no record.
         QString text;
-        if (!readFile(path, &text))
-            return QString();
-        const QString joined = joinedLines(text);
-        if (entry && entry->regular)
-            next.insert(name, {*entry, joined, {}});
+        const bool read = readFile(path, &text);
+        const QString joined = read ? joinedLines(text) : QString();
+        if (read && entry && entry->regular) {
+            settingsEntries_.insert(name, *entry);
+            settingsTexts_.insert(name, joined);
+        } else {
+            settingsEntries_.remove(name);
+            settingsTexts_.remove(name);
+        }
         return joined;
     };
     s.wallText = settings(kWallSettingsFile);
     s.htmlText = settings(kHtmlSettingsFile);
     s.dirText = settings(kDirSettingsFile);
-    kept_ = std::move(next);
     return s;
 }
 

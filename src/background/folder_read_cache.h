@@ -2,7 +2,8 @@
 // Reading a polled folder again without opening what has not changed.
 //
 // Each read lists the card files once, with every file's size, modification time and identity
-// (device and inode), and opens only the card files and settings files whose entry differs from
+// (device and inode; the list's order is asked of QDir again only when the set of files
+// changed), and opens only the card files and settings files whose entry differs from
 // the one it had when it was last read; the others give the text read then. Every fifth read
 // opens everything, for file systems whose times are too coarse to show a quick rewrite of the
 // same size. Every desk writes by renaming a new file over the old one, so a save always brings
@@ -55,22 +56,26 @@ public:
 
     const FolderReadStats &lastRead() const { return stats_; }
     // Files whose text is kept (card and settings files).
-    int keptFiles() const { return int(kept_.size()); }
+    int keptFiles() const { return int(entries_.size() + settingsEntries_.size()); }
     // The next read opens everything.
     void forget();
 
 private:
-    struct Kept {
-        FileEntry entry;
-        QString text; // lines joined with CR LF
-        QList<CardRecord> records;
-    };
     bool readFile(const QString &path, QString *text);
+    void dropCardFile(const QString &name);
 
     Reader reader_;
     QString folder_;
-    QHash<QString, Kept> kept_; // by bare file name
-    quint64 reads_ = 0;         // reads of folder_ so far
+    // By bare file name: the entry each file had when it was read, and what was read. The card
+    // texts and records are handed on as they are (shared, copied only when they change), so
+    // an unchanged folder costs no copying.
+    QHash<QString, FileEntry> entries_;
+    QHash<QString, QString> texts_; // lines joined with CR LF
+    QHash<QString, QList<CardRecord>> records_;
+    QHash<QString, FileEntry> settingsEntries_;
+    QHash<QString, QString> settingsTexts_;
+    QStringList order_; // the card files of the last read, in list order
+    quint64 reads_ = 0; // reads of folder_ so far
     FolderReadStats stats_;
 };
 
