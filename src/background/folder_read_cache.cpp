@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -56,7 +57,7 @@ public:
     // The card files as the card list takes them: names ending in ".txt" in any case, not
     // hidden, that are ordinary files once links are followed. False when the folder cannot
     // be read through.
-    bool cardFiles(QHash<QString, FileEntry> *out) const {
+    bool cardFiles(QHash<QByteArray, FileEntry> *out) const {
         if (fd_ < 0)
             return false;
         const int own = ::dup(fd_);
@@ -73,8 +74,7 @@ public:
             struct stat st {};
             if (::fstatat(fd_, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
                 continue;
-            out->insert(QFile::decodeName(QByteArray::fromRawData(e->d_name, qsizetype(n))),
-                        entryOf(st));
+            out->insert(QByteArray(e->d_name, qsizetype(n)), entryOf(st));
         }
         ::closedir(d);
         return true;
@@ -89,7 +89,8 @@ private:
 FolderReadCache::FolderReadCache(Reader reader) : reader_(std::move(reader)) {}
 
 void FolderReadCache::forget() {
-    entries_.clear();
+    encodedOrder_.clear();
+    orderEntries_.clear();
     texts_.clear();
     records_.clear();
     settingsEntries_.clear();
@@ -98,10 +99,11 @@ void FolderReadCache::forget() {
     reads_ = 0;
 }
 
-void FolderReadCache::dropCardFile(const QString &name) {
-    entries_.remove(name);
-    texts_.remove(name);
-    records_.remove(name);
+int FolderReadCache::keptFiles() const {
+    const auto kept =
+        std::count_if(orderEntries_.cbegin(), orderEntries_.cend(),
+                      [](const std::optional<FileEntry> &e) { return e.has_value(); });
+    return int(kept + settingsEntries_.size());
 }
 
 bool FolderReadCache::readFile(const QString &path, QString *text) {
@@ -126,47 +128,76 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
     stats_.full = full;
 
     const FolderHandle handle(folder);
-    QHash<QString, FileEntry> listed;
+    QHash<QByteArray, FileEntry> listed;
     listed.reserve(order_.size() + 16);
-    bool sameFiles = handle.cardFiles(&listed) && !full && listed.size() == order_.size();
-    for (qsizetype i = 0; sameFiles && i < order_.size(); ++i)
-        sameFiles = listed.contains(order_.at(i));
-    // The same list, in the same order, as presenting the folder reads: asked of QDir again
-    // when the files are not the ones of the last read, and on every read of everything.
-    s.cardFiles = sameFiles ? order_
-                            : dir.entryList({QStringLiteral("*.txt")}, QDir::Files,
-                                            QDir::Name | QDir::IgnoreCase);
-    order_ = s.cardFiles;
-    stats_.listed = int(s.cardFiles.size());
-    if (!sameFiles) {
-        // Only what is listed now is kept: a removed file is dropped.
-        const QSet<QString> now(s.cardFiles.cbegin(), s.cardFiles.cend());
-        const QStringList held = texts_.keys();
-        for (const QString &name : held)
-            if (!now.contains(name))
-                dropCardFile(name);
-    }
-    for (const QString &name : std::as_const(s.cardFiles)) {
-        const auto found = listed.constFind(name);
-        const std::optional<FileEntry> entry =
-            found != listed.cend() ? std::optional<FileEntry>(*found) : handle.entry(name);
-        if (!full && entry && entry->regular) {
-            const auto old = entries_.constFind(name);
-            if (old != entries_.cend() && *old == *entry)
-                continue; // its text and records are held
+    const bool listedAll = handle.cardFiles(&listed);
+    // The listing's entry of each card file of the last read, while they are the same files.
+    std::vector<const FileEntry *> now;
+    bool sameFiles = listedAll && !full && listed.size() == order_.size();
+    if (sameFiles) {
+        now.reserve(order_.size());
+        for (const QByteArray &name : std::as_const(encodedOrder_)) {
+            const auto found = listed.constFind(name);
+            if (found == listed.cend()) {
+                sameFiles = false;
+                break;
+            }
+            now.push_back(&*found);
         }
+    }
+    if (sameFiles) {
+        s.cardFiles = order_;
+    } else {
+        // The same list, in the same order, as presenting the folder reads: asked of QDir again
+        // when the files are not the ones of the last read, and on every read of everything.
+        s.cardFiles =
+            dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        QHash<QString, FileEntry> before;
+        for (qsizetype i = 0; i < order_.size(); ++i)
+            if (orderEntries_[size_t(i)])
+                before.insert(order_.at(i), *orderEntries_[size_t(i)]);
+        order_ = s.cardFiles;
+        encodedOrder_.clear();
+        orderEntries_.assign(size_t(order_.size()), std::nullopt);
+        now.assign(size_t(order_.size()), nullptr);
+        for (qsizetype i = 0; i < order_.size(); ++i) {
+            const QString &name = order_.at(i);
+            encodedOrder_ << QFile::encodeName(name);
+            if (const auto old = before.constFind(name); old != before.cend())
+                orderEntries_[size_t(i)] = *old;
+            if (const auto found = listed.constFind(encodedOrder_.last()); found != listed.cend())
+                now[size_t(i)] = &*found;
+        }
+        // Only what is listed now is kept: a removed file is dropped.
+        const QSet<QString> present(order_.cbegin(), order_.cend());
+        const QStringList held = texts_.keys();
+        for (const QString &name : held) {
+            if (!present.contains(name)) {
+                texts_.remove(name);
+                records_.remove(name);
+            }
+        }
+    }
+    stats_.listed = int(s.cardFiles.size());
+    for (qsizetype i = 0; i < order_.size(); ++i) {
+        const QString &name = order_.at(i);
+        std::optional<FileEntry> &kept = orderEntries_[size_t(i)];
+        const std::optional<FileEntry> entry =
+            now[size_t(i)] ? std::optional<FileEntry>(*now[size_t(i)]) : handle.entry(name);
+        if (!full && entry && entry->regular && kept == entry)
+            continue; // its text and records are held
         QString text;
         if (!readFile(folder + name, &text)) {
-            dropCardFile(name); // vanished or unreadable: tried again next time
+            // Vanished or unreadable: tried again next time.
+            kept.reset();
+            texts_.remove(name);
+            records_.remove(name);
             continue;
         }
         const QString joined = joinedLines(text);
         records_.insert(name, parseCardText(joined));
         texts_.insert(name, joined);
-        if (entry && entry->regular)
-            entries_.insert(name, *entry);
-        else
-            entries_.remove(name);
+        kept = entry && entry->regular ? entry : std::nullopt;
     }
     s.cardTexts = texts_;
     s.cardRecords = records_;

@@ -17,10 +17,13 @@
 
 #include "background/change_poll.h"
 
+#include <QByteArrayList>
 #include <QHash>
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace tavlo {
 
@@ -56,25 +59,26 @@ public:
 
     const FolderReadStats &lastRead() const { return stats_; }
     // Files whose text is kept (card and settings files).
-    int keptFiles() const { return int(entries_.size() + settingsEntries_.size()); }
+    int keptFiles() const;
     // The next read opens everything.
     void forget();
 
 private:
     bool readFile(const QString &path, QString *text);
-    void dropCardFile(const QString &name);
 
     Reader reader_;
     QString folder_;
-    // By bare file name: the entry each file had when it was read, and what was read. The card
-    // texts and records are handed on as they are (shared, copied only when they change), so
-    // an unchanged folder costs no copying.
-    QHash<QString, FileEntry> entries_;
+    // The card files of the last read in list order, their names as the file system spells
+    // them, and the entry each had when its text was read (none: read it next time).
+    QStringList order_;
+    QByteArrayList encodedOrder_;
+    std::vector<std::optional<FileEntry>> orderEntries_;
+    // What was read, by bare file name. The card texts and records are handed on as they are
+    // (shared, copied only when they change), so an unchanged folder costs no copying.
     QHash<QString, QString> texts_; // lines joined with CR LF
     QHash<QString, QList<CardRecord>> records_;
     QHash<QString, FileEntry> settingsEntries_;
     QHash<QString, QString> settingsTexts_;
-    QStringList order_; // the card files of the last read, in list order
     quint64 reads_ = 0; // reads of folder_ so far
     FolderReadStats stats_;
 };
