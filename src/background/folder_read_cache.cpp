@@ -152,6 +152,7 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
         // when the files are not the ones of the last read, and on every read of everything.
         s.cardFiles =
             dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        stats_.ordered = true;
         QHash<QString, FileEntry> before;
         for (qsizetype i = 0; i < order_.size(); ++i)
             if (orderEntries_[size_t(i)])

@@ -39,9 +39,10 @@ struct FileEntry {
 
 // What one read did.
 struct FolderReadStats {
-    int listed = 0;    // card files listed
-    int opened = 0;    // files handed to the reader (card and settings files)
-    bool full = false; // a read of everything (the first, every fifth, or a new folder)
+    int listed = 0;       // card files listed
+    int opened = 0;       // files handed to the reader (card and settings files)
+    bool full = false;    // a read of everything (the first, every fifth, or a new folder)
+    bool ordered = false; // the card list was sorted afresh (other files than last time, or full)
 };
 
 class FolderReadCache {

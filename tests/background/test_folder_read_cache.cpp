@@ -182,8 +182,10 @@ private slots:
         QCOMPARE(f.cache.lastRead().opened, 6);
         compareWithWholeRead(first, f.dir());
 
+        QVERIFY(f.cache.lastRead().ordered);
         const FolderSnapshot second = f.read();
         QCOMPARE(f.opened, QStringList());
+        QVERIFY(!f.cache.lastRead().ordered);
         QCOMPARE(f.cache.lastRead().opened, 0);
         QVERIFY(!f.cache.lastRead().full);
         QCOMPARE(f.cache.keptFiles(), 6);
@@ -245,6 +247,7 @@ private slots:
         QVERIFY(QFile::remove(f.dir() + "html.ini"));
         const FolderSnapshot s = f.read();
         QCOMPARE(f.opened, QStringList());
+        QVERIFY(f.cache.lastRead().ordered);
         QCOMPARE(s.cardFiles, QStringList({"a.txt", "c.txt"}));
         QVERIFY(!s.cardTexts.contains("b.txt"));
         QVERIFY(!s.htmlText);
@@ -256,6 +259,13 @@ private slots:
         f.write("html.ini", settingsBytes("<URL=\"b.html\",20240101-120000,0,0,800,600,1>"));
         compareWithWholeRead(f.read(), f.dir());
         QCOMPARE(f.opened, QStringList({"b.txt", "html.ini"}));
+
+        // As many files as before, but not the same ones: the list is made afresh.
+        QVERIFY(QFile::rename(f.dir() + "a.txt", f.dir() + "z.txt"));
+        const FolderSnapshot renamed = f.read();
+        QVERIFY(f.cache.lastRead().ordered);
+        QCOMPARE(renamed.cardFiles, QStringList({"b.txt", "c.txt", "z.txt"}));
+        compareWithWholeRead(renamed, f.dir());
     }
 
     // A rewrite in the same file at the same size within the file system's time resolution
@@ -341,6 +351,8 @@ private slots:
 
         FolderSnapshot s = f.read();
         QCOMPARE(f.opened, QStringList({"dir.ini"}));
+        // The listing takes the same files as the sorted list: no sorting again.
+        QVERIFY(!f.cache.lastRead().ordered);
         compareWithWholeRead(s, f.dir());
 
         // The link follows its file: a.txt replaced makes both read again.
