@@ -1,12 +1,15 @@
-// The change poll on a folder of 1000 unchanged card files: one tick of a real desk against
-// only listing and reading the same files in the same run (the floor a tick cannot go below,
-// since it must read every file), the part of a tick that runs on the user-interface thread,
-// and the desk's CPU share while it sits idle on the folder with ticks every 2 s.
+// The change poll on a folder of 1000 unchanged card files: the ticks of a real desk against
+// listing and reading every file in the same run ("list + read all"), with the files each tick
+// opened: the ticks between the safety reads open only what changed (nothing here), every fifth
+// tick reads everything. Also the folder read alone (worker thread), the part of a tick that
+// runs on the user-interface thread, and the desk's CPU share while it sits idle on the folder
+// with ticks every 2 s.
 //
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build/bench/background/bench_change_poll [idle-s]
 
 #include "app/app_context.h"
 #include "background/change_poll.h"
+#include "background/folder_read_cache.h"
 #include "background/ui/change_poller.h"
 #include "background/ui/web_viewer.h"
 #include "bench_cards.h"
@@ -89,10 +92,10 @@ double planMs(const FolderSnapshot &s, const CardModel &cards) {
     return t.nsecsElapsed() / 1e6;
 }
 
-double snapshotMs(const QString &dir, FolderSnapshot *out) {
+double snapshotMs(FolderReadCache &reads, const QString &dir, FolderSnapshot *out) {
     QElapsedTimer t;
     t.start();
-    *out = readFolderSnapshot(dir);
+    *out = reads.read(dir);
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -138,23 +141,39 @@ int main(int argc, char **argv) {
     poller.stop(); // ticks run only when this program asks
 
     listAndReadMs(dir); // warm the file cache
-    std::vector<double> floor, tick, snapshot, plan;
-    for (int round = 0; round < 15; ++round) {
+    constexpr int kRounds = 20;
+    std::vector<double> floor, tickBetween, tickSafety, readBetween, readSafety, plan;
+    std::vector<int> opensBetween, opensSafety;
+    QString opensPerTick;
+    FolderReadCache reads; // the worker's part alone, on its own cache
+    for (int round = 0; round < kRounds; ++round) {
         floor.push_back(listAndReadMs(dir));
-        tick.push_back(tickMs(poller));
+        const double ms = tickMs(poller);
+        const FolderReadStats stats = poller.lastRead();
+        (stats.full ? tickSafety : tickBetween).push_back(ms);
+        (stats.full ? opensSafety : opensBetween).push_back(stats.opened);
+        opensPerTick += QStringLiteral(" %1%2").arg(stats.opened).arg(stats.full ? "*" : "");
         FolderSnapshot s;
-        snapshot.push_back(snapshotMs(dir, &s));
+        const double readMs = snapshotMs(reads, dir, &s);
+        (reads.lastRead().full ? readSafety : readBetween).push_back(readMs);
         plan.push_back(planMs(s, context.cards));
     }
     const double f = median(floor);
-    const double t = median(tick);
-    std::printf("%d unchanged card files (medians of %zu rounds)\n", kCards, floor.size());
-    std::printf("  list + read only          %8.2f ms\n", f);
-    std::printf("  one tick of the desk      %8.2f ms   ratio %5.2f\n", t, t / f);
-    std::printf("  snapshot (worker thread)  %8.2f ms   ratio %5.2f\n", median(snapshot),
-                median(snapshot) / f);
-    std::printf("  plans (UI thread)         %8.2f ms   ratio %5.2f\n", median(plan),
-                median(plan) / f);
+    const auto row = [f](const char *label, double ms) {
+        std::printf("  %-36s %8.2f ms   ratio %5.2f\n", label, ms, ms / f);
+    };
+    std::printf("%d unchanged card files, %d ticks (medians; * = safety read of everything)\n",
+                kCards, kRounds);
+    std::printf("  files opened per tick:%s\n", qPrintable(opensPerTick));
+    std::printf("  opened per tick between safety reads: max %d; at safety reads: min %d\n",
+                *std::max_element(opensBetween.begin(), opensBetween.end()),
+                *std::min_element(opensSafety.begin(), opensSafety.end()));
+    std::printf("  %-36s %8.2f ms\n", "list + read all", f);
+    row("one tick between safety reads", median(tickBetween));
+    row("one tick reading everything", median(tickSafety));
+    row("folder read between (worker thread)", median(readBetween));
+    row("folder read of everything (worker)", median(readSafety));
+    row("plans (UI thread)", median(plan));
 
     // Idle: the real Timer2, a tick every 2 s after the previous one.
     poller.start();

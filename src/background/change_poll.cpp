@@ -1,11 +1,10 @@
 #include "background/change_poll.h"
 
+#include "background/folder_read_cache.h"
 #include "background/settings_files.h"
 #include "desk/card_format.h"
 #include "desk/path_rules.h"
-#include "desk/text_file.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
@@ -58,16 +57,6 @@ std::optional<QString> lastRecordStamp(const QString &text, const QString &opene
     return recordStamp(records.last(), skip, stampEnd);
 }
 
-std::optional<QString> readOptional(const QString &path) {
-    if (!QFileInfo::exists(path))
-        return std::nullopt;
-    QString text;
-    // A file that is there but cannot be read yet counts as holding no record.
-    if (!readTextFile(path, &text))
-        return QString();
-    return joinedLines(text);
-}
-
 LayerDecision decideLayer(const std::optional<QString> &stamp, bool exists,
                           const QString &oldTimeStamp) {
     if (!exists)
@@ -80,30 +69,14 @@ LayerDecision decideLayer(const std::optional<QString> &stamp, bool exists,
 } // namespace
 
 FolderSnapshot readFolderSnapshot(const QString &folder) {
-    FolderSnapshot s;
-    s.folder = folder;
-    const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists() || !QFileInfo(folder).isReadable())
-        return s;
-    s.listed = true;
-    // The same list, in the same order, as presenting the folder reads.
-    s.cardFiles =
-        dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    s.cardTexts.reserve(s.cardFiles.size());
-    for (const QString &name : std::as_const(s.cardFiles)) {
-        QString text;
-        if (readTextFile(folder + name, &text))
-            s.cardTexts.insert(name, joinedLines(text));
-    }
-    s.wallText = readOptional(folder + kWallSettingsFile);
-    s.htmlText = readOptional(folder + kHtmlSettingsFile);
-    s.dirText = readOptional(folder + kDirSettingsFile);
-    return s;
+    FolderReadCache fresh;
+    return fresh.read(folder);
 }
 
 QStringList newCardFiles(const FolderSnapshot &snapshot, const QStringList &deskFileNames) {
     QStringList added;
-    if (!snapshot.listed)
+    // The usual tick: the desk shows exactly the listed files.
+    if (!snapshot.listed || snapshot.cardFiles == deskFileNames)
         return added;
     const QSet<QString> onDesk(deskFileNames.cbegin(), deskFileNames.cend());
     for (const QString &name : snapshot.cardFiles)
@@ -114,7 +87,7 @@ QStringList newCardFiles(const FolderSnapshot &snapshot, const QStringList &desk
 
 QList<int> vanishedCards(const FolderSnapshot &snapshot, const QStringList &deskFileNames) {
     QList<int> gone;
-    if (!snapshot.listed)
+    if (!snapshot.listed || snapshot.cardFiles == deskFileNames)
         return gone;
     const QSet<QString> present(snapshot.cardFiles.cbegin(), snapshot.cardFiles.cend());
     for (int i = 0; i < deskFileNames.size(); ++i)
@@ -129,12 +102,20 @@ QList<CardRebuild> changedCards(const FolderSnapshot &snapshot,
     if (!snapshot.listed)
         return rebuilds;
     for (int i = 0; i < deskCards.size(); ++i) {
-        const auto text = snapshot.cardTexts.constFind(deskCards.at(i).fileName);
-        if (text == snapshot.cardTexts.cend())
+        const QString &name = deskCards.at(i).fileName;
+        QList<CardRecord> records;
+        if (const auto parsed = snapshot.cardRecords.constFind(name);
+            parsed != snapshot.cardRecords.cend()) {
+            records = *parsed;
+        } else if (const auto text = snapshot.cardTexts.constFind(name);
+                   text != snapshot.cardTexts.cend()) {
+            records = parseCardText(*text);
+        } else {
             continue;
+        }
         // Each record compares with what the card holds after the records before it.
         QString held = deskCards.at(i).timeStamp;
-        for (const CardRecord &r : parseCardText(*text)) {
+        for (const CardRecord &r : records) {
             if (r.FT == held)
                 continue;
             held = r.FT;

@@ -3,9 +3,11 @@
 // files are new, which cards have lost their file, which cards were saved again elsewhere, and
 // what to do with each of the three background settings files.
 //
-// A tick first takes one snapshot of the folder (list the card files, read each of them and the
-// settings files once), then plans from it. Reading needs no window and may run on any thread;
-// planning is cheap and does nothing heavy: an unchanged folder plans nothing at all.
+// A tick first takes one snapshot of the folder (list the card files, and the texts of each of
+// them and of the settings files), then plans from it. Reading needs no window and may run on any
+// thread; the poll reads through a FolderReadCache (folder_read_cache.h), which opens only the
+// files that changed since its last read. Planning is cheap and does nothing heavy: an unchanged
+// folder plans nothing at all.
 
 #include "desk/card_record.h"
 
@@ -26,11 +28,14 @@ struct FolderSnapshot {
     // Texts (lines joined with CR LF) of the card files that could be read. A listed file
     // missing here vanished or could not be read between listing and reading.
     QHash<QString, QString> cardTexts;
+    // The card records of those texts, parsed once by the reader; a file missing here is parsed
+    // from its text when needed.
+    QHash<QString, QList<CardRecord>> cardRecords;
     // Settings files: empty when the file does not exist.
     std::optional<QString> wallText, htmlText, dirText;
 };
 
-// Lists and reads the folder once.
+// Lists and reads the whole folder once.
 FolderSnapshot readFolderSnapshot(const QString &folder);
 
 // ---- Card files.

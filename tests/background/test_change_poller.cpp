@@ -191,6 +191,55 @@ private slots:
         QCOMPARE(d.body(0).topLeft(), QPoint(400, 400));
     }
 
+    // The desk's own save is read once (its file has a new identity) and then left alone; a save
+    // of the same card by another desk within the same second and at the same size is still
+    // taken, because every desk writes by renaming a new file over the old one.
+    void ownSaveIsReadOnceAndAnotherDesksSaveInTheSameSecondIsTaken() {
+        PolledDesk d(
+            {cardRecord("a.txt", {10, 10, 200, 100}), cardRecord("b.txt", {10, 300, 200, 100})});
+        const QString path = d.dir() + "a.txt";
+        const auto setModified = [&](time_t seconds) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+        };
+        constexpr time_t kSecond = 1714557600;
+        QVERIFY(d.tick());
+        QVERIFY(d.poller().lastRead().full);
+        QCOMPARE(d.poller().lastRead().opened, 2);
+
+        d.fake.setNow(QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0)));
+        d.cards().moveTo(0, QPoint(100, 100));
+        d.desk->cardFiles().PANELSAVE(0, 2);
+        QVERIFY(setModified(kSecond)); // a file system that keeps whole seconds
+        QVERIFY(d.tick());
+        QCOMPARE(d.poller().lastRead().opened, 1);
+        QVERIFY(d.tick());
+        QCOMPARE(d.poller().lastRead().opened, 0);
+        QCOMPARE(d.card(0).FT, QStringLiteral("20240501-100000"));
+
+        // Another desk, its clock a second ahead, saves the card at another place.
+        const QByteArray own = readAll(path);
+        QByteArray other = own;
+        other.replace("20240501-100000", "20240501-100001");
+        other.replace(",100,", ",700,");
+        QCOMPARE(other.size(), own.size());
+        QVERIFY(other != own);
+        QVERIFY(writeFileAtomic(path, other));
+        QVERIFY(setModified(kSecond));
+        QVERIFY(d.tick());
+        QCOMPARE(d.poller().lastRead().opened, 1);
+        QCOMPARE(d.card(0).FT, QStringLiteral("20240501-100001"));
+        QCOMPARE(d.body(0).x(), 700);
+        QCOMPARE(d.body(1), QRect(10, 300, 200, 100));
+        QVERIFY(d.tick());
+        QCOMPARE(d.poller().lastRead().opened, 0);
+        // The fifth read after a whole one reads everything again.
+        QVERIFY(d.tick());
+        QVERIFY(d.poller().lastRead().full);
+        QCOMPARE(d.poller().lastRead().opened, 2);
+        QCOMPARE(d.cards().count(), 2);
+    }
+
     void twoChangedRecordsLastWins() {
         PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
         CardRecord first = cardRecord("a.txt", {100, 100, 200, 100}, 1, "一");

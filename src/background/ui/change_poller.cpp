@@ -48,6 +48,7 @@ QStringList deskFileNames(const CardModel &cards) {
 ChangePoller::ChangePoller(DeskWindow &desk, AppContext &context, FlashWindow &flash,
                            PageViewer &pages)
     : desk_(desk), ctx_(context), flash_(flash), pages_(pages),
+      reads_(std::make_shared<FolderReadCache>()),
       observeFile_(qEnvironmentVariable("TAVLO_OBSERVE_FILE")) {
     Timer2_ = ctx_.platform.clock->createTimer();
     Timer2_->setCallback([this] { tick(); });
@@ -107,12 +108,17 @@ void ChangePoller::tick() {
     const quint64 generation = generation_;
     const QString folder = ctx_.state.KIJUNDIR;
     auto snapshot = std::make_shared<FolderSnapshot>();
-    // Reading every file can take a second on a network share: the desk keeps answering.
-    QThread *t = QThread::create([folder, snapshot] { *snapshot = readFolderSnapshot(folder); });
+    auto stats = std::make_shared<FolderReadStats>();
+    // Reading the files can take a second on a network share: the desk keeps answering.
+    QThread *t = QThread::create([folder, snapshot, stats, reads = reads_] {
+        *snapshot = reads->read(folder);
+        *stats = reads->lastRead();
+    });
     worker_ = t;
-    connect(t, &QThread::finished, this, [this, t, snapshot, generation] {
+    connect(t, &QThread::finished, this, [this, t, snapshot, stats, generation] {
         worker_ = nullptr;
         t->deleteLater();
+        lastRead_ = *stats;
         apply(*snapshot, generation);
     });
     t->start();

@@ -3,17 +3,20 @@
 // over what other PCs saved into the current folder: the background settings files (KOUSHIN),
 // card files added and removed (PANELLOADCHK) and cards saved again (PANELLOADCHKT).
 //
-// A tick reads the folder (list and every card and settings file) on a worker thread, so a
-// slow shared folder does not freeze the desk, and applies what changed on the user-interface
-// thread. Timer2 stays stopped from the tick's start until its changes are applied. Every
-// operation that changes the card lists or opens a modal window stops the poll (stop(), start()
-// afterwards); a tick whose read started before such a stop applies nothing.
+// A tick reads the folder on a worker thread, so a slow shared folder does not freeze the desk,
+// and applies what changed on the user-interface thread. The read lists the folder and opens
+// only the files that changed since the last tick (every fifth tick opens all of them;
+// folder_read_cache.h); what it hands on is the whole folder as a full read would give it. Timer2
+// stays stopped from the tick's start until its changes are applied. Every operation that changes
+// the card lists or opens a modal window stops the poll (stop(), start() afterwards); a tick whose
+// read started before such a stop applies nothing.
 //
 // Observation: with the environment variable TAVLO_OBSERVE_FILE naming a file, the desk writes
 // its card list and background state there (JSON, replaced atomically) after every tick. Only
 // tests use it; a user never sees it.
 
 #include "background/change_poll.h"
+#include "background/folder_read_cache.h"
 #include "platform/platform.h"
 
 #include <QObject>
@@ -53,6 +56,8 @@ public:
     bool timerActive() const { return Timer2_->isActive(); }
     bool tickInProgress() const { return ticking_; }
     int ticks() const { return ticks_; }
+    // What the folder read of the last finished tick did (files listed and opened).
+    FolderReadStats lastRead() const { return lastRead_; }
 
     // One tick now, as if Timer2 had fired (the read runs on the worker thread).
     void tick();
@@ -90,6 +95,9 @@ private:
     PageViewer &pages_;
     std::unique_ptr<OneShotTimer> Timer2_;
     QPointer<QThread> worker_;
+    // Used by one worker at a time; shared so that a worker left behind on exit keeps it.
+    std::shared_ptr<FolderReadCache> reads_;
+    FolderReadStats lastRead_;
     quint64 generation_ = 0; // bumped by every stop()
     quint64 applying_ = 0;   // generation of the tick being applied
     bool wanted_ = false;

@@ -1,0 +1,242 @@
+#include "background/folder_read_cache.h"
+
+#include "background/settings_files.h"
+#include "desk/card_format.h"
+#include "desk/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavlo {
+
+namespace {
+
+// The entry of `fileName` in the folder opened as `folderFd`, links followed as the card list
+// follows them; nothing when it does not exist or cannot be looked at.
+FileEntry entryOf(const struct stat &st) {
+    FileEntry e;
+    e.size = st.st_size;
+    e.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    e.device = st.st_dev;
+    e.inode = st.st_ino;
+    e.regular = S_ISREG(st.st_mode);
+    return e;
+}
+
+std::optional<FileEntry> fileEntry(int folderFd, const QString &fileName) {
+    struct stat st {};
+    if (::fstatat(folderFd, QFile::encodeName(fileName).constData(), &st, 0) != 0)
+        return std::nullopt;
+    return entryOf(st);
+}
+
+class FolderHandle {
+public:
+    explicit FolderHandle(const QString &folder)
+        : fd_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderHandle() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+    std::optional<FileEntry> entry(const QString &name) const {
+        return fd_ >= 0 ? fileEntry(fd_, name) : std::nullopt;
+    }
+    bool open() const { return fd_ >= 0; }
+    // The card files as the card list takes them: names ending in ".txt" in any case, not
+    // hidden, that are ordinary files once links are followed. False when the folder cannot
+    // be read through.
+    bool cardFiles(QHash<QByteArray, FileEntry> *out) const {
+        if (fd_ < 0)
+            return false;
+        const int own = ::dup(fd_);
+        DIR *d = own >= 0 ? ::fdopendir(own) : nullptr;
+        if (!d) {
+            if (own >= 0)
+                ::close(own);
+            return false;
+        }
+        while (const dirent *e = ::readdir(d)) {
+            const size_t n = std::strlen(e->d_name);
+            if (e->d_name[0] == '.' || n < 4 || ::strcasecmp(e->d_name + n - 4, ".txt") != 0)
+                continue;
+            struct stat st {};
+            if (::fstatat(fd_, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            out->insert(QByteArray(e->d_name, qsizetype(n)), entryOf(st));
+        }
+        ::closedir(d);
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+FolderReadCache::FolderReadCache(Reader reader) : reader_(std::move(reader)) {}
+
+void FolderReadCache::forget() {
+    encodedOrder_.clear();
+    orderEntries_.clear();
+    texts_.clear();
+    records_.clear();
+    settingsEntries_.clear();
+    settingsTexts_.clear();
+    order_.clear();
+    reads_ = 0;
+}
+
+int FolderReadCache::keptFiles() const {
+    const auto kept =
+        std::count_if(orderEntries_.cbegin(), orderEntries_.cend(),
+                      [](const std::optional<FileEntry> &e) { return e.has_value(); });
+    return int(kept + settingsEntries_.size());
+}
+
+bool FolderReadCache::readFile(const QString &path, QString *text) {
+    ++stats_.opened;
+    return reader_ ? reader_(path, text) : readTextFile(path, text);
+}
+
+FolderSnapshot FolderReadCache::read(const QString &folder) {
+    stats_ = {};
+    if (folder != folder_) {
+        folder_ = folder;
+        forget();
+    }
+    FolderSnapshot s;
+    s.folder = folder;
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists() || !QFileInfo(folder).isReadable())
+        return s;
+    s.listed = true;
+    const bool full = reads_ % kFullReadEvery == 0;
+    ++reads_;
+    stats_.full = full;
+
+    const FolderHandle handle(folder);
+    QHash<QByteArray, FileEntry> listed;
+    listed.reserve(order_.size() + 16);
+    const bool listedAll = handle.cardFiles(&listed);
+    // The listing's entry of each card file of the last read, while they are the same files.
+    std::vector<const FileEntry *> now;
+    bool sameFiles = listedAll && !full && listed.size() == order_.size();
+    if (sameFiles) {
+        now.reserve(order_.size());
+        for (const QByteArray &name : std::as_const(encodedOrder_)) {
+            const auto found = listed.constFind(name);
+            if (found == listed.cend()) {
+                sameFiles = false;
+                break;
+            }
+            now.push_back(&*found);
+        }
+    }
+    if (sameFiles) {
+        s.cardFiles = order_;
+    } else {
+        // The same list, in the same order, as presenting the folder reads: asked of QDir again
+        // when the files are not the ones of the last read, and on every read of everything.
+        s.cardFiles =
+            dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        stats_.ordered = true;
+        QHash<QString, FileEntry> before;
+        for (qsizetype i = 0; i < order_.size(); ++i)
+            if (orderEntries_[size_t(i)])
+                before.insert(order_.at(i), *orderEntries_[size_t(i)]);
+        order_ = s.cardFiles;
+        encodedOrder_.clear();
+        orderEntries_.assign(size_t(order_.size()), std::nullopt);
+        now.assign(size_t(order_.size()), nullptr);
+        for (qsizetype i = 0; i < order_.size(); ++i) {
+            const QString &name = order_.at(i);
+            encodedOrder_ << QFile::encodeName(name);
+            if (const auto old = before.constFind(name); old != before.cend())
+                orderEntries_[size_t(i)] = *old;
+            if (const auto found = listed.constFind(encodedOrder_.last()); found != listed.cend())
+                now[size_t(i)] = &*found;
+        }
+        // Only what is listed now is kept: a removed file is dropped.
+        const QSet<QString> present(order_.cbegin(), order_.cend());
+        const QStringList held = texts_.keys();
+        for (const QString &name : held) {
+            if (!present.contains(name)) {
+                texts_.remove(name);
+                records_.remove(name);
+            }
+        }
+    }
+    stats_.listed = int(s.cardFiles.size());
+    for (qsizetype i = 0; i < order_.size(); ++i) {
+        const QString &name = order_.at(i);
+        std::optional<FileEntry> &kept = orderEntries_[size_t(i)];
+        const std::optional<FileEntry> entry =
+            now[size_t(i)] ? std::optional<FileEntry>(*now[size_t(i)]) : handle.entry(name);
+        if (!full && entry && entry->regular && kept == entry)
+            continue; // its text and records are held
+        QString text;
+        if (!readFile(folder + name, &text)) {
+            // Vanished or unreadable: tried again next time.
+            kept.reset();
+            texts_.remove(name);
+            records_.remove(name);
+            continue;
+        }
+        const QString joined = joinedLines(text);
+        records_.insert(name, parseCardText(joined));
+        texts_.insert(name, joined);
+        kept = entry && entry->regular ? entry : std::nullopt;
+    }
+    s.cardTexts = texts_;
+    s.cardRecords = records_;
+
+    // The settings files by the same rule, looked up by their exact names.
+    const auto settings = [&](const QString &name) -> std::optional<QString> {
+        const QString path = folder + name;
+        std::optional<FileEntry> entry;
+        if (handle.open())
+            entry = handle.entry(name);
+        if (!entry && (handle.open() || !QFileInfo::exists(path))) {
+            settingsEntries_.remove(name);
+            settingsTexts_.remove(name);
+            return std::nullopt;
+        }
+        if (!full && entry && entry->regular) {
+            const auto old = settingsEntries_.constFind(name);
+            if (old != settingsEntries_.cend() && *old == *entry)
+                return settingsTexts_.value(name);
+        }
+        // Anything but an ordinary file (a folder, a pipe) is read every time, as it always
+        // was. A file that is there but cannot be read yet counts as holding no record.
+        QString text;
+        const bool read = readFile(path, &text);
+        const QString joined = read ? joinedLines(text) : QString();
+        if (read && entry && entry->regular) {
+            settingsEntries_.insert(name, *entry);
+            settingsTexts_.insert(name, joined);
+        } else {
+            settingsEntries_.remove(name);
+            settingsTexts_.remove(name);
+        }
+        return joined;
+    };
+    s.wallText = settings(kWallSettingsFile);
+    s.htmlText = settings(kHtmlSettingsFile);
+    s.dirText = settings(kDirSettingsFile);
+    return s;
+}
+
+} // namespace tavlo
