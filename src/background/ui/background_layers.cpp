@@ -160,6 +160,15 @@ BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Edito
 
     placeAboveSurface(ribbon_);
     placeAboveSurface(list_);
+    // The web window's page is drawn through a GL surface. Made while the desk has no native
+    // window yet, the desk's window is created ready for it; made later, the desk's window would
+    // be re-created (a black flash) the first time a folder with a web background is entered.
+    ensureWebWindow();
+    auto *primer = new QWebEnginePage(web_);
+    web_->setPage(primer);
+    primer->setUrl(QUrl(QStringLiteral("about:blank")));
+    web_->setPage(page_);
+    delete primer;
 }
 
 BackgroundLayers::~BackgroundLayers() {
