@@ -128,7 +128,7 @@ private Q_SLOTS:
         display_ = std::make_unique<QProcess>();
         display_->start(xvfb, {"-displayfd", "1", "-screen", "0",
                                QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                               "-nolisten", "tcp"});
+                               "-nolisten", "tcp", "-noreset"});
         QVERIFY(display_->waitForStarted(5000));
         QByteArray out;
         QDeadlineTimer deadline(kStartTimeoutMs);
@@ -140,11 +140,13 @@ private Q_SLOTS:
         QVERIFY2(out.contains('\n'), "the X server did not start");
         displayName_ = ":" + QString::fromLatin1(out.trimmed());
         // What a desktop panel announces: the work area leaves the bottom strip to the panel.
-        QVERIFY(!runOnDisplay(
-                     xprop,
-                     {"-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
-                      QString("0, 0, %1, %2").arg(kScreenWidth).arg(kScreenHeight - kPanelHeight)})
+        // (-noreset keeps the root window's properties when the setting client disconnects.)
+        const QString workArea =
+            QString("0, 0, %1, %2").arg(kScreenWidth).arg(kScreenHeight - kPanelHeight);
+        QVERIFY(!runOnDisplay(xprop, {"-root", "-f", "_NET_WORKAREA", "32c", "-set",
+                                      "_NET_WORKAREA", workArea})
                      .isNull());
+        QVERIFY(runOnDisplay(xprop, {"-root", "_NET_WORKAREA"}).contains(workArea));
 
         QVERIFY(
             copyTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp_.path() + "/lesson"));
