@@ -574,7 +574,6 @@ void DeskWindow::handlePress(Qt::MouseButton button, const QPoint &pos) {
         return;
     }
     if (button == Qt::LeftButton) {
-        leaveFullScreen(); // the desk is dragged by its handle
         st.FBAK = true;
         st.FXBAK = pos.x();
         st.FYBAK = pos.y();
@@ -585,6 +584,7 @@ void DeskWindow::handleMove(const QPoint &pos) {
     const DeskState &st = ctx_.state;
     if (!st.FBAK)
         return;
+    leaveFullScreen(); // dragged by its handle; a press alone keeps the desk as it is
     move(x() - (st.FXBAK - pos.x()), y() - (st.FYBAK - pos.y()));
 }
 

@@ -564,6 +564,7 @@ void TestDeskWindow::fullScreenCoversTheScreenAndStillStows() {
 
     // Dragged by the handle, then stowed: shrunk to the handle at the bottom right.
     mouse(f.bar().SpeedButton11, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    QVERIFY(fullScreen()); // a press alone moves nothing
     mouse(f.bar().SpeedButton11, QEvent::MouseMove, QPoint(40, 30), Qt::LeftButton);
     mouse(f.bar().SpeedButton11, QEvent::MouseButtonRelease, QPoint(40, 30), Qt::NoButton);
     QVERIFY(!fullScreen());
