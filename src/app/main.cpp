@@ -57,6 +57,7 @@ int main(int argc, char **argv) {
 
     splash.showFor(1500);
     QScreen *screen = QGuiApplication::primaryScreen();
-    desk.start(screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720));
+    // The whole screen, not the area left by panels: the desk covers them as a presentation does.
+    desk.start(screen ? screen->geometry() : QRect(0, 0, 1280, 720));
     return app.exec();
 }

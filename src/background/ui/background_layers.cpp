@@ -160,6 +160,17 @@ BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Edito
 
     placeAboveSurface(ribbon_);
     placeAboveSurface(list_);
+    // A web page is drawn through a GL surface. The desk's native window is made ready for one
+    // only if such a surface exists before that window does; the first one made later would
+    // re-create the desk's window (a black flash) when a folder with a web window is entered.
+    // An empty, hidden view keeps the desk ready; the blank page that made it is dropped.
+    auto *primer = new QWebEngineView(panel2_);
+    primer->setObjectName(QStringLiteral("webSurfacePrimer"));
+    primer->hide();
+    auto *blank = new QWebEnginePage(primer);
+    primer->setPage(blank);
+    blank->setUrl(QUrl(QStringLiteral("about:blank")));
+    delete blank;
 }
 
 BackgroundLayers::~BackgroundLayers() {

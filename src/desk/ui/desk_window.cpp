@@ -18,13 +18,16 @@
 #include "platform/outside_programs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 
 namespace tavlo {
 
@@ -169,12 +172,43 @@ QAction *DeskWindow::deskMenuAction(const char *objectName) const {
     return PopupMenu2_->findChild<QAction *>(QString::fromLatin1(objectName));
 }
 
-void DeskWindow::start(const QRect &screenArea, bool maximised) {
+void DeskWindow::start(const QRect &screenArea, bool fullScreen) {
     Q_ASSERT(windows_); // main() connects the windows before the desk shows
     setGeometry(screenArea);
-    if (maximised)
-        setWindowState(Qt::WindowMaximized);
+    fullScreen_ = fullScreen;
+    if (fullScreen)
+        setWindowState(Qt::WindowFullScreen);
     show();
+}
+
+void DeskWindow::leaveFullScreen() {
+    if (windowState() & Qt::WindowFullScreen)
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+}
+
+void DeskWindow::resumeFullScreen() {
+    if (fullScreen_ && !closing_ && !(windowState() & Qt::WindowFullScreen))
+        setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowFullScreen);
+}
+
+void DeskWindow::closeEvent(QCloseEvent *event) {
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    closing_ = true;
+    if (poller_)
+        poller_->stop();
+    // Viewers, pages' own windows and whatever else is open are top-level windows of their
+    // own; any one left on screen would keep the program running without its desk.
+    const QWidgetList others = QApplication::topLevelWidgets();
+    for (const QPointer<QWidget> w : others) {
+        if (!w || w == this || !w->isVisible())
+            continue;
+        w->close();
+        if (w && w->isVisible())
+            w->hide(); // a window that refuses to close still leaves the screen
+    }
+    QCoreApplication::quit();
 }
 
 void DeskWindow::showEvent(QShowEvent *event) {
@@ -375,6 +409,16 @@ void DeskWindow::MATHU(const QString &text, int milliseconds) {
 void DeskWindow::applyWindowFlags(Qt::WindowFlags flags) {
     if (flags == windowFlags())
         return;
+    // setWindowFlags() would hide the desk and re-create its native window (a black flash):
+    // stowing and fitting only change whether it stays on top, which the existing window takes
+    // as it is. A change of border is the user's own choice of window style.
+    const bool onlyOnTop = (flags ^ windowFlags()) == Qt::WindowStaysOnTopHint;
+    if (QWindow *window = windowHandle();
+        onlyOnTop && window && testAttribute(Qt::WA_WState_Created)) {
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+        return;
+    }
     const bool visible = isVisible();
     setWindowFlags(flags);
     if (visible)
@@ -386,6 +430,7 @@ void DeskWindow::TAKO() {
     if (pos() == QPoint(0, 0))
         return;
     st.TAKOFL = true;
+    leaveFullScreen();
     QWidget *handle = toolbar_->Panel6;
     resize(width(), handle->height() + 2);
     move(st.ZETTAIX0 - handle->width(), st.ZETTAIY0 - handle->height() - 2);
@@ -454,14 +499,18 @@ void DeskWindow::SpeedButton14Click() {
     OTO();
     setRightClickMode(false);
     MSswitch(false);
+    leaveFullScreen();
     move(x(), -st.NOWY);
     Q_EMIT movedAside();
 }
 
 void DeskWindow::returnFromAside() {
     const DeskState &st = ctx_.state;
+    if (closing_)
+        return; // the return window closes with the desk
     move(0, 0);
     resize(st.ZETTAIX0, st.ZETTAIY0);
+    resumeFullScreen();
 }
 
 void DeskWindow::SpeedButton5Click() {
@@ -486,6 +535,7 @@ void DeskWindow::setBordered(bool bordered) {
     const DeskState &st = ctx_.state;
     OTO();
     if (bordered) {
+        leaveFullScreen();
         applyWindowFlags((windowFlags() & ~Qt::FramelessWindowHint) | Qt::Window);
         showMaximized();
     } else {
@@ -493,6 +543,7 @@ void DeskWindow::setBordered(bool bordered) {
         move(0, 0);
         showMaximized();
         resize(st.ZETTAIX0, st.ZETTAIY0);
+        resumeFullScreen();
     }
 }
 
@@ -513,8 +564,10 @@ void DeskWindow::handlePress(Qt::MouseButton button, const QPoint &pos) {
             if (size() != QSize(st.ZETTAIX0, st.ZETTAIY0))
                 resize(st.ZETTAIX0, st.ZETTAIY0);
             handle->move(st.ZETTAIX0 - handle->width() - 2, st.ZETTAIY0 - handle->height());
+            resumeFullScreen();
         } else {
             OTO2();
+            leaveFullScreen();
             move(st.ZETTAIX0 - handle->width(), 2 - handle->y());
             handle->move(0, handle->y());
             handle->show();
@@ -534,6 +587,7 @@ void DeskWindow::handleMove(const QPoint &pos) {
     const DeskState &st = ctx_.state;
     if (!st.FBAK)
         return;
+    leaveFullScreen(); // dragged by its handle; a press alone keeps the desk as it is
     move(x() - (st.FXBAK - pos.x()), y() - (st.FYBAK - pos.y()));
 }
 

@@ -46,8 +46,9 @@ public:
 
     // Builds the parts of the desk that hand work to other windows. Once, before start().
     void connectWindows(const DeskWindows &windows);
-    // Shows the desk borderless over `screenArea`, maximised unless told otherwise.
-    void start(const QRect &screenArea, bool maximised = true);
+    // Shows the desk borderless over `screenArea` (the whole screen, panels included), full
+    // screen above everything as a presentation does unless told otherwise.
+    void start(const QRect &screenArea, bool fullScreen = true);
 
     // Initial state, run once when the desk is first shown. `homeFolder` empty = the folder
     // of the running program.
@@ -131,6 +132,8 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Closing the desk ends the program: every other window goes with it.
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -138,12 +141,18 @@ private:
     void buildMenu();
     void IPRINT(); // the capture and the page of printScreen()
     void applyWindowFlags(Qt::WindowFlags flags);
+    // A full-screen desk is kept in place by the window manager: it leaves that state before it
+    // moves or shrinks, and takes it again when it is back whole at 0,0.
+    void leaveFullScreen();
+    void resumeFullScreen();
 
     AppContext &ctx_;
     Editors &editors_;
     QString homeOverride_;
     bool initialised_ = false;
     bool laidOut_ = false;
+    bool fullScreen_ = false; // started full screen
+    bool closing_ = false;
 
     QWidget *Panel2_;
     PictureLayer *Image1_;

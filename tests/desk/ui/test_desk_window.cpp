@@ -8,6 +8,7 @@
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
+#include "desk/ui/link_runner.h"
 #include "desk/ui/picture_layer.h"
 #include "desk/ui/return_window.h"
 #include "desk/ui/splash_window.h"
@@ -18,7 +19,9 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -47,7 +50,7 @@ struct Fixture : DeskParts {
     QTemporaryDir tmp;
     std::unique_ptr<ReturnWindow> returnWindow;
 
-    explicit Fixture(QSize size = QSize(1920, 1080)) {
+    explicit Fixture(QSize size = QSize(1920, 1080), bool fullScreen = false) {
         copyTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp.path());
         returnWindow = std::make_unique<ReturnWindow>();
         // As main() connects them.
@@ -56,7 +59,7 @@ struct Fixture : DeskParts {
         QObject::connect(returnWindow.get(), &ReturnWindow::closed, desk.get(),
                          &DeskWindow::returnFromAside);
         desk->setHomeFolder(tmp.path());
-        desk->start(QRect(QPoint(0, 0), size), false);
+        desk->start(QRect(QPoint(0, 0), size), fullScreen);
         fake.clearCalls();
     }
     // Cards of a lesson folder: one per card file.
@@ -108,6 +111,9 @@ private Q_SLOTS:
     void toolbarHidesAndShows();
     void clearAllMarks();
     void borderStyles();
+    void fullScreenCoversTheScreenAndStillStows();
+    void closingTheDeskClosesEveryWindow_data();
+    void closingTheDeskClosesEveryWindow();
     void splashClosesAfterItsTime();
     void sampleCardsFitTheirTexts_data();
     void sampleCardsFitTheirTexts();
@@ -533,6 +539,112 @@ void TestDeskWindow::borderStyles() {
     QCOMPARE(f.desk->pos(), QPoint(0, 0));
     QCOMPARE(f.desk->size(), QSize(1366, 768));
     QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information, Sound::Information}));
+}
+
+void TestDeskWindow::fullScreenCoversTheScreenAndStillStows() {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    const QRect area = screen->geometry();
+    Fixture f(area.size(), true);
+    QWidget *handle = f.bar().Panel6;
+    const auto fullScreen = [&f] { return bool(f.desk->windowState() & Qt::WindowFullScreen); };
+    QVERIFY(fullScreen());
+    QVERIFY(f.desk->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(f.desk->geometry(), area);
+    QCOMPARE(f.desk->rect().size(), area.size()); // the client area is the whole screen
+    QCOMPARE(QSize(f.st().ZETTAIX0, f.st().ZETTAIY0), area.size());
+
+    // tavloの待避: off the screen upwards, then back whole and full screen.
+    QTest::mouseClick(f.bar().SpeedButton14, Qt::LeftButton);
+    QVERIFY(!fullScreen());
+    QCOMPARE(f.desk->pos(), QPoint(0, -f.st().NOWY));
+    QTest::mouseClick(f.returnWindow->button(), Qt::LeftButton);
+    QCOMPARE(f.desk->geometry(), area);
+    QVERIFY(fullScreen());
+
+    // Dragged by the handle, then stowed: shrunk to the handle at the bottom right.
+    mouse(f.bar().SpeedButton11, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    QVERIFY(fullScreen()); // a press alone moves nothing
+    mouse(f.bar().SpeedButton11, QEvent::MouseMove, QPoint(40, 30), Qt::LeftButton);
+    mouse(f.bar().SpeedButton11, QEvent::MouseButtonRelease, QPoint(40, 30), Qt::NoButton);
+    QVERIFY(!fullScreen());
+    QCOMPARE(f.desk->pos(), QPoint(30, 20));
+    f.desk->TAKO();
+    QCOMPARE(f.desk->pos(),
+             QPoint(area.width() - handle->width(), area.height() - handle->height() - 2));
+    QCOMPARE(f.desk->height(), handle->height() + 2);
+    QVERIFY(f.desk->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(f.desk->isVisible());
+
+    // A right press on the handle: back over the whole screen, full screen again.
+    press(f.bar().SpeedButton11, Qt::RightButton);
+    QCOMPARE(f.desk->geometry(), area);
+    QVERIFY(fullScreen());
+    QVERIFY(!(f.desk->windowFlags() & Qt::WindowStaysOnTopHint));
+    QCOMPARE(f.desk->cards().count(), f.cardFiles());
+
+    // A right press at 0,0 slides the desk right to its handle strip, out of full screen.
+    press(f.bar().SpeedButton11, Qt::RightButton);
+    QVERIFY(!fullScreen());
+    QCOMPARE(f.desk->x(), area.width() - handle->width());
+
+    // ボーダーつき画面 leaves full screen; ボーダー無し画面 takes it again.
+    press(f.bar().SpeedButton11, Qt::RightButton);
+    QVERIFY(fullScreen());
+    QMenu *styles = f.desk->deskMenu()->findChild<QMenu *>("windowStyleMenu");
+    styles->actions().at(0)->trigger();
+    QVERIFY(!fullScreen());
+    styles->actions().at(1)->trigger();
+    QVERIFY(fullScreen());
+    // The offscreen platform keeps the border's margins once a window had one; a window
+    // manager drops them. The size is the screen's either way.
+    QCOMPARE(f.desk->size(), area.size());
+}
+
+void TestDeskWindow::closingTheDeskClosesEveryWindow_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("保存しないで終了[<<]") << "actionCloseWithoutSaving";
+    QTest::newRow("保存して終了[<<<]") << "actionSaveAndClose";
+    QTest::newRow("link <<") << "<<";
+    QTest::newRow("link <<<") << "<<<";
+    QTest::newRow("window manager") << "";
+}
+
+void TestDeskWindow::closingTheDeskClosesEveryWindow() {
+    // The viewers and a page's own windows are top-level windows without a parent; any one left
+    // on screen would keep the program running after its desk has gone.
+    QFETCH(QString, way);
+    Fixture f(QSize(1366, 768));
+    QVERIFY(writeAll(f.home() + "page.html", "<html><body>page</body></html>"));
+    f.webViewer->openPage(f.home() + "page.html");
+    f.imageViewer->showPictures({f.home() + "pics/フラスコ.jpg"}, 1.0, 0);
+    QPointer<QWidget> pageWindow = new QWidget; // as a page's own window: deleted when closed
+    pageWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pageWindow->show();
+    QWidget later; // any window made later
+    later.show();
+    QTest::mouseClick(f.bar().SpeedButton14, Qt::LeftButton); // the return window shows too
+    for (QWidget *w :
+         {static_cast<QWidget *>(f.webViewer.get()), static_cast<QWidget *>(f.imageViewer.get()),
+          pageWindow.data(), &later, static_cast<QWidget *>(f.returnWindow.get())})
+        QVERIFY(w->isVisible());
+
+    if (way.startsWith("action")) {
+        QAction *action = f.desk->deskMenu()->findChild<QAction *>(way);
+        QVERIFY(action);
+        action->trigger();
+    } else if (!way.isEmpty()) {
+        f.desk->links().JIKKOU2(way);
+    } else {
+        QVERIFY(f.desk->close());
+    }
+
+    QVERIFY(!f.desk->isVisible());
+    QTRY_VERIFY(pageWindow.isNull());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible(), qPrintable(w->objectName() + " " + w->metaObject()->className()));
+    // The return window closing with the desk does not bring the desk back.
+    QCOMPARE(f.desk->pos(), QPoint(0, -768));
 }
 
 void TestDeskWindow::splashClosesAfterItsTime() {
