@@ -318,6 +318,10 @@ void BackgroundLayers::KABEBACKSAVE(int mode) {
     refreshFileList();
 }
 
+const QImage &BackgroundLayers::surface() const {
+    return image1_.image();
+}
+
 void BackgroundLayers::forgetPicture() {
     KABEIMAGE.clear();
     KABEIMG.clear();

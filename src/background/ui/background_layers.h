@@ -70,6 +70,9 @@ public:
     // the web window opens it.
     void editorClosed(const QString &caption);
 
+    // The drawing surface's picture (the background as drawn on the desk).
+    const QImage &surface() const;
+
     // --- State read by the poll, the pen and the dialog.
     BackgroundSettingsState &settings() { return settings_; }
     const BackgroundSettingsState &settings() const { return settings_; }

@@ -6,8 +6,6 @@
 #include "desk/card_files.h"
 #include "desk/desk_units.h"
 #include "desk/text_file.h"
-#include "desk/ui/desk_window.h"
-#include "desk/ui/picture_layer.h"
 #include "images/picture_windows.h"
 
 #include <QApplication>
@@ -17,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QWidget>
 
 namespace tavlo {
 
@@ -45,10 +44,10 @@ QStringList deskFileNames(const CardModel &cards) {
 
 } // namespace
 
-ChangePoller::ChangePoller(DeskWindow &desk, AppContext &context, FlashWindow &flash,
-                           PageViewer &pages)
-    : desk_(desk), ctx_(context), flash_(flash), pages_(pages),
-      reads_(std::make_shared<FolderReadCache>()),
+ChangePoller::ChangePoller(QWidget &desk, AppContext &context, CardFiles &files,
+                           BackgroundLayers &background, FlashWindow &flash, PageViewer &pages)
+    : desk_(desk), ctx_(context), files_(files), background_(background), flash_(flash),
+      pages_(pages), reads_(std::make_shared<FolderReadCache>()),
       observeFile_(qEnvironmentVariable("TAVLO_OBSERVE_FILE")) {
     Timer2_ = ctx_.platform.clock->createTimer();
     Timer2_->setCallback([this] { tick(); });
@@ -158,7 +157,7 @@ void ChangePoller::finishTick() {
 
 bool ChangePoller::KOUSHIN(const FolderSnapshot &s) {
     const DeskState &st = ctx_.state;
-    BackgroundLayers &bg = desk_.background();
+    BackgroundLayers &bg = background_;
 
     const WallDecision wall =
         decideWall(s.wallText, bg.KABEIMAGE, bg.KABEIMAGEOLDTIME, st.KIJUNDIR, st.KIJUNDIRBAK);
@@ -207,7 +206,7 @@ bool ChangePoller::PANELLOADCHK(const FolderSnapshot &s) {
         if (deskFileNames(ctx_.cards).contains(name))
             continue;
         st.BAKNAME = name;
-        desk_.cardFiles().ANAL(name, s.cardTexts.value(name));
+        files_.ANAL(name, s.cardTexts.value(name));
     }
     if (interrupted())
         return false;
@@ -236,7 +235,7 @@ bool ChangePoller::PANELLOADCHKT(const FolderSnapshot &s) {
         r.XX = toDesk(r.XX, st.NOWX, ZETTAIX);
         r.YY = toDesk(r.YY, st.NOWY, ZETTAIY);
         r.FN = cards.at(i).FN;
-        desk_.cardFiles().PanelMake2(i, r);
+        files_.PanelMake2(i, r);
     }
     return !interrupted();
 }
@@ -253,7 +252,7 @@ void ChangePoller::removeCard(int p) {
 
 QByteArray ChangePoller::observation() const {
     const DeskState &st = ctx_.state;
-    BackgroundLayers &bg = desk_.background();
+    BackgroundLayers &bg = background_;
     QJsonArray cards;
     for (const DeskCard &c : ctx_.cards.all()) {
         cards.append(QJsonObject{
@@ -269,7 +268,7 @@ QByteArray ChangePoller::observation() const {
             {QStringLiteral("text"), c.T},
         });
     }
-    const QImage &surface = desk_.pictureLayer().image();
+    const QImage &surface = background_.surface();
     const QString corner = surface.isNull() ? QString() : surface.pixelColor(0, 0).name();
     const QJsonObject root{
         {QStringLiteral("tick"), ticks_},

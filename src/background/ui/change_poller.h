@@ -26,11 +26,13 @@
 #include <memory>
 
 class QThread;
+class QWidget;
 
 namespace tavlo {
 
 struct AppContext;
-class DeskWindow;
+class BackgroundLayers;
+class CardFiles;
 class FlashWindow;
 class PageViewer;
 
@@ -41,7 +43,9 @@ public:
     // How long closing waits for a folder read in progress before leaving without it.
     static constexpr int kExitWaitMs = 2000;
 
-    ChangePoller(DeskWindow &desk, AppContext &context, FlashWindow &flash, PageViewer &pages);
+    // `desk` is the desk window, whose closing ends the poll for good.
+    ChangePoller(QWidget &desk, AppContext &context, CardFiles &files, BackgroundLayers &background,
+                 FlashWindow &flash, PageViewer &pages);
     ~ChangePoller() override;
 
     // An operation begins: Timer2 stops, and a tick in progress applies nothing more.
@@ -89,8 +93,10 @@ private:
     // Removes card p from the desk without touching any file.
     void removeCard(int p);
 
-    DeskWindow &desk_;
+    QWidget &desk_;
     AppContext &ctx_;
+    CardFiles &files_;
+    BackgroundLayers &background_;
     FlashWindow &flash_;
     PageViewer &pages_;
     std::unique_ptr<OneShotTimer> Timer2_;

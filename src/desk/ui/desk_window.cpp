@@ -112,7 +112,8 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         links_->listDoubleClick(background_->listFolder(), item ? item->text() : QString());
     });
-    poller_ = std::make_unique<ChangePoller>(*this, ctx_, windows.flash, windows.pages);
+    poller_ = std::make_unique<ChangePoller>(*this, ctx_, *cardFiles_, *background_, windows.flash,
+                                             windows.pages);
 }
 
 DeskWindow::~DeskWindow() = default;
@@ -374,7 +375,7 @@ void DeskWindow::printScreen() {
 
 void DeskWindow::IPRINT() {
     const DeskState &st = ctx_.state;
-    views_->waitForPictures(); // no card's picture may be missing from the page
+    views_->waitForPictures();         // no card's picture may be missing from the page
     QCoreApplication::processEvents(); // the toolbar is gone from the screen first
     const QImage screen = ctx_.platform.screen->grab(0, 0, st.NOWX, st.NOWY);
     ctx_.platform.clipboard->setImage(screen);
