@@ -11,6 +11,7 @@
 #include "desk/card_format.h"
 #include "desk/desk_units.h"
 #include "desk/text_file.h"
+#include "support/desk_observation.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@
 #include <unistd.h>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 namespace {
 
@@ -107,26 +109,6 @@ QString program(const QString &name) {
     return path;
 }
 
-struct Observation {
-    bool valid = false;
-    QJsonObject root;
-    int tick() const { return root.value("tick").toInt(-1); }
-    QStringList names() const {
-        QStringList n;
-        for (const QJsonValue &c : root.value("cards").toArray())
-            n << c.toObject().value("file").toString();
-        return n;
-    }
-    QJsonObject cardNamed(const QString &name) const {
-        for (const QJsonValue &c : root.value("cards").toArray())
-            if (c.toObject().value("file").toString() == name)
-                return c.toObject();
-        return {};
-    }
-    int toDeskX(int v) const { return toDesk(v, root.value("deskWidth").toInt(), ZETTAIX); }
-    int toDeskY(int v) const { return toDesk(v, root.value("deskHeight").toInt(), ZETTAIY); }
-};
-
 // Ends a process that was started by this test; for a group leader, then whatever of its
 // group is left (the leader ends its own children first when it can).
 void endProcess(QProcess *p, bool group) {
@@ -167,16 +149,7 @@ class TestSharedFolderSmb : public QObject {
     }
     QString observeFile(int i) const { return path(QString("desk%1.json").arg(i)); }
 
-    Observation observe(int i) const {
-        QFile f(observeFile(i));
-        Observation o;
-        if (!f.open(QIODevice::ReadOnly))
-            return o;
-        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-        o.valid = doc.isObject();
-        o.root = doc.object();
-        return o;
-    }
+    Observation observe(int i) const { return readObservation(observeFile(i)); }
 
     // Waits until `holds` is true of both desks' observations; false on timeout.
     bool bothDesks(const std::function<bool(const Observation &)> &holds,

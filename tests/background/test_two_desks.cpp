@@ -7,6 +7,7 @@
 #include "desk/text_file.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
+#include "support/desk_observation.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <memory>
 
 using namespace tavlo;
+using namespace tavlo::testing;
 
 namespace {
 
@@ -75,27 +77,6 @@ QMap<QString, FileState> folderState(const QString &dir) {
     return files;
 }
 
-struct Observation {
-    bool valid = false;
-    QJsonObject root;
-    int tick() const { return root.value("tick").toInt(-1); }
-    QJsonArray cards() const { return root.value("cards").toArray(); }
-    QStringList names() const {
-        QStringList n;
-        for (const QJsonValue &c : cards())
-            n << c.toObject().value("file").toString();
-        return n;
-    }
-    QJsonObject cardNamed(const QString &name) const {
-        for (const QJsonValue &c : cards())
-            if (c.toObject().value("file").toString() == name)
-                return c.toObject();
-        return {};
-    }
-    int toDeskX(int v) const { return toDesk(v, root.value("deskWidth").toInt(), ZETTAIX); }
-    int toDeskY(int v) const { return toDesk(v, root.value("deskHeight").toInt(), ZETTAIY); }
-};
-
 } // namespace
 
 class TestTwoDesks : public QObject {
@@ -108,16 +89,7 @@ class TestTwoDesks : public QObject {
     QString dir() const { return shared_.path() + '/'; }
     QString observeFile(int i) const { return observed_.path() + QString("/desk%1.json").arg(i); }
 
-    Observation observe(int i) const {
-        QFile f(observeFile(i));
-        Observation o;
-        if (!f.open(QIODevice::ReadOnly))
-            return o;
-        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-        o.valid = doc.isObject();
-        o.root = doc.object();
-        return o;
-    }
+    Observation observe(int i) const { return readObservation(observeFile(i)); }
 
     // Both desks after a tick that began after this call: the tick in progress may have read
     // the folder before the change, the one after it cannot have. False on timeout.
