@@ -3,6 +3,8 @@
 // with a web background is entered, and ends the program when it closes with a page open.
 // Presses go through xdotool; the desk's state is read from its observation file.
 
+#include "desk/folder_copy.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -23,18 +25,6 @@ constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr int kPanelHeight = 27; // a panel along the bottom of the screen
 constexpr int kStartTimeoutMs = 30000;
-
-bool copyTree(const QString &from, const QString &to) {
-    QDir().mkpath(to);
-    for (const QFileInfo &fi :
-         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + fi.fileName();
-        if (fi.isDir() ? !copyTree(fi.absoluteFilePath(), target)
-                       : !QFile::copy(fi.absoluteFilePath(), target))
-            return false;
-    }
-    return true;
-}
 
 // One card file as the desk writes it, in the 1920 x 1080 frame.
 bool writeCard(const QString &folder, const QString &name, QRect place, const QString &link,
@@ -148,8 +138,8 @@ private Q_SLOTS:
                      .isNull());
         QVERIFY(runOnDisplay(xprop, {"-root", "_NET_WORKAREA"}).contains(workArea));
 
-        QVERIFY(
-            copyTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp_.path() + "/lesson"));
+        QVERIFY(tavlo::copyFolderTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"),
+                                      tmp_.path() + "/lesson", QString()));
         QFile page(lesson() + "page.html");
         QVERIFY(page.open(QIODevice::WriteOnly));
         page.write("<html><body><h1>page</h1></body></html>\n");

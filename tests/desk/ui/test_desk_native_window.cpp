@@ -4,6 +4,7 @@
 // Run by CTest under xvfb-run with the xcb platform.
 
 #include "desk/desk_fonts.h"
+#include "desk/folder_copy.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
@@ -24,25 +25,13 @@ using namespace tavlo::testing;
 
 namespace {
 
-bool copyTree(const QString &from, const QString &to) {
-    QDir().mkpath(to);
-    for (const QFileInfo &fi :
-         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + fi.fileName();
-        if (fi.isDir() ? !copyTree(fi.absoluteFilePath(), target)
-                       : !QFile::copy(fi.absoluteFilePath(), target))
-            return false;
-    }
-    return true;
-}
-
 // A desk on a scratch copy of the sample lesson, with its return window as main() connects it.
 struct Fixture : DeskParts {
     QTemporaryDir tmp;
     std::unique_ptr<ReturnWindow> returnWindow;
 
     explicit Fixture(QSize size) {
-        copyTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp.path());
+        copyFolderTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp.path(), QString());
         returnWindow = std::make_unique<ReturnWindow>();
         QObject::connect(desk.get(), &DeskWindow::movedAside, returnWindow.get(),
                          &ReturnWindow::showAtScreenCorner);

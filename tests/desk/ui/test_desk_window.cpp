@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "card_desk_fixture.h"
 #include "desk/desk_fonts.h"
+#include "desk/folder_copy.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
@@ -33,25 +34,13 @@ using tavlo::testing::menuTexts;
 
 namespace {
 
-bool copyTree(const QString &from, const QString &to) {
-    QDir src(from);
-    QDir().mkpath(to);
-    for (const QFileInfo &fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + '/' + fi.fileName();
-        if (fi.isDir() ? !copyTree(fi.absoluteFilePath(), target)
-                       : !QFile::copy(fi.absoluteFilePath(), target))
-            return false;
-    }
-    return true;
-}
-
 // A desk on a scratch copy of the sample lesson.
 struct Fixture : DeskParts {
     QTemporaryDir tmp;
     std::unique_ptr<ReturnWindow> returnWindow;
 
     explicit Fixture(QSize size = QSize(1920, 1080), bool fullScreen = false) {
-        copyTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp.path());
+        copyFolderTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp.path(), QString());
         returnWindow = std::make_unique<ReturnWindow>();
         // As main() connects them.
         QObject::connect(desk.get(), &DeskWindow::movedAside, returnWindow.get(),
