@@ -4,10 +4,10 @@
 #include "app/app_context.h"
 #include "app/command_line.h"
 #include "app/qt_translations.h"
+#include "app/window_editors.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
-#include "desk/editors.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
 #include "desk/ui/return_window.h"
@@ -36,8 +36,7 @@ int main(int argc, char **argv) {
     tavlo::QtPlatform platform;
     tavlo::AppContext context;
     context.platform = platform.platform();
-    // The editors open the file through the shell until their windows exist.
-    tavlo::ShellEditors editors(*context.platform.shell);
+    tavlo::WindowEditors editors(*context.platform.shell);
 
     tavlo::DeskWindow desk(context, editors); // TForm1
     desk.setHomeFolder(home);

@@ -1,0 +1,15 @@
+#include "app/window_editors.h"
+
+namespace tavlo {
+
+// The card editor.
+void WindowEditors::editCard(const CardEditRequest &request) { shell_.editCard(request); }
+
+void WindowEditors::closeCardEditor() { shell_.closeCardEditor(); }
+
+// The note editor and the simple HTML editor.
+QString WindowEditors::editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) {
+    return shell_.editHtml(path, isNote, origin);
+}
+
+} // namespace tavlo
