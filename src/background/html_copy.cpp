@@ -51,6 +51,29 @@ bool copyFileReplacing(const QString &source, const QString &destination) {
     return true;
 }
 
+namespace {
+
+// Copies one named picture from beside the page to the same relative place beside the copy.
+void copyNamedPicture(const QString &relative, const QString &sourceFolder,
+                      const QString &destinationFolder, HtmlCopyResult &result) {
+    if (!staysInsideFolder(relative)) {
+        if (!relative.isEmpty())
+            result.picturesRefused << relative;
+        return;
+    }
+    QString native = relative;
+    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(sourceFolder + native).isFile() &&
+        copyFileReplacing(sourceFolder + native, destinationFolder + native))
+        result.picturesCopied << relative;
+}
+
+QString folderOf(const QString &file) {
+    return QFileInfo(file).absolutePath() + QLatin1Char('/');
+}
+
+} // namespace
+
 HtmlCopyResult HTMLCOPY(const QString &source, const QString &destination) {
     HtmlCopyResult result;
     if (!QFileInfo(source).isFile())
@@ -62,8 +85,6 @@ HtmlCopyResult HTMLCOPY(const QString &source, const QString &destination) {
     QString text;
     if (!readTextFile(source, &text))
         return result;
-    const QString sourceFolder = QFileInfo(source).absolutePath() + QLatin1Char('/');
-    const QString destinationFolder = QFileInfo(destination).absolutePath() + QLatin1Char('/');
     const QString opener = QStringLiteral("src=\"");
     qsizetype at = text.indexOf(opener);
     while (at >= 0) {
@@ -71,19 +92,41 @@ HtmlCopyResult HTMLCOPY(const QString &source, const QString &destination) {
         const qsizetype end = text.indexOf(QLatin1Char('"'), start);
         if (end < 0)
             break;
-        const QString relative = text.mid(start, end - start);
         at = text.indexOf(opener, end + 1);
-        if (!staysInsideFolder(relative)) {
-            if (!relative.isEmpty())
-                result.picturesRefused << relative;
-            continue;
-        }
-        QString native = relative;
-        native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        if (QFileInfo(sourceFolder + native).isFile() &&
-            copyFileReplacing(sourceFolder + native, destinationFolder + native))
-            result.picturesCopied << relative;
+        copyNamedPicture(text.mid(start, end - start), folderOf(source), folderOf(destination),
+                         result);
     }
+    return result;
+}
+
+HtmlCopyResult BACKUP(const QString &F1, const QString &F2) {
+    HtmlCopyResult result;
+    QString text;
+    if (!readTextFile(F1, &text))
+        return result;
+    const QString from = folderOf(F1);
+    const QString to = folderOf(F2);
+    // The name in the double quotes after `marker` at or after `at`; -1 when there is none.
+    const auto quotedAfter = [&text](const QString &marker, qsizetype at, QString *name) {
+        const qsizetype markerAt = text.indexOf(marker, at);
+        if (markerAt < 0)
+            return qsizetype(-1);
+        const qsizetype open = text.indexOf(QLatin1Char('"'), markerAt + marker.size());
+        if (open < 0)
+            return qsizetype(-1);
+        const qsizetype close = text.indexOf(QLatin1Char('"'), open + 1);
+        if (close < 0)
+            return qsizetype(-1);
+        *name = text.mid(open + 1, close - open - 1);
+        return close + 1;
+    };
+    QString name;
+    if (text.contains(QLatin1String("background=\"")) &&
+        quotedAfter(QStringLiteral("background"), 0, &name) >= 0)
+        copyNamedPicture(name, from, to, result);
+    for (qsizetype at = quotedAfter(QStringLiteral("src="), 0, &name); at >= 0;
+         at = quotedAfter(QStringLiteral("src="), at, &name))
+        copyNamedPicture(name, from, to, result);
     return result;
 }
 

@@ -31,4 +31,11 @@ struct HtmlCopyResult {
 // of the destination are not created: those copies fail silently.
 HtmlCopyResult HTMLCOPY(const QString &source, const QString &destination);
 
+// After the HTML file `F1` was copied to `F2`: copies the pictures it names from F1's folder to
+// F2's folder (BACKUP). The first background="name" and then every name in the double quotes
+// after each src= (read as UTF-8), each only when it exists beside F1 and stays inside both
+// folders; missing sub-folders of the destination make those copies fail silently. The page
+// itself is not copied (pageCopied stays false).
+HtmlCopyResult BACKUP(const QString &F1, const QString &F2);
+
 } // namespace tavlo

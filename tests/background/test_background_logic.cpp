@@ -44,6 +44,7 @@ private Q_SLOTS:
     void htmlCopyOntoItselfKeepsFiles();
     void htmlCopyHtmPageWithoutPictures();
     void htmlCopyMissingSource();
+    void backupCopiesNamedPictures();
 
     void saveWall_data();
     void saveWall();
@@ -211,6 +212,32 @@ void TestBackgroundLogic::htmlCopyMissingSource() {
     const HtmlCopyResult result = HTMLCOPY(dir + "gone.html", dir + "page.html");
     QVERIFY(!result.pageCopied);
     QCOMPARE(readAll(dir + "page.html"), QByteArray("old"));
+}
+
+void TestBackgroundLogic::backupCopiesNamedPictures() {
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    QVERIFY(QDir().mkpath(root + "/from/pics"));
+    QVERIFY(QDir().mkpath(root + "/to"));
+    for (const char *name : {"/from/wall.jpg", "/from/a.jpg", "/from/pics/b.jpg", "/from/c.jpg"})
+        QVERIFY(writeAll(root + name, name));
+    QVERIFY(writeAll(root + "/secret.txt", "outside"));
+    // The background picture, a src= with a blank before its quote, a sub-folder that is missing
+    // beside the copy, a climbing name and a missing file.
+    const QByteArray page = "<body background=\"wall.jpg\"><img src= \"a.jpg\">"
+                            "<img src=\"pics/b.jpg\"><img src=\"../secret.txt\">"
+                            "<img src=\"none.jpg\"><img src=\"c.jpg\"></body>";
+    QVERIFY(writeAll(root + "/from/page.html", page));
+    QVERIFY(writeAll(root + "/to/page.html", page));
+
+    const HtmlCopyResult result = BACKUP(root + "/from/page.html", root + "/to/page.html");
+    QVERIFY(!result.pageCopied);
+    QCOMPARE(result.picturesCopied, QStringList({"wall.jpg", "a.jpg", "c.jpg"}));
+    QCOMPARE(result.picturesRefused, QStringList{"../secret.txt"});
+    QCOMPARE(readAll(root + "/to/wall.jpg"), QByteArray("/from/wall.jpg"));
+    QCOMPARE(readAll(root + "/to/c.jpg"), QByteArray("/from/c.jpg"));
+    QVERIFY(!QFile::exists(root + "/to/pics/b.jpg"));
+    QCOMPARE(QDir(root).entryList(QDir::Files), QStringList{"secret.txt"});
 }
 
 void TestBackgroundLogic::saveWall_data() {
