@@ -75,7 +75,8 @@ double tickMs(ChangePoller &poller) {
     return t.nsecsElapsed() / 1e6;
 }
 
-// What a tick does on the user-interface thread for an unchanged folder: the plans.
+// The card plans on the user-interface thread for an unchanged folder, as a tick runs them after
+// something was read; a tick that read nothing new on an unchanged desk skips them.
 double planMs(const FolderSnapshot &s, const CardModel &cards) {
     QElapsedTimer t;
     t.start();
@@ -173,7 +174,7 @@ int main(int argc, char **argv) {
     row("one tick reading everything", median(tickSafety));
     row("folder read between (worker thread)", median(readBetween));
     row("folder read of everything (worker)", median(readSafety));
-    row("plans (UI thread)", median(plan));
+    row("plans when they run (UI thread)", median(plan));
 
     // Idle: the real Timer2, a tick every 2 s after the previous one.
     poller.start();

@@ -75,7 +75,14 @@ ReleaseAction releaseAction(int RFLG, bool oneShotRightClick) {
 
 // ---- The model ---------------------------------------------------------------------------
 
-CardModel::CardModel(const DeskState &desk) : desk_(desk) {}
+CardModel::CardModel(const DeskState &desk) : desk_(desk) {
+    const auto changed = [this] { ++revision_; };
+    connect(this, &CardModel::cardAdded, this, changed);
+    connect(this, &CardModel::cardChanged, this, changed);
+    connect(this, &CardModel::cardRemoved, this, changed);
+    connect(this, &CardModel::cardsCleared, this, changed);
+    connect(this, &CardModel::allChanged, this, changed);
+}
 
 int CardModel::indexOfFile(const QString &fileName) const {
     if (fileName.isEmpty())

@@ -112,6 +112,9 @@ public:
     int cardColourCode(int p) const { return codeOf(at(p).P, p); }
     int textColourCode(int p) const { return codeOf(at(p).PT, p); }
     int shapeCode(int p) const { return codeOf(at(p).R, p); }
+    // Counts every change of the cards (any of the signals below), so that a reader can tell
+    // that nothing changed since it last looked.
+    quint64 revision() const { return revision_; }
     // Position of the last card read from or written to `fileName`, or -1.
     int indexOfFile(const QString &fileName) const;
 
@@ -168,6 +171,7 @@ private:
     void forgetFileIndex() { fileIndexValid_ = false; }
 
     const DeskState &desk_;
+    quint64 revision_ = 0;
     QList<DeskCard> cards_;
     int pictureSerial_ = 0;
     // The last position of each file name: a folder of a thousand cards asks it for each card.

@@ -308,8 +308,12 @@ private slots:
         QCOMPARE(d.fake.msUntilNextTimer(), qint64(ChangePoller::kPeriodMs));
     }
 
+    // The ticks before the change found nothing to take over; the busy tick reads the new file
+    // and must not count as having planned on it.
     void busyDeskDefersTheTakeOver() {
         PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
+        QVERIFY(d.tick());
+        QVERIFY(d.tick());
         QVERIFY(writeFileAtomic(d.dir() + "b.txt",
                                 cardBytes(cardRecord("b.txt", {10, 300, 200, 100}), 1)));
         d.st().IMGPFLG = true; // a card is being pressed
@@ -319,6 +323,20 @@ private slots:
         QVERIFY(d.tick());
         QCOMPARE(d.cards().count(), 2);
         QVERIFY(!d.st().BUSY);
+    }
+
+    // A settled folder whose files did not change is still compared with the desk when the
+    // desk's cards changed: a card gone from the desk alone comes back from its file.
+    void cardGoneFromTheDeskAloneComesBack() {
+        PolledDesk d(
+            {cardRecord("a.txt", {10, 10, 200, 100}), cardRecord("b.txt", {10, 300, 200, 100})});
+        QVERIFY(d.tick());
+        QVERIFY(d.tick());
+        QCOMPARE(d.poller().lastRead().opened, 0);
+        d.cards().remove(0);
+        QVERIFY(d.tick());
+        QCOMPARE(d.poller().lastRead().opened, 0);
+        QCOMPARE(d.deskNames(), QStringList({"b.txt", "a.txt"}));
     }
 
     void cardEditorStopsThePoll() {

@@ -134,13 +134,23 @@ bool ChangePoller::deskOccupied() const {
 void ChangePoller::apply(const FolderSnapshot &snapshot, quint64 generation) {
     applying_ = generation;
     DeskState &st = ctx_.state;
+    const CardModel &cards = ctx_.cards;
+    // The snapshot equals the one the last settled tick planned on, and the desk's cards have
+    // not changed since: the card passes would find nothing again.
+    const bool unchanged = !lastRead_.full && !lastRead_.ordered && lastRead_.opened == 0 &&
+                           settled_ && settled_->folder == snapshot.folder &&
+                           settled_->revision == cards.revision();
+    settled_.reset();
     if (!forGood_ && !interrupted() && snapshot.listed && snapshot.folder == st.KIJUNDIR &&
         !deskOccupied()) {
         // Handlers refuse while the desk is busy, so input that runs while the passes let
         // events run cannot change folders under them.
         FlagScope busy(st.BUSY);
-        if (KOUSHIN(snapshot) && PANELLOADCHK(snapshot))
-            PANELLOADCHKT(snapshot);
+        const quint64 before = cards.revision();
+        if (KOUSHIN(snapshot) &&
+            (unchanged || (PANELLOADCHK(snapshot) && PANELLOADCHKT(snapshot))) &&
+            cards.revision() == before)
+            settled_ = Settled{snapshot.folder, before};
     }
     finishTick();
 }

@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QThread;
 class QWidget;
@@ -104,6 +105,13 @@ private:
     // Used by one worker at a time; shared so that a worker left behind on exit keeps it.
     std::shared_ptr<FolderReadCache> reads_;
     FolderReadStats lastRead_;
+    // The folder and card revision after the last tick whose card passes found nothing to
+    // take over; a tick that read nothing new on an unchanged desk skips those passes.
+    struct Settled {
+        QString folder;
+        quint64 revision = 0;
+    };
+    std::optional<Settled> settled_;
     quint64 generation_ = 0; // bumped by every stop()
     quint64 applying_ = 0;   // generation of the tick being applied
     bool wanted_ = false;
