@@ -14,6 +14,8 @@
 #include "desk/ui/splash_window.h"
 #include "images/ui/floating_window.h"
 #include "images/ui/image_viewer.h"
+#include "notes/ui/note_editor.h"
+#include "notes/ui/plain_note_dialogs.h"
 #include "platform/qt/qt_platform.h"
 #include "utilities/ui/desk_utilities.h"
 
@@ -40,7 +42,10 @@ int main(int argc, char **argv) {
 
     tavlo::DeskWindow desk(context, editors); // TForm1
     desk.setHomeFolder(home);
-    tavlo::FloatingWindow floating(context);             // TForm2
+    tavlo::FloatingWindow floating(context); // TForm2
+    tavlo::PlainNoteDialogs noteDialogs(*context.platform.dialogs);
+    tavlo::NoteEditor noteEditor(context, desk, noteDialogs, &desk); // TForm4
+    editors.joinNoteEditor(noteEditor);
     tavlo::WebViewer webViewer(context, desk, editors);  // TForm6
     tavlo::SplashWindow splash(*context.platform.clock); // TForm11
     tavlo::ReturnWindow returnWindow;                    // TForm20

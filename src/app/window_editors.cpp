@@ -1,15 +1,40 @@
 #include "app/window_editors.h"
 
+#include "notes/ui/note_editor.h"
+
 namespace tavlo {
 
 // The card editor.
-void WindowEditors::editCard(const CardEditRequest &request) { shell_.editCard(request); }
+void WindowEditors::editCard(const CardEditRequest &request) {
+    shell_.editCard(request);
+}
 
-void WindowEditors::closeCardEditor() { shell_.closeCardEditor(); }
+void WindowEditors::closeCardEditor() {
+    shell_.closeCardEditor();
+}
 
 // The note editor and the simple HTML editor.
 QString WindowEditors::editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) {
-    return shell_.editHtml(path, isNote, origin);
+    return isNote ? editNote(path, origin) : editPage(path, origin);
+}
+
+void WindowEditors::closeNoteEditor() {
+    if (noteEditor_)
+        noteEditor_->closeEditor();
+}
+
+QString WindowEditors::editNote(const QString &path, HtmlEditOrigin origin) {
+    if (!noteEditor_)
+        return shell_.editHtml(path, true, origin);
+    const QString caption = noteEditor_->edit(path, origin);
+    // The card editor takes the note as the card's link only when it was saved.
+    if (origin == HtmlEditOrigin::CardEditor && !noteEditor_->savedOnClose())
+        return {};
+    return caption;
+}
+
+QString WindowEditors::editPage(const QString &path, HtmlEditOrigin origin) {
+    return shell_.editHtml(path, false, origin);
 }
 
 } // namespace tavlo

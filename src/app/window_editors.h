@@ -7,6 +7,8 @@
 
 namespace tavlo {
 
+class NoteEditor;
+
 class WindowEditors : public Editors {
 public:
     explicit WindowEditors(Shell &shell) : shell_(shell) {}
@@ -14,9 +16,17 @@ public:
     void editCard(const CardEditRequest &request) override;
     void closeCardEditor() override;
     QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override;
+    void closeNoteEditor() override;
+
+    // The note editor (TForm4) joins: notes are edited there from now on.
+    void joinNoteEditor(NoteEditor &editor) { noteEditor_ = &editor; }
 
 private:
+    QString editNote(const QString &path, HtmlEditOrigin origin);
+    QString editPage(const QString &path, HtmlEditOrigin origin);
+
     ShellEditors shell_;
+    NoteEditor *noteEditor_ = nullptr; // until main() hands the window over: the shell
 };
 
 } // namespace tavlo

@@ -32,6 +32,8 @@ public:
     virtual QRect deskOnScreen() const = 0;
     // Enters sub-folder D of the current folder (BBUNKI; D ends with a separator).
     virtual void BBUNKI(const QString &D) = 0;
+    // The list window shows the current folder's files anew (a file was written there).
+    virtual void refreshFileList() = 0;
 };
 
 // Object names of the desk menu's items, by which other windows find them.

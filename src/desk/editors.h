@@ -30,9 +30,10 @@ struct CardEditRequest {
 // The kind the note editor is opened as (its window tag): who opened it, which decides what
 // its closing buttons do.
 enum class HtmlEditOrigin {
-    Plain = 0,            // the list window's double click
-    WebWindow = 1,        // the web window ribbon's "編集"
-    CardEditor = 3,       // the card editor's "編集"
+    Plain = 0,            // the background dialog opening an existing note
+    Desk = 1,             // the desk window: its list window's double click
+    WebWindow = 1,        // the desk window: its web window ribbon's "編集"
+    CardEditor = 3,       // the card editor's "編集" and "HTML作成"
     WebViewer = 6,        // the web viewer's "編集"
     BackgroundDialog = 19 // the background dialog's "HTML編集" on NOTE.html
 };
@@ -45,8 +46,12 @@ public:
     // Closes the card editor if it is open (its card is going away).
     virtual void closeCardEditor() = 0;
     // Edits an HTML page modally: a note (isNote) in the note editor, any other page in the
-    // simple editor. Returns the page to show afterwards (empty: nothing to show).
+    // simple editor. Returns the page to show afterwards (empty: nothing to show). For the card
+    // editor (CardEditor) a note edit returns the path it was saved to, empty when it was not.
+    // An empty path asks for the current card's note.
     virtual QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) = 0;
+    // Closes the note editor, without saving, if it is open (the desk is being emptied).
+    virtual void closeNoteEditor() = 0;
 };
 
 class ShellEditors : public Editors {
@@ -55,6 +60,7 @@ public:
     void editCard(const CardEditRequest &request) override;
     void closeCardEditor() override {}
     QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override;
+    void closeNoteEditor() override {}
 
 private:
     Shell &shell_;

@@ -198,6 +198,10 @@ void locatePicture(NoteDocument &d, const QString &content) {
 
 } // namespace
 
+QString findNoteFile(const QString &folder, const QString &name) {
+    return findInFolder(folder, name);
+}
+
 QStringList noteLines(const QString &text) {
     return textLines(text);
 }

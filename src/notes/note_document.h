@@ -102,6 +102,11 @@ QString DaiToK(const QString &text);
 // Moves the file to the recycle bin (the user confirms there); true on success.
 bool gomi(Files &files, const QString &path);
 
+// The file `name` (relative, "\" or "/" separated) inside `folder`, matched without regard to
+// case as the note's own platform does: its relative path as it is on disk, or empty when there
+// is no such file or the name leads outside the folder.
+QString findNoteFile(const QString &folder, const QString &name);
+
 // The lines of a text as a line list keeps them: split at CR LF, lone CR or lone LF; a final
 // line end adds no empty line.
 QStringList noteLines(const QString &text);

@@ -33,6 +33,7 @@ struct RecordingEditors : Editors {
     QList<CardEditRequest> cards;
     QList<Page> pages;
     int cardEditorCloses = 0;
+    int noteEditorCloses = 0;
     std::function<void()> whileEditing; // runs while the card editor would be open
 
     void editCard(const CardEditRequest &request) override {
@@ -41,6 +42,7 @@ struct RecordingEditors : Editors {
             whileEditing();
     }
     void closeCardEditor() override { ++cardEditorCloses; }
+    void closeNoteEditor() override { ++noteEditorCloses; }
     QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override {
         pages << Page{path, isNote, origin};
         return path;
@@ -62,6 +64,7 @@ struct DeskControlRecorder : DeskControl {
     void startPolling() override { calls << "start polling"; }
     QRect deskOnScreen() const override { return QRect(0, 0, 1920, 1080); }
     void BBUNKI(const QString &D) override { calls << "enter " + D; }
+    void refreshFileList() override { calls << "refresh file list"; }
 };
 
 struct DeskParts {

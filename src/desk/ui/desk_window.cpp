@@ -284,6 +284,8 @@ void DeskWindow::ALLCLEAR() {
     // An emptied desk takes nothing over until the folder is presented again.
     poller_->stop();
     windows_->flash.cancel();
+    // A note being edited goes with the folder, unsaved.
+    editors_.closeNoteEditor();
     // A page opened from a card of this folder goes with the folder.
     if (windows_->pages.isOpen())
         windows_->pages.closeViewer();

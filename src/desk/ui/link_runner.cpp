@@ -357,7 +357,7 @@ void LinkRunner::listDoubleClick(const QString &listFolder, const QString &selec
             QString text;
             readTextFile(path, &text);
             const bool isNote = text.contains(QLatin1String("Kivrun_TEXT"));
-            editors_.editHtml(path, isNote, HtmlEditOrigin::Plain);
+            editors_.editHtml(path, isNote, HtmlEditOrigin::Desk);
             if (isNote)
                 Q_EMIT noteEdited(path);
         } else {

@@ -677,6 +677,9 @@ void TestLinkRunner::listDoubleClick() {
     for (const RecordingEditors::Page &page : d.editors.pages)
         edited << QFileInfo(page.path).fileName() + (page.isNote ? ":note" : ":simple");
     QCOMPARE(edited, QStringList({"note.html:note", "plain.htm:simple"}));
+    // Both editors are opened as from the desk window.
+    for (const RecordingEditors::Page &page : d.editors.pages)
+        QCOMPARE(static_cast<int>(page.origin), 1);
     QCOMPARE(noted, QStringList{"note.html"});
     QCOMPARE(d.fake.calls(), QStringList({"sound information", "sound information"}));
 

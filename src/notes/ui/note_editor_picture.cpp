@@ -1,0 +1,210 @@
+// The note editor's picture: layouts, the picture and paint buttons, the picture link, sizing.
+
+#include "app/app_context.h"
+#include "desk/desk_control.h"
+#include "notes/ui/note_editor.h"
+#include "notes/ui/press_button.h"
+#include "platform/outside_programs.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace tavlo {
+
+namespace {
+
+const QString kLinkFilter = QStringLiteral(
+    "全ファイル|*.*|HTML|*.html|ZEMU|*.zmx|画像|*.jpeg,*.jpg,*.gif,*.bmp|動画|*.mvi,*.wmv");
+
+void unfix(QWidget *widget) {
+    widget->setMinimumSize(0, 0);
+    widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+} // namespace
+
+void NoteEditor::showPicture() {
+    const int width = qMax(0, doc_.pictureFrameWidth);
+    const int height = qMax(0, doc_.pictureFrameHeight);
+    if (!pic_.shownPath.isEmpty())
+        Image1_->setPixmap(QPixmap(pic_.shownPath));
+    else
+        Image1_->clear();
+    Image1_->setFixedSize(width, height);
+    Gname_->setText(doc_.Gname);
+    Gname_->adjustSize();
+    GX_->setText(doc_.GX);
+    GY_->setText(doc_.GY);
+    {
+        const QSignalBlocker blocker(ScrollBar1_);
+        ScrollBar1_->setValue(pic_.scroll);
+    }
+    Edit2_->setText(doc_.Edit2);
+
+    unfix(pictureArea_);
+    auto *pictureLayout = static_cast<QBoxLayout *>(pictureArea_->layout());
+    const bool picture = pic_.layout != kTextOnly;
+    pictureArea_->setVisible(picture);
+    tablePanel_->setVisible(pic_.tableLayout);
+    if (picture) {
+        if (pic_.layout == kCentre) {
+            contentLayout_->setDirection(QBoxLayout::TopToBottom);
+            pictureArea_->setFixedHeight(height);
+            pictureLayout->setAlignment(Image1_, Qt::AlignHCenter | Qt::AlignTop);
+        } else {
+            contentLayout_->setDirection(pic_.layout == kLeft ? QBoxLayout::LeftToRight
+                                                              : QBoxLayout::RightToLeft);
+            pictureArea_->setFixedWidth(width);
+            pictureLayout->setAlignment(Image1_, Qt::AlignLeft | Qt::AlignTop);
+        }
+    }
+    for (int i = 0; i < int(layoutButtons_.size()); ++i)
+        layoutButtons_[i]->setChecked(!pic_.tableLayout && i == pic_.layout);
+    const bool table = pic_.tableLayout;
+    for (PressButton *b : pictureButtons_)
+        b->setEnabled(pic_.buttonsEnabled && !table);
+    ScrollBar1_->setEnabled(pic_.buttonsEnabled && !table);
+}
+
+void NoteEditor::textOnlyButton(Qt::MouseButton button) {
+    if (button == Qt::RightButton) {
+        Memo4_->clear();
+        Memo5_->clear();
+        Memo2_->clear();
+        return;
+    }
+    doc_.Edit2 = Edit2_->text();
+    textOnlyLayout(doc_, pic_);
+    showPicture();
+}
+
+void NoteEditor::layoutButton(int layout) {
+    doc_.Edit2 = Edit2_->text();
+    applyLayout(doc_, pic_, layout);
+    showPicture();
+}
+
+void NoteEditor::scrollTo(int position) {
+    scrollPicture(doc_, pic_, position);
+    showPicture();
+}
+
+void NoteEditor::pictureButton(Qt::MouseButton button) {
+    doc_.Edit2 = Edit2_->text();
+    const QString file = notePicturePath(doc_);
+    if (button == Qt::RightButton && !file.isEmpty() && QFileInfo(file).isFile()) {
+        // Into the recycle bin, after the user agreed.
+        Dialogs *dialogs = ctx_.platform.dialogs;
+        const bool agreed =
+            dialogs && dialogs->question(this, QStringLiteral("htmlエディター"),
+                                         doc_.Gname + QStringLiteral(" をごみ箱に移しますか？")) ==
+                           Answer::Yes;
+        if (!agreed || !ctx_.platform.files || !gomi(*ctx_.platform.files, file))
+            return;
+        clearPicture(doc_, pic_);
+        doc_.GXTag = 0;
+        frameForLayout(doc_, pic_);
+        doc_.Edit2.clear();
+        doc_.Edit3.clear();
+        showPicture();
+        return;
+    }
+    const QString chosen = askPicture();
+    if (chosen.isEmpty()) {
+        restore();
+        return;
+    }
+    pictureFolder_ = QFileInfo(chosen).absolutePath();
+    takePicture(doc_, pic_, chosen);
+    restore();
+}
+
+void NoteEditor::paintButton(Qt::MouseButton button) {
+    doc_.Edit2 = Edit2_->text();
+    const QString folder = noteFolderOf(doc_);
+    if (folder.isEmpty())
+        return;
+    if (button == Qt::RightButton || doc_.Gname.isEmpty()) {
+        const QString name = drawingPictureName(path_);
+        const QString edited =
+            CHIKAN(doc_.Edit7, QStringLiteral("src=\"") + name + QLatin1Char('"'));
+        if (!edited.isEmpty())
+            doc_.Edit7 = edited;
+        doc_.Gname = name;
+        const QString old = folder + QLatin1Char('/') + name;
+        // The answer does not matter: a drawing that stays is opened as it is.
+        if (QFileInfo(old).isFile() && ctx_.platform.dialogs && ctx_.platform.files &&
+            ctx_.platform.dialogs->question(this, QStringLiteral("htmlエディター"),
+                                            name + QStringLiteral(" をごみ箱に移しますか？")) ==
+                Answer::Yes)
+            gomi(*ctx_.platform.files, old);
+    }
+    const QString name = doc_.Gname;
+    const QString drawing = folder + QLatin1Char('/') + name;
+    if (!QFileInfo(drawing).isFile()) {
+        if (pic_.layout == kTextOnly) {
+            applyLayout(doc_, pic_, kCentre);
+            doc_.Gname = name;
+        }
+        createDrawing(drawing, QSize(doc_.pictureFrameWidth, doc_.pictureFrameHeight));
+    }
+    if (ctx_.platform.shell) {
+        setEnabled(false);
+        OutsidePrograms(*ctx_.platform.shell, SystemSettings::load()).editPictureAndWait(drawing);
+        setEnabled(true);
+    }
+    if (QFileInfo(drawing).isFile()) {
+        doc_.GXTag = 0;
+        sizePicture(doc_, pic_, drawing);
+        restore();
+    } else {
+        showPicture();
+    }
+}
+
+void NoteEditor::pictureLinkButton(Qt::MouseButton button) {
+    if (button == Qt::RightButton) {
+        bool anySelection = false;
+        for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_})
+            anySelection = anySelection || field->textCursor().hasSelection();
+        if (anySelection) {
+            for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_}) {
+                QTextCursor cursor = field->textCursor();
+                cursor.clearSelection();
+                field->setTextCursor(cursor);
+            }
+            return;
+        }
+        Edit2_->clear();
+        doc_.Edit2.clear();
+        doc_.Edit3.clear();
+        return;
+    }
+    if (!ctx_.platform.dialogs)
+        return;
+    const QString chosen =
+        ctx_.platform.dialogs->openFile(this, QStringLiteral("リンク"), linkFolder_, kLinkFilter);
+    if (chosen.isEmpty())
+        return;
+    linkFolder_ = QFileInfo(chosen).absolutePath();
+    const QString link = linkRelativeTo(noteFolderOf(doc_), chosen);
+    doc_.Edit2 = link;
+    doc_.Edit3 = link;
+    Edit2_->setText(link);
+}
+
+void NoteEditor::pictureDoubleClick() {
+    const QString file = notePicturePath(doc_);
+    if (file.isEmpty() || !ctx_.platform.shell)
+        return;
+    OutsidePrograms(*ctx_.platform.shell, {}).open(file);
+    desk_.TAKO();
+}
+
+} // namespace tavlo
