@@ -14,6 +14,8 @@
 #include "desk/ui/splash_window.h"
 #include "images/ui/floating_window.h"
 #include "images/ui/image_viewer.h"
+#include "notes/ui/basic_markup_dialogs.h"
+#include "notes/ui/html_editor.h"
 #include "platform/qt/qt_platform.h"
 #include "utilities/ui/desk_utilities.h"
 
@@ -45,7 +47,10 @@ int main(int argc, char **argv) {
     tavlo::SplashWindow splash(*context.platform.clock); // TForm11
     tavlo::ReturnWindow returnWindow;                    // TForm20
     tavlo::ImageViewer imageViewer(context, desk);       // TForm21
-    tavlo::FolderChooser folderChooser(context, desk);   // TForm26
+    tavlo::BasicMarkupDialogs markupDialogs(*context.platform.dialogs);
+    tavlo::HtmlEditor htmlEditor(context, desk, markupDialogs); // TForm23
+    editors.useHtmlEditor(htmlEditor);
+    tavlo::FolderChooser folderChooser(context, desk); // TForm26
     desk.connectWindows({floating, imageViewer, webViewer});
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };

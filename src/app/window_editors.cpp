@@ -3,13 +3,27 @@
 namespace tavlo {
 
 // The card editor.
-void WindowEditors::editCard(const CardEditRequest &request) { shell_.editCard(request); }
+void WindowEditors::editCard(const CardEditRequest &request) {
+    shell_.editCard(request);
+}
 
-void WindowEditors::closeCardEditor() { shell_.closeCardEditor(); }
+void WindowEditors::closeCardEditor() {
+    shell_.closeCardEditor();
+}
 
 // The note editor and the simple HTML editor.
 QString WindowEditors::editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) {
-    return shell_.editHtml(path, isNote, origin);
+    return isNote ? editNote(path, origin) : editPage(path, origin);
+}
+
+QString WindowEditors::editNote(const QString &path, HtmlEditOrigin origin) {
+    return shell_.editHtml(path, true, origin);
+}
+
+// The simple HTML editor returns the page's path afterwards: a different path than the one
+// given means the page was saved under that new name.
+QString WindowEditors::editPage(const QString &path, HtmlEditOrigin origin) {
+    return pageEditor_->editPage(path, origin);
 }
 
 } // namespace tavlo
