@@ -16,6 +16,8 @@
 #include "images/ui/image_viewer.h"
 #include "notes/ui/note_editor.h"
 #include "notes/ui/plain_note_dialogs.h"
+#include "notes/ui/basic_markup_dialogs.h"
+#include "notes/ui/html_editor.h"
 #include "platform/qt/qt_platform.h"
 #include "utilities/ui/desk_utilities.h"
 
@@ -50,7 +52,10 @@ int main(int argc, char **argv) {
     tavlo::SplashWindow splash(*context.platform.clock); // TForm11
     tavlo::ReturnWindow returnWindow;                    // TForm20
     tavlo::ImageViewer imageViewer(context, desk);       // TForm21
-    tavlo::FolderChooser folderChooser(context, desk);   // TForm26
+    tavlo::BasicMarkupDialogs markupDialogs(*context.platform.dialogs);
+    tavlo::HtmlEditor htmlEditor(context, desk, markupDialogs); // TForm23
+    editors.useHtmlEditor(htmlEditor);
+    tavlo::FolderChooser folderChooser(context, desk); // TForm26
     desk.connectWindows({floating, imageViewer, webViewer});
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };

@@ -33,8 +33,10 @@ QString WindowEditors::editNote(const QString &path, HtmlEditOrigin origin) {
     return caption;
 }
 
+// The simple HTML editor returns the page's path afterwards: a different path than the one
+// given means the page was saved under that new name.
 QString WindowEditors::editPage(const QString &path, HtmlEditOrigin origin) {
-    return shell_.editHtml(path, false, origin);
+    return pageEditor_->editPage(path, origin);
 }
 
 } // namespace tavlo

@@ -4,6 +4,7 @@
 // opens the file through the shell, as ShellEditors does.
 
 #include "desk/editors.h"
+#include "notes/html_page.h"
 
 namespace tavlo {
 
@@ -11,7 +12,7 @@ class NoteEditor;
 
 class WindowEditors : public Editors {
 public:
-    explicit WindowEditors(Shell &shell) : shell_(shell) {}
+    explicit WindowEditors(Shell &shell) : shell_(shell), shellPages_(shell_) {}
 
     void editCard(const CardEditRequest &request) override;
     void closeCardEditor() override;
@@ -21,12 +22,26 @@ public:
     // The note editor (TForm4) joins: notes are edited there from now on.
     void joinNoteEditor(NoteEditor &editor) { noteEditor_ = &editor; }
 
+    // Pages that are not notes go to the simple HTML editor from now on.
+    void useHtmlEditor(PageEditor &editor) { pageEditor_ = &editor; }
+
 private:
     QString editNote(const QString &path, HtmlEditOrigin origin);
     QString editPage(const QString &path, HtmlEditOrigin origin);
 
+    // Opens a page through the shell until the simple HTML editor is handed over.
+    struct ShellPages : PageEditor {
+        explicit ShellPages(ShellEditors &shell) : shell(shell) {}
+        QString editPage(const QString &path, HtmlEditOrigin origin) override {
+            return shell.editHtml(path, false, origin);
+        }
+        ShellEditors &shell;
+    };
+
     ShellEditors shell_;
     NoteEditor *noteEditor_ = nullptr; // until main() hands the window over: the shell
+    ShellPages shellPages_;
+    PageEditor *pageEditor_ = &shellPages_; // never null
 };
 
 } // namespace tavlo

@@ -1,0 +1,254 @@
+#include "notes/ui/html_editor.h"
+
+#include "app/app_context.h"
+#include "desk/desk_control.h"
+#include "desk/glyph_icon.h"
+#include "desk/text_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavlo {
+
+namespace {
+
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 40;
+constexpr int kEditorWidth = 1280;
+
+// Text of the document as it is: QTextDocument::toPlainText would turn no-break spaces into
+// plain ones, and a page must come back as it was written.
+QString rawText(const QString &documentText) {
+    QString text = documentText;
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+HtmlEditor::HtmlEditor(AppContext &ctx, DeskControl &desk, MarkupDialogs &dialogs, QWidget *parent)
+    // Over the desk, which may stay on top itself.
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      ctx_(ctx), desk_(desk), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("TForm23"));
+    setModal(true);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QString::fromLatin1(htmleditor::kText));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(QStringLiteral("ＭＳ ゴシック"));
+    font.setPixelSize(16);
+    Memo1->setFont(font);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto addButton = [&](const char *name, const QString &hint, const QString &glyph,
+                         const QColor &colour) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoRaise(true);
+        b->setFixedSize(kButtonWidth, kButtonHeight);
+        b->setIconSize(QSize(kButtonWidth - 4, kButtonHeight - 4));
+        b->setIcon(glyphIcon(glyph, colour, Qt::white, kButtonWidth - 4, kButtonHeight - 4));
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus); // the selection stays in the text area
+        column->addWidget(b);
+        return b;
+    };
+    struct Wrap {
+        const char *name;
+        const char *hint;
+        const char *glyph;
+        QColor colour;
+        PageWrap wrap;
+    };
+    const Wrap wraps[] = {
+        {htmleditor::kRed, "選択文字を赤色", "赤", QColor(200, 0, 0), PageWrap::Red},
+        {htmleditor::kBlue, "選択文字を青色", "青", QColor(0, 0, 200), PageWrap::Blue},
+        {htmleditor::kUnderline, "選択文字に下線", "下線", QColor(64, 64, 64), PageWrap::Underline},
+        {htmleditor::kBold, "選択文字を太字", "太字", QColor(64, 64, 64), PageWrap::Bold},
+        {htmleditor::kBigger, "選択文字を大きく", "大", QColor(64, 64, 64), PageWrap::Bigger},
+        {htmleditor::kSuperscript, "上付き", "x²", QColor(64, 64, 64), PageWrap::Superscript},
+        {htmleditor::kSubscript, "下付き", "x₂", QColor(64, 64, 64), PageWrap::Subscript},
+    };
+    for (const Wrap &w : wraps) {
+        QToolButton *b =
+            addButton(w.name, QString::fromUtf8(w.hint), QString::fromUtf8(w.glyph), w.colour);
+        const PageWrap wrap = w.wrap;
+        connect(b, &QToolButton::clicked, this, [this, wrap] { wrapSelection(wrap); });
+    }
+    const QColor insertColour(0, 96, 96);
+    connect(
+        addButton(htmleditor::kRuby, QStringLiteral("ルビ"), QStringLiteral("ルビ"), insertColour),
+        &QToolButton::clicked, this, &HtmlEditor::SpeedButton31Click);
+    connect(addButton(htmleditor::kPicture, QStringLiteral("画像の挿入"), QStringLiteral("画像"),
+                      insertColour),
+            &QToolButton::clicked, this, &HtmlEditor::SpeedButton34Click);
+    connect(addButton(htmleditor::kLink, QStringLiteral("リンクの挿入"), QStringLiteral("リンク"),
+                      insertColour),
+            &QToolButton::clicked, this, &HtmlEditor::SpeedButton16Click);
+    column->addStretch(1);
+
+    auto addClosing = [&](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        b->setFixedSize(kButtonWidth, kButtonHeight);
+        column->addWidget(b);
+        return b;
+    };
+    connect(addClosing(htmleditor::kSave, QStringLiteral("上書き保存 　"),
+                       QStringLiteral("上書き保存して終了")),
+            &QPushButton::clicked, this, &HtmlEditor::BitBtn4Click);
+    connect(addClosing(htmleditor::kSaveAs, QStringLiteral("名付けて保存"),
+                       QStringLiteral("メニューで保存して終了")),
+            &QPushButton::clicked, this, &HtmlEditor::BitBtn1Click);
+    connect(addClosing(htmleditor::kClose, QStringLiteral("閉じる"),
+                       QStringLiteral("保存しないで終了")),
+            &QPushButton::clicked, this, &HtmlEditor::reject);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(Memo1, 1);
+    layout->addLayout(column);
+}
+
+bool HtmlEditor::openPage(const QString &path) {
+    QString page = path;
+    if (page.isEmpty() && ctx_.cards.has(ctx_.state.PBAN))
+        page = cardNotePath(ctx_.state.KIJUNDIR, ctx_.cards.at(ctx_.state.PBAN).FN);
+    setWindowTitle(page);
+    Memo1->clear();
+    if (!QFileInfo::exists(page))
+        return true;
+    QFile file(page);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Shown empty, the page would be emptied by the next save.
+        ctx_.platform.dialogs->error(this, QStringLiteral("tavlo"),
+                                     QStringLiteral("ファイルを開けません。\n") +
+                                         QDir::toNativeSeparators(page) + QLatin1Char('\n') +
+                                         file.errorString());
+        return false;
+    }
+    Memo1->setPlainText(textFromFileBytes(file.readAll()));
+    Memo1->moveCursor(QTextCursor::Start);
+    return true;
+}
+
+QString HtmlEditor::pageText() const {
+    return rawText(Memo1->document()->toRawText());
+}
+
+QString HtmlEditor::editPage(const QString &path, HtmlEditOrigin) {
+    if (!openPage(path))
+        return path;
+    resize(kEditorWidth, desk_.deskOnScreen().height());
+    Memo1->setFocus();
+    exec();
+    return windowTitle();
+}
+
+void HtmlEditor::wrapSelection(PageWrap wrap) {
+    QTextCursor cursor = Memo1->textCursor();
+    if (!cursor.hasSelection())
+        return;
+    cursor.insertText(wrappedSelection(wrap, rawText(cursor.selectedText())));
+    Memo1->setTextCursor(cursor);
+}
+
+void HtmlEditor::insertBeforeSelection(const QString &markup) {
+    if (markup.isEmpty())
+        return;
+    const QTextCursor selection = Memo1->textCursor();
+    const int anchor = selection.anchor();
+    const int position = selection.position();
+    const int start = selection.selectionStart();
+    QTextCursor insert(Memo1->document());
+    insert.setPosition(start);
+    insert.insertText(markup);
+    // The selection moves along with the text it covers.
+    const int shift = insert.position() - start;
+    QTextCursor kept(Memo1->document());
+    kept.setPosition(anchor + shift);
+    kept.setPosition(position + shift, QTextCursor::KeepAnchor);
+    Memo1->setTextCursor(kept);
+}
+
+void HtmlEditor::SpeedButton31Click() {
+    QTextCursor cursor = Memo1->textCursor();
+    if (!cursor.hasSelection())
+        return;
+    const QString text = rawText(cursor.selectedText());
+    const QString ruby = rubyMarkup(text, dialogs_.askReading(this, text));
+    if (ruby.isEmpty())
+        return;
+    cursor.insertText(ruby);
+    Memo1->setTextCursor(cursor);
+}
+
+void HtmlEditor::SpeedButton16Click() {
+    insertBeforeSelection(linkMarkup(dialogs_.askLink(this)));
+}
+
+void HtmlEditor::SpeedButton34Click() {
+    const QString folder =
+        pictureFolder_.isEmpty() ? QFileInfo(windowTitle()).absolutePath() : pictureFolder_;
+    const QString picture = ctx_.platform.dialogs->openFile(
+        this, QStringLiteral("画像の挿入"), folder,
+        QStringLiteral("画像ファイル|*.jpg;*.jpeg;*.bmp;*.gif;*png|JPEG画像ファイル|*.jpg;*.jpeg|"
+                       "BMP画像ファイル|*.bmp|GIF画像ファイル|*.gif|PNG画像ファイル|*.png"));
+    if (picture.isEmpty())
+        return;
+    pictureFolder_ = QFileInfo(picture).absolutePath();
+    const QSize size = pictureSize(picture);
+    if (!size.isValid()) {
+        ctx_.platform.sounds->play(Sound::Beep);
+        return;
+    }
+    insertBeforeSelection(pictureMarkup(copyPictureBeside(picture, windowTitle()), size));
+}
+
+bool HtmlEditor::savePage(const QString &path) {
+    const QString error = savePageText(path, pageText());
+    if (error.isEmpty())
+        return true;
+    ctx_.platform.dialogs->error(this, QStringLiteral("tavlo"),
+                                 QStringLiteral("ファイルを保存できません。\n") +
+                                     QDir::toNativeSeparators(path) + QLatin1Char('\n') + error);
+    return false;
+}
+
+void HtmlEditor::BitBtn4Click() {
+    if (savePage(windowTitle()))
+        accept();
+}
+
+void HtmlEditor::BitBtn1Click() {
+    const QFileInfo current(windowTitle());
+    const QString chosen = withHtmlExtension(ctx_.platform.dialogs->saveFile(
+        this, QStringLiteral("名付けて保存"), current.absolutePath(), current.fileName(),
+        QStringLiteral("HTML|*.htm*|全部|*.*")));
+    if (chosen.isEmpty())
+        return;
+    // The caption names the new page only once it is written: the caller reads it back as the
+    // page to show and to link to.
+    if (!savePage(chosen))
+        return;
+    setWindowTitle(chosen);
+    accept();
+}
+
+} // namespace tavlo
