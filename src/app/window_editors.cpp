@@ -3,9 +3,13 @@
 namespace tavlo {
 
 // The card editor.
-void WindowEditors::editCard(const CardEditRequest &request) { shell_.editCard(request); }
+void WindowEditors::editCard(const CardEditRequest &request) {
+    cardEditor_->editCard(request);
+}
 
-void WindowEditors::closeCardEditor() { shell_.closeCardEditor(); }
+void WindowEditors::closeCardEditor() {
+    cardEditor_->closeCardEditor();
+}
 
 // The note editor and the simple HTML editor.
 QString WindowEditors::editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) {
