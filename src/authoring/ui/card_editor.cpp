@@ -550,7 +550,7 @@ void CardEditor::choosePicture() {
         return;
     const QString file = chosen.first();
     const int p = card();
-    if (fileNameOf(file) == QLatin1String("画像無し")) {
+    if (fileNameOf(file) == QStringLiteral("画像無し")) {
         ctx_.cards.setPicture(p, QString(), QString());
         Edit8_->clear();
         setWindowTitle(QString());
