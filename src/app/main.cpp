@@ -3,8 +3,10 @@
 
 #include "app/app_context.h"
 #include "app/command_line.h"
+#include "app/folder_links.h"
 #include "app/qt_translations.h"
 #include "app/window_editors.h"
+#include "authoring/ui/card_editor.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
@@ -57,6 +59,10 @@ int main(int argc, char **argv) {
     editors.useHtmlEditor(htmlEditor);
     tavlo::FolderChooser folderChooser(context, desk); // TForm26
     desk.connectWindows({floating, imageViewer, webViewer});
+    tavlo::FolderChooserLinks folderLinks(folderChooser);
+    tavlo::CardEditor cardEditor(context, desk, desk.cardFiles(), editors, folderLinks, imageViewer,
+                                 &desk); // TForm3
+    editors.joinCardEditor(cardEditor);
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
     QObject::connect(&desk, &tavlo::DeskWindow::movedAside, &returnWindow,

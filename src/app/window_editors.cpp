@@ -6,11 +6,11 @@ namespace tavlo {
 
 // The card editor.
 void WindowEditors::editCard(const CardEditRequest &request) {
-    shell_.editCard(request);
+    cardEditor_->editCard(request);
 }
 
 void WindowEditors::closeCardEditor() {
-    shell_.closeCardEditor();
+    cardEditor_->closeCardEditor();
 }
 
 // The note editor and the simple HTML editor.

@@ -3,6 +3,7 @@
 // windows, and hands each to this router; an edit asked for before its window is handed over
 // opens the file through the shell, as ShellEditors does.
 
+#include "authoring/card_editor_route.h"
 #include "desk/editors.h"
 #include "notes/html_page.h"
 
@@ -12,7 +13,8 @@ class NoteEditor;
 
 class WindowEditors : public Editors {
 public:
-    explicit WindowEditors(Shell &shell) : shell_(shell), shellPages_(shell_) {}
+    explicit WindowEditors(Shell &shell)
+        : shell_(shell), shellPages_(shell_), shellCards_(shell_) {}
 
     void editCard(const CardEditRequest &request) override;
     void closeCardEditor() override;
@@ -24,6 +26,9 @@ public:
 
     // Pages that are not notes go to the simple HTML editor from now on.
     void useHtmlEditor(PageEditor &editor) { pageEditor_ = &editor; }
+
+    // The card editor window takes over card edits.
+    void joinCardEditor(CardEditorRoute &editor) { cardEditor_ = &editor; }
 
 private:
     QString editNote(const QString &path, HtmlEditOrigin origin);
@@ -42,6 +47,16 @@ private:
     NoteEditor *noteEditor_ = nullptr; // until main() hands the window over: the shell
     ShellPages shellPages_;
     PageEditor *pageEditor_ = &shellPages_; // never null
+    // Card edits through the shell until the card editor joins.
+    struct ShellCards : CardEditorRoute {
+        explicit ShellCards(ShellEditors &shell) : shell_(shell) {}
+        void editCard(const CardEditRequest &request) override { shell_.editCard(request); }
+        void closeCardEditor() override { shell_.closeCardEditor(); }
+        ShellEditors &shell_;
+    };
+
+    ShellCards shellCards_;
+    CardEditorRoute *cardEditor_ = &shellCards_; // never null
 };
 
 } // namespace tavlo

@@ -333,4 +333,63 @@ void CardModel::ALLTEIJI() {
     Q_EMIT allChanged();
 }
 
+void CardModel::setCardColour(int p, int value) {
+    if (!has(p))
+        return;
+    cards_[p].P = value;
+    Q_EMIT cardChanged(p);
+}
+
+void CardModel::setTextColour(int p, int value) {
+    if (!has(p))
+        return;
+    cards_[p].PT = value;
+    Q_EMIT cardChanged(p);
+}
+
+void CardModel::setShape(int p, int R) {
+    if (!has(p))
+        return;
+    cards_[p].R = R;
+    Q_EMIT cardChanged(p);
+}
+
+void CardModel::setStamp(int p, int STP) {
+    if (has(p))
+        cards_[p].STP = STP;
+}
+
+void CardModel::setLink(int p, const QString &S3) {
+    if (has(p))
+        cards_[p].S3 = S3;
+}
+
+void CardModel::setPicture(int p, const QString &S1, const QString &shownFrom) {
+    if (!has(p))
+        return;
+    DeskCard &c = cards_[p];
+    c.S1 = S1;
+    c.pictureSource = shownFrom;
+    c.keepShownPicture = false;
+    c.pictureSerial = ++pictureSerial_;
+    Q_EMIT cardChanged(p);
+}
+
+void CardModel::HENKOU(int p, const CardTexts &t, int lines) {
+    if (!has(p))
+        return;
+    DeskCard &c = cards_[p];
+    c.KS = t.mark;
+    c.T = t.text;
+    c.S2 = t.memo;
+    c.KF = t.flash;
+    c.S3 = t.link;
+    c.face.memo = STANA(t.memo, desk_.switches);
+    c.face.texts = splitCardText(t.mark + STANA(t.text, desk_.switches));
+    c.face.pieces =
+        layoutCardText(layoutInput(c, c.XX, qMax(1, lines), CardLayoutOptions::forResizing()))
+            .pieces;
+    Q_EMIT cardChanged(p);
+}
+
 } // namespace tavlo

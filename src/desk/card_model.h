@@ -25,6 +25,15 @@ namespace tavlo {
 
 struct DeskState;
 
+// The texts the card editor applies to a card at once (HENKOU).
+struct CardTexts {
+    QString mark;  // KS
+    QString text;  // T, with its switch sections
+    QString memo;  // S2
+    QString flash; // KF
+    QString link;  // S3
+};
+
 // How a card's texts and picture lie inside its body.
 struct CardFace {
     MarkupPieces texts;                    // the six pieces as shown
@@ -148,6 +157,19 @@ public:
     // Every card's texts for the current switch state (ALLTEIJI): texts, hints, font sizes and
     // placement; body, colours, picture and folding stay.
     void ALLTEIJI();
+
+    // The card editor's and the colour menus' live changes. Colours and shape are values (code
+    // div 1000); the position part of the codes is the card's position, as always.
+    void setCardColour(int p, int value);
+    void setTextColour(int p, int value);
+    void setShape(int p, int R);
+    void setStamp(int p, int STP);
+    void setLink(int p, const QString &S3);
+    // The picture field, and the file the card shows for it (empty: none).
+    void setPicture(int p, const QString &S1, const QString &shownFrom);
+    // HENKOU: stores the texts and lays them out again on the body as it is now; `lines` is
+    // the number of lines the text takes in the editor (at least 1 counts).
+    void HENKOU(int p, const CardTexts &texts, int lines);
 
 Q_SIGNALS:
     void cardAdded(int position);

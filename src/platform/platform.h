@@ -123,6 +123,12 @@ public:
     virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder,
                              const QString &suggestedName, const QString &filter) = 0;
     virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &folder) = 0;
+    // An open dialog that proposes `suggestedName` and accepts a typed name that does not exist
+    // (a proposed "no file" name); with `several`, more than one file may be chosen. The chosen
+    // paths in the dialog's order, or none when cancelled.
+    virtual QStringList openFiles(QWidget *parent, const QString &title, const QString &folder,
+                                  const QString &suggestedName, const QString &filter,
+                                  bool several) = 0;
     virtual Answer question(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;

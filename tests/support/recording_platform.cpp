@@ -264,8 +264,10 @@ struct RecordingPlatform::State {
                 qWarning("RecordingPlatform: unscripted %s dialog \"%s\"", qPrintable(call.kind),
                          qPrintable(call.title));
             }
+            QString shown = call.answer;
+            shown.replace(QLatin1Char('\n'), QLatin1String(" ; "));
             s.calls << call.kind + QLatin1Char(' ') + call.title + QStringLiteral(" -> ") +
-                           (call.answer.isEmpty() ? QStringLiteral("cancel") : call.answer);
+                           (shown.isEmpty() ? QStringLiteral("cancel") : shown);
             s.dialogs << call;
             return call.answer;
         }
@@ -287,6 +289,18 @@ struct RecordingPlatform::State {
             call.suggestedName = suggestedName;
             call.filter = filter;
             return fileDialog(call);
+        }
+        QStringList openFiles(QWidget *, const QString &title, const QString &folder,
+                              const QString &suggestedName, const QString &filter,
+                              bool several) override {
+            DialogCall call;
+            call.kind = several ? QStringLiteral("openFiles") : QStringLiteral("openFile");
+            call.title = title;
+            call.folder = folder;
+            call.suggestedName = suggestedName;
+            call.filter = filter;
+            const QString answer = fileDialog(call);
+            return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
         }
         QString chooseFolder(QWidget *, const QString &title, const QString &folder) override {
             DialogCall call;
@@ -416,6 +430,10 @@ void RecordingPlatform::answerQuestion(Answer answer) {
 
 void RecordingPlatform::answerFile(const QString &path) {
     state_->fileAnswers.push_back(path);
+}
+
+void RecordingPlatform::answerFiles(const QStringList &paths) {
+    state_->fileAnswers.push_back(paths.join(QLatin1Char('\n')));
 }
 
 int RecordingPlatform::pendingAnswers() const {

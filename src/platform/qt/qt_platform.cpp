@@ -228,6 +228,19 @@ QString QtDialogs::openFile(QWidget *parent, const QString &title, const QString
     return QFileDialog::getOpenFileName(parent, title, folder, toQtFileFilter(filter));
 }
 
+QStringList QtDialogs::openFiles(QWidget *parent, const QString &title, const QString &folder,
+                                 const QString &suggestedName, const QString &filter,
+                                 bool several) {
+    QFileDialog dialog(parent, title, folder, toQtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+    if (!suggestedName.isEmpty())
+        dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
 QString QtDialogs::saveFile(QWidget *parent, const QString &title, const QString &folder,
                             const QString &suggestedName, const QString &filter) {
     QString start = suggestedName;

@@ -69,6 +69,9 @@ public:
     QString saveFile(QWidget *parent, const QString &title, const QString &folder,
                      const QString &suggestedName, const QString &filter) override;
     QString chooseFolder(QWidget *parent, const QString &title, const QString &folder) override;
+    QStringList openFiles(QWidget *parent, const QString &title, const QString &folder,
+                          const QString &suggestedName, const QString &filter,
+                          bool several) override;
     Answer question(QWidget *parent, const QString &title, const QString &text) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
     void error(QWidget *parent, const QString &title, const QString &text) override;

@@ -1,0 +1,185 @@
+#include "authoring/card_editing.h"
+
+#include "background/html_copy.h"
+#include "desk/path_rules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace tavlo {
+
+namespace {
+
+QString lowerExtension(const QString &path) {
+    const QString name =
+        path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
+QString filePart(const QString &path) {
+    return path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) +
+                    1);
+}
+
+QString withoutExtension(const QString &name) {
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+} // namespace
+
+int withColourIndex(int code, int index) {
+    const int n = code < 0 ? 0 : code % 1000;
+    return n + index * 1000;
+}
+
+int withShape(int code, bool rectangle) {
+    return withColourIndex(code, rectangle ? 1 : 0);
+}
+
+QString editorCardName(const QString &FN) {
+    return withoutExtension(FN);
+}
+
+QString savedCardFileName(const QString &typedName) {
+    QString name = filePart(typedName);
+    if (!name.endsWith(QLatin1String(".txt")))
+        name += QLatin1String(".txt");
+    return name;
+}
+
+std::optional<int> fieldInteger(const QString &text) {
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!integer.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+int memoLineCount(const QString &text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return int(t.count(QLatin1Char('\n'))) + 1;
+}
+
+LinkEditTarget linkEditTarget(const QString &link, const QString &currentFolder,
+                              const QString &homeFolder) {
+    LinkEditTarget target;
+    target.title = currentFolder + link;
+    QString f = target.title;
+    if (!link.isEmpty()) {
+        f = link;
+        if (const int amp = f.indexOf(QLatin1Char('&')); amp >= 0)
+            f = f.left(amp);
+        else if (const int gt = f.indexOf(QLatin1Char('>')); gt >= 0)
+            f = f.left(gt);
+        f = ZETTAI(f, QString(), currentFolder, homeFolder);
+    }
+    target.file = f;
+    if (!QFileInfo(f).isFile())
+        return target;
+    const QString ext = lowerExtension(f);
+    if (ext.contains(QLatin1String(".zmx")) || ext.contains(QLatin1String(".zm2")))
+        target.kind = LinkEditKind::Sibling;
+    else if (ext.contains(QLatin1String(".html")) || ext.contains(QLatin1String(".htm")))
+        target.kind = LinkEditKind::Html;
+    else if (ext.contains(QLatin1String(".gif")) || ext.contains(QLatin1String(".jpeg")) ||
+             ext.contains(QLatin1String(".jpg")) || ext.contains(QLatin1String(".bmp")))
+        target.kind = LinkEditKind::Picture;
+    else
+        target.kind = LinkEditKind::Other;
+    return target;
+}
+
+QString noteTitleForCard(const QString &link, const QString &linkText, const QString &FN) {
+    const QString ext = lowerExtension(link);
+    if ((ext.contains(QLatin1String(".html")) || ext.contains(QLatin1String(".htm"))) &&
+        linkText.contains(QLatin1String("Kivrun_TEXT")))
+        return link;
+    return withoutExtension(FN) + QLatin1String(".html");
+}
+
+QString clipPictureName(const QString &cardName) {
+    return withoutExtension(filePart(cardName)) + QLatin1String(".jpg");
+}
+
+QString clipFolderName(const QString &link, const QString &cardName) {
+    const int slash = link.indexOf(QLatin1Char('\\'));
+    return slash > 0 ? link.left(slash) : cardName;
+}
+
+FileStepResult makeFolder(const QString &folder) {
+    FileStepResult result;
+    if (QFileInfo(folder).isDir())
+        return result;
+    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && !QFileInfo(folder).isDir()) {
+        result.ok = false;
+        result.error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return result;
+}
+
+FileStepResult copyChosenPicture(const QString &chosen, const QString &currentFolder,
+                                 const QString &cardName) {
+    const QFileInfo info(chosen);
+    const QString name = info.fileName();
+    const QString folder = info.absolutePath() + QLatin1Char('/');
+    if (QDir(folder) != QDir(currentFolder))
+        copyFileReplacing(chosen, currentFolder + name);
+    copyFileReplacing(chosen, currentFolder + QLatin1Char('_') + name);
+    // The card's own folder only when its name stays below the current folder.
+    if (!staysInsideFolder(cardName))
+        return {};
+    const QString own = currentFolder + toNativeSeparators(cardName);
+    const FileStepResult made = makeFolder(own);
+    if (!made.ok)
+        return made;
+    copyFileReplacing(chosen, own + QLatin1Char('/') + name);
+    copyFileReplacing(chosen, own + QLatin1String("/_") + name);
+    return {};
+}
+
+QString linkFromChosenFiles(const QStringList &files, const QString &currentFolder,
+                            const QString &homeFolder) {
+    QString link;
+    for (int i = 0; i < files.size(); ++i) {
+        const QFileInfo info(files[i]);
+        const QString folder = info.path() + QLatin1Char('/');
+        const QString name = info.fileName();
+        QString file = files[i];
+        if (folder != currentFolder) {
+            if (info.isFile()) {
+                copyFileReplacing(files[i], currentFolder + name);
+                const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')));
+                if (ext == QLatin1String(".html") || ext == QLatin1String(".HTML"))
+                    BACKUP(files[i], currentFolder + name);
+            }
+            file = currentFolder + name;
+        }
+        link += SOUTAI(file, QString(), currentFolder, homeFolder);
+        if (i + 1 < files.size())
+            link += QLatin1Char('&');
+    }
+    return link;
+}
+
+QString linkFolderToMake(const QString &link, const QString &currentFolder) {
+    if (!link.endsWith(QLatin1Char('\\')) && !link.endsWith(QLatin1Char('/')))
+        return QString();
+    if (!staysInsideFolder(link))
+        return QString();
+    return currentFolder + toNativeSeparators(link);
+}
+
+} // namespace tavlo

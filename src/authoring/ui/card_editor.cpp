@@ -1,0 +1,821 @@
+#include "authoring/ui/card_editor.h"
+
+#include "app/app_context.h"
+#include "authoring/card_editing.h"
+#include "background/html_copy.h"
+#include "desk/card_colours.h"
+#include "desk/card_files.h"
+#include "desk/card_model.h"
+#include "desk/desk_control.h"
+#include "desk/editors.h"
+#include "desk/path_rules.h"
+#include "desk/text_file.h"
+#include "images/bitmap.h"
+#include "images/picture_files.h"
+#include "images/picture_windows.h"
+#include "images/thumbnails.h"
+#include "platform/outside_programs.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace tavlo {
+
+namespace {
+
+constexpr int kClientWidth = 731;
+constexpr int kClientHeight = 540;
+
+// Object names of the colour buttons, left to right.
+constexpr const char *kCardColourButtons[] = {
+    "SpeedButton20", "SpeedButton5",  "SpeedButton9",  "SpeedButton8",  "SpeedButton7",
+    "SpeedButton27", "SpeedButton36", "SpeedButton6",  "SpeedButton26", "SpeedButton35",
+    "SpeedButton37", "SpeedButton38", "SpeedButton39", "SpeedButton40", "SpeedButton41",
+    "SpeedButton42", "SpeedButton43", "SpeedButton44", "SpeedButton28"};
+constexpr const char *kTextColourButtons[] = {"SpeedButton14", "SpeedButton31", "SpeedButton32",
+                                              "SpeedButton15", "SpeedButton16", "SpeedButton17",
+                                              "SpeedButton18", "SpeedButton33", "SpeedButton19"};
+constexpr const char *kPositionNames[] = {"Edit4", "Edit5", "Edit6", "Edit7"};
+constexpr const char *kPositionCaptions[] = {"X位置", "Y位置", "幅", "縦"};
+
+const QColor kMemoCream(0xFF, 0xFB, 0xF0);
+
+QLabel *label(QWidget *parent, const QString &text, const QRect &place) {
+    auto *l = new QLabel(text, parent);
+    l->setGeometry(place);
+    return l;
+}
+
+QPlainTextEdit *memo(QWidget *parent, const char *name, const QRect &place) {
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(QLatin1String(name));
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m->setGeometry(place);
+    return m;
+}
+
+QColor swatchColour(bool card, int index) {
+    if (card)
+        return cardColour(index).value_or(QColor(Qt::gray));
+    return textColour(index).value_or(QColor(Qt::black));
+}
+
+QString fileNameOf(const QString &path) {
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+const QStringList &CardEditor::helpLines() {
+    static const QStringList lines = {
+        QStringLiteral("[提示]画像>倍率  画像1&画像2&画像3  [背景]画像>BG　[DL]DL\\フォルダ名"),
+        QStringLiteral("[分岐]フォルダ名\\ フォルダ名\\@  [戻る]<  [@に戻る]<@  [HOMEに戻る]<\\"),
+        QStringLiteral("[スイッチ]ON:/+  OFF:/- clear:/* [ONで表示]/+ 字+/ [OFFで表示] /-字-/"),
+        QStringLiteral("【大きさ】[上]>SH数 [下]>Sh数 [左]>Sw数 [右]>SW数(保存無しはSを除く)"),
+        QStringLiteral("【移動】[上]>SU数 [下]>SD数 [左]>SL数 [右]>SR数(保存無しはSを除く)"),
+    };
+    return lines;
+}
+
+CardEditor::CardEditor(AppContext &context, DeskControl &desk, CardFiles &files, Editors &editors,
+                       FolderLinkChooser &folders, PictureViewer &pictures, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      ctx_(context), desk_(desk), files_(files), editors_(editors), folders_(folders),
+      pictures_(pictures) {
+    setObjectName(QStringLiteral("TForm3"));
+    setModal(true);
+    setFixedSize(kClientWidth, kClientHeight);
+    build();
+    // A card made while the editor holds its counter starts the count again, so that filling
+    // the fields afterwards does not lay the new card out with the old texts.
+    connect(&ctx_.cards, &CardModel::cardAdded, this, [this] { F3FLG_ = 0; });
+}
+
+CardEditor::~CardEditor() = default;
+
+int CardEditor::card() const {
+    return ctx_.state.PBAN;
+}
+
+QToolButton *CardEditor::button(const char *name, const QString &caption, const QRect &place,
+                                const QString &hint) {
+    auto *b = new QToolButton(this);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setGeometry(place);
+    if (!hint.isEmpty())
+        b->setStatusTip(hint); // a descriptive hint, not shown as a tooltip
+    return b;
+}
+
+void CardEditor::build() {
+    buildTopStrip();
+    buildMiddle();
+    buildColourStrip();
+    buildBottom();
+}
+
+void CardEditor::buildTopStrip() {
+    label(this, QStringLiteral("カード名"), QRect(8, 4, 150, 16));
+    Edit3_ = new QLineEdit(this);
+    Edit3_->setObjectName(QStringLiteral("Edit3"));
+    Edit3_->setGeometry(8, 22, 150, 24);
+
+    for (int i = 0; i < 4; ++i) {
+        label(this, QString::fromUtf8(kPositionCaptions[i]), QRect(166 + 54 * i, 4, 52, 16));
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(kPositionNames[i]));
+        e->setGeometry(166 + 54 * i, 22, 50, 24);
+        position_[std::size_t(i)] = e;
+        connect(e, &QLineEdit::textChanged, this, [this, i] { positionFieldChanged(i); });
+    }
+
+    QLabel *textColours = label(this, QStringLiteral("文字色"), QRect(384, 4, 200, 16));
+    textColours->setToolTip(QStringLiteral("文字１と文字２の色"));
+    for (int i = 0; i < 9; ++i) {
+        const int index = kEditorTextColours[std::size_t(i)];
+        QToolButton *b =
+            button(kTextColourButtons[i], QStringLiteral("あ"), QRect(384 + 22 * i, 22, 21, 24));
+        b->setAutoRaise(false);
+        b->setToolTip(QStringLiteral("文字１と文字２の色"));
+        b->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:#e8e8e8;font-weight:bold}")
+                             .arg(swatchColour(false, index).name()));
+        connect(b, &QToolButton::clicked, this, [this, index] { setTextColourIndex(index); });
+    }
+
+    QToolButton *rect = button("SpeedButton13", QStringLiteral("▭"), QRect(592, 4, 24, 20));
+    RadioButton1_ = new QRadioButton(QStringLiteral("四角形"), this);
+    RadioButton1_->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1_->setGeometry(620, 4, 100, 20);
+    QToolButton *oval = button("SpeedButton23", QStringLiteral("◯"), QRect(592, 26, 24, 20));
+    RadioButton2_ = new QRadioButton(QStringLiteral("楕円形"), this);
+    RadioButton2_->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton2_->setGeometry(620, 26, 100, 20);
+    connect(rect, &QToolButton::clicked, RadioButton1_,
+            [this] { RadioButton1_->setChecked(true); });
+    connect(oval, &QToolButton::clicked, RadioButton2_,
+            [this] { RadioButton2_->setChecked(true); });
+    connect(RadioButton1_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !filling_ && ctx_.cards.has(card()))
+            ctx_.cards.setShape(card(), 1);
+    });
+    connect(RadioButton2_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !filling_ && ctx_.cards.has(card()))
+            ctx_.cards.setShape(card(), 0);
+    });
+}
+
+void CardEditor::buildMiddle() {
+    label(this, QStringLiteral("文字"), QRect(8, 54, 90, 16));
+    Memo5_ = memo(this, "Memo5", QRect(8, 72, 90, 210));
+    Memo2_ = memo(this, "Memo2", QRect(104, 54, 400, 228));
+    QFont big = Memo2_->font();
+    big.setPointSize(16);
+    Memo2_->setFont(big);
+    connect(Memo5_, &QPlainTextEdit::textChanged, this, &CardEditor::textMemoChanged);
+    connect(Memo2_, &QPlainTextEdit::textChanged, this, &CardEditor::textMemoChanged);
+
+    pictureFrame_ = new QFrame(this);
+    pictureFrame_->setObjectName(QStringLiteral("pictureFrame"));
+    pictureFrame_->setGeometry(512, 54, 130, 110);
+    pictureFrame_->setAutoFillBackground(true);
+    Image1_ = new QLabel(pictureFrame_);
+    Image1_->setObjectName(QStringLiteral("Image1"));
+    Image1_->setGeometry(4, 4, 122, 102);
+    Image1_->setScaledContents(true);
+    QToolButton *pick = button("SpeedButton1", QStringLiteral("画像"), QRect(512, 54, 40, 20),
+                               QStringLiteral("画像の読み込み"));
+    pick->raise();
+    connect(pick, &QToolButton::clicked, this, &CardEditor::choosePicture);
+
+    Edit8_ = new QLineEdit(this);
+    Edit8_->setObjectName(QStringLiteral("Edit8"));
+    Edit8_->setGeometry(512, 168, 210, 24);
+    connect(Edit8_, &QLineEdit::textChanged, this, &CardEditor::pictureFieldChanged);
+    connect(button("SpeedButton25", QStringLiteral("参照"), QRect(648, 54, 74, 26),
+                   QStringLiteral("ファイルを選んで画像を設定")),
+            &QToolButton::clicked, this, &CardEditor::choosePicture);
+    connect(button("SpeedButton34", QStringLiteral("クリップ"), QRect(648, 84, 74, 26),
+                   QStringLiteral("クリップボードの画像を設定")),
+            &QToolButton::clicked, this, &CardEditor::pictureFromClipboard);
+
+    CheckBox1_ = new QCheckBox(this);
+    CheckBox1_->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1_->setGeometry(512, 200, 20, 24);
+    QToolButton *stamp =
+        button("SpeedButton10", QStringLiteral("🖃 スタンプ"), QRect(534, 200, 100, 24));
+    stamp->setToolTip(QStringLiteral("スタンプ"));
+    CheckBox1_->setToolTip(QStringLiteral("スタンプ"));
+    connect(stamp, &QToolButton::clicked, CheckBox1_, [this] { CheckBox1_->toggle(); });
+    connect(CheckBox1_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_)
+            ctx_.cards.setStamp(card(), on ? 1 : 0);
+    });
+
+    CheckBox2_ = new QCheckBox(this);
+    CheckBox2_->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2_->setGeometry(512, 228, 20, 24);
+    QToolButton *peel =
+        button("SpeedButton29", QStringLiteral("◩ ペロリ"), QRect(534, 228, 100, 24));
+    peel->setToolTip(QStringLiteral("ペロリ"));
+    CheckBox2_->setToolTip(QStringLiteral("ペロリ"));
+    connect(peel, &QToolButton::clicked, CheckBox2_, [this] { CheckBox2_->toggle(); });
+    connect(CheckBox2_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!filling_)
+            ctx_.cards.setPeelState(card(), on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+}
+
+void CardEditor::buildColourStrip() {
+    QLabel *cardColours = label(this, QStringLiteral("カード色"), QRect(8, 290, 60, 24));
+    cardColours->setToolTip(QStringLiteral("ポスターの色"));
+    for (int i = 0; i < 19; ++i) {
+        const int index = kEditorCardColours[std::size_t(i)];
+        QToolButton *b = button(kCardColourButtons[i], QString(), QRect(70 + 24 * i, 288, 22, 26));
+        b->setAutoRaise(false);
+        b->setToolTip(QStringLiteral("ポスターの色"));
+        b->setStyleSheet(
+            index == kTransparentCardColour
+                ? QStringLiteral("QToolButton{background:transparent;border:1px dashed #808080}")
+                : QStringLiteral("QToolButton{background:%1;border:1px solid #606060}")
+                      .arg(swatchColour(true, index).name()));
+        connect(b, &QToolButton::clicked, this, [this, index] { setCardColourIndex(index); });
+    }
+}
+
+void CardEditor::buildBottom() {
+    label(this, QStringLiteral("ヒント"), QRect(8, 320, 200, 16));
+    Memo1_ = memo(this, "Memo1", QRect(8, 338, 352, 80));
+    label(this, QStringLiteral("フラッシュ文字"), QRect(370, 320, 200, 16));
+    Memo3_ = memo(this, "Memo3", QRect(370, 338, 352, 80));
+
+    label(this, QStringLiteral("リンク"), QRect(8, 426, 40, 24));
+    Edit2_ = new QLineEdit(this);
+    Edit2_->setObjectName(QStringLiteral("Edit2"));
+    Edit2_->setGeometry(50, 426, 672, 24);
+    connect(Edit2_, &QLineEdit::textChanged, this, &CardEditor::linkChanged);
+
+    Memo4_ = memo(this, "Memo4", QRect(8, 454, 478, 82));
+    Memo4_->setReadOnly(true);
+    QFont small = Memo4_->font();
+    small.setPointSize(8);
+    Memo4_->setFont(small);
+    Memo4_->setPlainText(helpLines().join(QLatin1Char('\n')));
+
+    const int x1 = 492, x2 = 608, w = 114, h = 20;
+    SpeedButton2_ = button("SpeedButton2", QStringLiteral("今の画像"), QRect(x1, 454, w, h),
+                           QStringLiteral("カード名と同じ画像を拡大表示　>倍率"));
+    connect(SpeedButton2_, &QToolButton::clicked, this, &CardEditor::currentPictureAsLink);
+    connect(button("SpeedButton11", QStringLiteral("ファイル参照"), QRect(x2, 454, w, h),
+                   QStringLiteral("リンクするファイルをダイアログで選ぶ")),
+            &QToolButton::clicked, this, &CardEditor::chooseLinkFiles);
+    connect(button("SpeedButton30", QStringLiteral("フォルダ"), QRect(x1, 476, w, h),
+                   QStringLiteral("カード名と同じ名前のフォルダへ移動")),
+            &QToolButton::clicked, this, &CardEditor::folderLink);
+    connect(button("SpeedButton22", QStringLiteral("フォルダ参照"), QRect(x2, 476, w, h),
+                   QStringLiteral("フォルダを選んで移動")),
+            &QToolButton::clicked, this, &CardEditor::chooseFolderLink);
+    connect(button("SpeedButton24", QStringLiteral("HTML作成"), QRect(x1, 498, w, h),
+                   QStringLiteral("HTMLファイルを作ってリンクで開く")),
+            &QToolButton::clicked, this, &CardEditor::makeNote);
+    SpeedButton12_ = button("SpeedButton12", QStringLiteral("編集"), QRect(x2, 498, w, h),
+                            QStringLiteral("リンクするファイルをエディターで編集"));
+    connect(SpeedButton12_, &QToolButton::clicked, this, &CardEditor::editLinkTarget);
+
+    QToolButton *save = button("SpeedButton3", QStringLiteral("保存・提案"), QRect(x1, 518, w, h));
+    save->setStyleSheet(QStringLiteral("QToolButton{color:#ff0000;font-weight:bold}"));
+    connect(save, &QToolButton::clicked, this, &CardEditor::saveAndPropose);
+    SpeedButton4_ = button("SpeedButton4", QStringLiteral("閉じる"), QRect(x2, 518, w, h));
+    SpeedButton4_->setStyleSheet(QStringLiteral("QToolButton{color:#0000ff;font-weight:bold}"));
+    connect(SpeedButton4_, &QToolButton::clicked, this, &CardEditor::putBackAndClose);
+}
+
+// ---- Opening -------------------------------------------------------------------------------
+
+void CardEditor::setDialogFolder(const QString &folder) {
+    pictureFolder_ = folder;
+    linkFolder_ = folder;
+}
+
+void CardEditor::editCard(const CardEditRequest &request) {
+    if (ctx_.state.BUSY)
+        return;
+    const PollPause pause(desk_);
+    closeCardEditor();
+    fill(request);
+    if (QWidget *owner = parentWidget())
+        move(owner->geometry().center() - rect().center());
+    else
+        move(desk_.deskOnScreen().center() - rect().center());
+    exec();
+}
+
+void CardEditor::closeCardEditor() {
+    if (openMark_ || isVisible())
+        done(QDialog::Rejected);
+}
+
+void CardEditor::fillMemo(QPlainTextEdit *m, const QString &text) {
+    if (m->toPlainText() != text)
+        m->setPlainText(text);
+}
+
+void CardEditor::fill(const CardEditRequest &request) {
+    F3FLG_ = 0;
+    // The dialogs start in the current folder again whenever the desk has changed folder.
+    if (request.folder != deskFolder_) {
+        deskFolder_ = request.folder;
+        setDialogFolder(request.folder);
+    }
+    ctx_.state.PBAN = request.position;
+    Memo1_->setPlainText(request.memo);
+    Edit2_->setText(request.link);
+    fillMemo(Memo2_, request.text);
+    fillMemo(Memo3_, request.flash);
+    cardCode_ = request.cardColourCode;
+    textCode_ = request.textColourCode;
+    filling_ = true;
+    const int values[] = {request.body.x(), request.body.y(), request.body.width(),
+                          request.body.height()};
+    for (int i = 0; i < 4; ++i)
+        position_[std::size_t(i)]->setText(QString::number(values[i]));
+    CheckBox1_->setChecked(request.stamp);
+    (request.rectangle ? RadioButton1_ : RadioButton2_)->setChecked(true);
+    filling_ = false;
+}
+
+void CardEditor::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        SHOWING();
+}
+
+void CardEditor::SHOWING() {
+    DeskState &st = ctx_.state;
+    if (!ctx_.cards.has(st.PBAN))
+        return;
+    const DeskCard &c = ctx_.cards.at(st.PBAN);
+    // 1.
+    setWindowTitle(st.KIJUNDIR + c.FN);
+    openMark_ = true;
+    F3FLG_ = 1;
+    Edit8_->clear();
+    PBANBK = st.PBAN;
+    saveMark_ = 0;
+    // 2.
+    bakkakusu = c.KAKU;
+    bak01 = c.KS;
+    fillMemo(Memo5_, c.KS);
+    filling_ = true;
+    if (bakkakusu == QLatin1String("1") || bakkakusu == QLatin1String("2")) {
+        bakkakusu = QStringLiteral("1");
+        CheckBox2_->setChecked(true);
+    } else {
+        CheckBox2_->setChecked(false);
+    }
+    filling_ = false;
+    // 3.
+    const DeskCard &now = ctx_.cards.at(st.PBAN);
+    bakstanp = now.STP;
+    bakdaen = RadioButton2_->isChecked();
+    BAKG = now.S1;
+    // 4.
+    Edit3_->setText(editorCardName(now.FN));
+    // 5.
+    bak2 = Memo1_->toPlainText();
+    bak3 = Edit2_->text();
+    bak01 = Memo5_->toPlainText();
+    bak11 = Memo2_->toPlainText();
+    bak12 = Memo3_->toPlainText();
+    bakp1 = cardCode_;
+    bakp2 = textCode_;
+    stpbak = CheckBox1_->isChecked();
+    // 6.
+    const QString picture = ZETTAI(now.S1, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    if (!now.S1.isEmpty() && QFileInfo(picture).isFile()) {
+        showPreview(picture);
+        pictureFolder_ = QFileInfo(picture).absolutePath() + QLatin1Char('/');
+        Edit8_->setText(fileNameOf(picture));
+    } else {
+        showPreview(QString());
+    }
+    pictureFieldChanged();
+    linkChanged();
+    // 7.
+    Memo2_->setFocus();
+    // 8.
+    cardCode_ = ctx_.cards.cardColourCode(st.PBAN);
+    textCode_ = ctx_.cards.textColourCode(st.PBAN);
+    colourPreview();
+}
+
+void CardEditor::showPreview(const QString &file) {
+    if (file.isEmpty()) {
+        Image1_->clear();
+        return;
+    }
+    const DecodeResult decoded = loadPicture(file);
+    if (decoded.ok())
+        Image1_->setPixmap(QPixmap::fromImage(bitmapToQImage(decoded.bitmap)));
+    else
+        Image1_->clear();
+}
+
+void CardEditor::colourPreview() {
+    const int cardIndex = valueOfCode(cardCode_);
+    const int textIndex = valueOfCode(textCode_);
+    const QColor back = cardColour(cardIndex).value_or(palette().color(QPalette::Base));
+    const QColor ink = textColour(textIndex).value_or(QColor(Qt::black));
+    QPalette frame = pictureFrame_->palette();
+    frame.setColor(QPalette::Window, back);
+    pictureFrame_->setPalette(frame);
+    pictureFrame_->setAutoFillBackground(cardIndex != kTransparentCardColour);
+    for (QPlainTextEdit *m : {Memo2_, Memo3_}) {
+        QPalette pal = m->palette();
+        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Text, textIndex == 6 ? kMemoCream : ink);
+        m->setPalette(pal);
+    }
+}
+
+// ---- Live changes --------------------------------------------------------------------------
+
+void CardEditor::textMemoChanged() {
+    if (filling_)
+        return;
+    if (F3FLG_ < 2) {
+        ++F3FLG_;
+        return;
+    }
+    HENKOU(card());
+}
+
+void CardEditor::HENKOU(int p) {
+    CardTexts t;
+    t.mark = Memo5_->toPlainText();
+    t.text = Memo2_->toPlainText();
+    t.memo = Memo1_->toPlainText();
+    t.flash = Memo3_->toPlainText();
+    t.link = Edit2_->text();
+    ctx_.cards.HENKOU(p, t, memoLineCount(t.text));
+}
+
+void CardEditor::positionFieldChanged(int field) {
+    if (filling_)
+        return;
+    const int p = card();
+    if (!ctx_.cards.has(p))
+        return;
+    QRect body = ctx_.cards.at(p).body();
+    const int current[] = {body.x(), body.y(), body.width(), body.height()};
+    QLineEdit *edit = position_[std::size_t(field)];
+    const std::optional<int> value = fieldInteger(edit->text());
+    if (!value) {
+        const QSignalBlocker block(edit);
+        edit->setText(QString::number(current[field]));
+        return;
+    }
+    switch (field) {
+    case 0:
+        body.moveLeft(*value);
+        break;
+    case 1:
+        body.moveTop(*value);
+        break;
+    case 2:
+        body.setWidth(*value);
+        break;
+    default:
+        body.setHeight(*value);
+        break;
+    }
+    ctx_.cards.setBody(p, body);
+}
+
+void CardEditor::linkChanged() {
+    SpeedButton12_->setEnabled(!Edit2_->text().isEmpty());
+    if (!filling_ && ctx_.cards.has(card()))
+        ctx_.cards.setLink(card(), Edit2_->text());
+}
+
+void CardEditor::pictureFieldChanged() {
+    SpeedButton2_->setEnabled(!Edit8_->text().isEmpty());
+}
+
+void CardEditor::setCardColourIndex(int index) {
+    cardCode_ = withColourIndex(cardCode_, index);
+    colourPreview();
+    if (index == kTransparentCardColour) {
+        // The memos show the system's light colour rather than the nominal grey.
+        for (QPlainTextEdit *m : {Memo2_, Memo3_}) {
+            QPalette pal = m->palette();
+            pal.setColor(QPalette::Base, palette().color(QPalette::Light));
+            m->setPalette(pal);
+        }
+    }
+    if (ctx_.cards.has(card()))
+        ctx_.cards.setCardColour(card(), index);
+}
+
+void CardEditor::setTextColourIndex(int index) {
+    textCode_ = withColourIndex(textCode_, index);
+    colourPreview();
+    if (ctx_.cards.has(card()))
+        ctx_.cards.setTextColour(card(), index);
+}
+
+// ---- Pictures ------------------------------------------------------------------------------
+
+bool CardEditor::reportFolderError(const QString &error) {
+    ctx_.platform.dialogs->error(this, windowTitle(), error);
+    return false;
+}
+
+void CardEditor::choosePicture() {
+    const DeskState &st = ctx_.state;
+    const QStringList chosen = ctx_.platform.dialogs->openFiles(
+        this, QStringLiteral("画像"), pictureFolder_, QStringLiteral("画像無し"),
+        QString::fromUtf8(kPictureFilter), false);
+    if (chosen.isEmpty())
+        return;
+    const QString file = chosen.first();
+    const int p = card();
+    if (fileNameOf(file) == QStringLiteral("画像無し")) {
+        ctx_.cards.setPicture(p, QString(), QString());
+        Edit8_->clear();
+        setWindowTitle(QString());
+    }
+    if (QFileInfo(file).isFile()) {
+        const QString name = fileNameOf(file);
+        pictureFolder_ = QFileInfo(file).absolutePath() + QLatin1Char('/');
+        Edit8_->setText(name);
+        const FileStepResult copied = copyChosenPicture(file, st.KIJUNDIR, Edit3_->text());
+        if (!copied.ok) {
+            reportFolderError(copied.error);
+            return;
+        }
+        NAILIMAGELOADMAKE(st.KIJUNDIR + name, st.KIJUNDIR);
+        const QString shown = cardPictureSource(st.KIJUNDIR, st.KIJUNDIR + name);
+        showPreview(shown);
+        ctx_.cards.setPicture(p, name, shown);
+        Edit8_->setText(name);
+        setWindowTitle(name);
+        SpeedButton2_->setEnabled(true);
+    } else {
+        showPreview(QString());
+        ctx_.cards.setPicture(p, QString(), QString());
+    }
+    HENKOU(p);
+}
+
+void CardEditor::pictureFromClipboard() {
+    const DeskState &st = ctx_.state;
+    const QImage image = ctx_.platform.clipboard->image();
+    if (image.isNull())
+        return;
+    Image1_->setPixmap(QPixmap::fromImage(image));
+    const QString name = clipPictureName(Edit3_->text());
+    Edit8_->setText(name);
+    const FileStepResult nail = makeFolder(st.KIJUNDIR + QStringLiteral("NAIL"));
+    if (!nail.ok) {
+        reportFolderError(nail.error);
+        return;
+    }
+    Bitmap work = bitmapFromQImage(image);
+    const Bitmap picture = work;
+    Makethumbnail(work, thumbnailPath(st.KIJUNDIR, name));
+    const QString folder = clipFolderName(Edit2_->text(), Edit3_->text());
+    QStringList targets = {st.KIJUNDIR + name};
+    // The card's folder only when it stays below the current folder.
+    if (staysInsideFolder(folder)) {
+        const QString own = st.KIJUNDIR + toNativeSeparators(folder);
+        const FileStepResult made = makeFolder(own);
+        if (!made.ok) {
+            reportFolderError(made.error);
+            return;
+        }
+        targets << own + QLatin1Char('/') + name << own + QStringLiteral("/_") + name;
+    }
+    for (const QString &target : targets) {
+        if (savePicture(picture, target, 100) != ImageStatus::Ok) {
+            reportFolderError(QStringLiteral("%1 に書き込めません").arg(target));
+            return;
+        }
+    }
+    HENKOU(card());
+}
+
+void CardEditor::currentPictureAsLink() {
+    const DeskState &st = ctx_.state;
+    Edit2_->setText(Edit8_->text());
+    const QString picture = ZETTAI(Edit8_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    if (pictures_.isOpen() && QFileInfo(picture).isFile())
+        pictures_.showPictures({picture}, 1.0, card());
+}
+
+// ---- Links ---------------------------------------------------------------------------------
+
+void CardEditor::folderLink() {
+    Edit2_->setText(Edit3_->text() + QLatin1Char('\\'));
+}
+
+void CardEditor::chooseFolderLink() {
+    folders_.chooseFolderLink(Edit2_->text(),
+                              [this](const QString &link) { Edit2_->setText(link); });
+}
+
+void CardEditor::chooseLinkFiles() {
+    const DeskState &st = ctx_.state;
+    const QStringList files =
+        ctx_.platform.dialogs->openFiles(this, QStringLiteral("リンク"), linkFolder_, QString(),
+                                         QString::fromUtf8(kLinkFilter), true);
+    if (files.isEmpty())
+        return;
+    Edit2_->clear();
+    Edit2_->setText(linkFromChosenFiles(files, st.KIJUNDIR, st.KIJUNDIRBAK));
+    if (QFileInfo(files.first()).isFile())
+        linkFolder_ = QFileInfo(files.first()).absolutePath() + QLatin1Char('/');
+}
+
+void CardEditor::makeNote() {
+    const DeskState &st = ctx_.state;
+    const QString link = Edit2_->text();
+    QString text;
+    const QString f = st.KIJUNDIR + toNativeSeparators(link);
+    if (!link.isEmpty() && QFileInfo(f).isFile())
+        readTextFile(f, &text);
+    const QString fileName = ctx_.cards.has(card()) ? ctx_.cards.at(card()).FN : QString();
+    const QString title = noteTitleForCard(link, text, fileName);
+    editors_.editHtml(ZETTAI(title, QString(), st.KIJUNDIR, st.KIJUNDIRBAK), true,
+                      HtmlEditOrigin::CardEditor);
+}
+
+void CardEditor::editLinkTarget() {
+    const DeskState &st = ctx_.state;
+    const LinkEditTarget target = linkEditTarget(Edit2_->text(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    OutsidePrograms programs(*ctx_.platform.shell, SystemSettings::load());
+    switch (target.kind) {
+    case LinkEditKind::None:
+        return;
+    case LinkEditKind::Sibling:
+        programs.openProject(st.KIJUNDIR, target.file);
+        desk_.TAKO();
+        return;
+    case LinkEditKind::Html: {
+        QString text;
+        readTextFile(target.file, &text);
+        editors_.editHtml(target.file, text.contains(QLatin1String("Kivrun_TEXT")),
+                          HtmlEditOrigin::CardEditor);
+        return;
+    }
+    case LinkEditKind::Picture:
+        programs.editPicture(target.file);
+        desk_.TAKO();
+        return;
+    case LinkEditKind::Other:
+        programs.open(target.file);
+        return;
+    }
+}
+
+// ---- Closing -------------------------------------------------------------------------------
+
+void CardEditor::saveAndPropose() {
+    const DeskState &st = ctx_.state;
+    saveMark_ = 1;
+    const QString folder = linkFolderToMake(Edit2_->text(), st.KIJUNDIR);
+    if (!folder.isEmpty()) {
+        const FileStepResult made = makeFolder(folder);
+        if (!made.ok) {
+            saveMark_ = 0;
+            reportFolderError(made.error);
+            return;
+        }
+    }
+    if (ctx_.cards.has(card()) && ctx_.cards.at(card()).KAKU == QLatin1String("3"))
+        ctx_.cards.setPeelState(card(), QString());
+    done(QDialog::Accepted);
+}
+
+void CardEditor::putBackAndClose() {
+    MODOSU(PBANBK);
+    done(QDialog::Rejected);
+}
+
+void CardEditor::done(int result) {
+    const bool wasOpen = openMark_;
+    openMark_ = false;
+    F3FLG_ = 0;
+    Image1_->clear();
+    if (wasOpen && saveMark_ == 1)
+        closing();
+    saveMark_ = 0;
+    QDialog::done(result);
+}
+
+void CardEditor::applyPictureOnSave() {
+    const DeskState &st = ctx_.state;
+    const int p = card();
+    const QString f = ZETTAI(Edit8_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    if (Edit8_->text().isEmpty() || !QFileInfo(f).isFile()) {
+        ctx_.cards.setPicture(p, QString(), QString());
+        return;
+    }
+    const QString name = fileNameOf(f);
+    Edit8_->setText(name);
+    NAILIMAGELOADMAKE(f, st.KIJUNDIR);
+    if (QDir(QFileInfo(f).absolutePath()) != QDir(st.KIJUNDIR))
+        copyFileReplacing(f, st.KIJUNDIR + name);
+    ctx_.cards.setPicture(p, name, cardPictureSource(st.KIJUNDIR, st.KIJUNDIR + name));
+    setWindowTitle(name);
+    SpeedButton2_->setEnabled(true);
+}
+
+void CardEditor::renameOnSave(const QString &name) {
+    DeskState &st = ctx_.state;
+    const DeskCard &c = ctx_.cards.at(st.PBAN);
+    CardRecord r;
+    r.X = c.X + 2;
+    r.Y = c.Y + 2;
+    r.XX = c.XX;
+    r.YY = c.YY;
+    // The colours the card had when the editor opened: the editor's colour buttons do not
+    // reach the new card.
+    r.P = valueOfCode(bakp1);
+    r.PT = valueOfCode(bakp2);
+    r.STP = c.STP;
+    r.R = c.R;
+    r.S1 = Edit8_->text();
+    r.S2 = c.S2;
+    r.S3 = c.S3;
+    r.T = c.T;
+    r.KF = c.KF;
+    r.KS = c.KS;
+    r.KAKU = c.KAKU;
+    r.FN = name;
+    r.FT = c.FT;
+    files_.PanelMake(1, r);
+    // A card of that name already on the desk was updated in place: it is the one to write.
+    if (const int i = ctx_.cards.indexOfFile(name); i >= 0)
+        st.PBAN = i;
+    MODOSU(PBANBK);
+    HENKOU(PBANBK);
+}
+
+void CardEditor::closing() {
+    DeskState &st = ctx_.state;
+    if (!ctx_.cards.has(st.PBAN))
+        return;
+    applyPictureOnSave();
+    HENKOU(st.PBAN);
+    const QString name = savedCardFileName(Edit3_->text());
+    Edit3_->setText(name);
+    if (name != ctx_.cards.at(st.PBAN).FN)
+        renameOnSave(name);
+    files_.PANELSAVE(st.PBAN, 2);
+}
+
+void CardEditor::MODOSU(int p) {
+    const DeskState &st = ctx_.state;
+    saveMark_ = 0;
+    if (!ctx_.cards.has(p))
+        return;
+    const QString picture = ZETTAI(BAKG, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    if (!BAKG.isEmpty() && QFileInfo(picture).isFile()) {
+        ctx_.cards.setPicture(p, BAKG, picture);
+        setWindowTitle(BAKG);
+    } else {
+        ctx_.cards.setPicture(p, QString(), QString());
+    }
+    filling_ = true;
+    RadioButton2_->setChecked(bakdaen);
+    RadioButton1_->setChecked(!bakdaen);
+    Memo1_->setPlainText(bak2);
+    Edit2_->setText(bak3);
+    fillMemo(Memo5_, bak01);
+    fillMemo(Memo2_, bak11);
+    fillMemo(Memo3_, bak12);
+    CheckBox1_->setChecked(stpbak);
+    filling_ = false;
+    ctx_.cards.setShape(p, bakdaen ? 0 : 1);
+    ctx_.cards.setPeelState(p, bakkakusu);
+    ctx_.cards.setStamp(p, stpbak ? 1 : 0);
+    ctx_.cards.setTextColour(p, valueOfCode(bakp2));
+    ctx_.cards.setCardColour(p, valueOfCode(bakp1));
+    cardCode_ = bakp1;
+    textCode_ = bakp2;
+    colourPreview();
+    HENKOU(p);
+}
+
+} // namespace tavlo

@@ -1,0 +1,159 @@
+#pragma once
+// The card editor (TForm3): every field of the current card, most of them shown on the desk at
+// once. "保存・提案" writes the card file (a new name makes a new card beside the old one),
+// "閉じる" puts the card back as it was, and the close box leaves the live changes unsaved.
+// The card is read and changed only through the card model and the desk's card files.
+
+#include "authoring/card_editor_route.h"
+#include "authoring/folder_link_chooser.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QToolButton;
+
+namespace tavlo {
+
+struct AppContext;
+class CardFiles;
+class DeskControl;
+class Editors;
+class PictureViewer;
+
+class CardEditor : public QDialog, public CardEditorRoute {
+    Q_OBJECT
+public:
+    CardEditor(AppContext &context, DeskControl &desk, CardFiles &files, Editors &editors,
+               FolderLinkChooser &folders, PictureViewer &pictures, QWidget *owner = nullptr);
+    ~CardEditor() override;
+
+    // The opener: nothing while the desk is busy; else closes an open editor, fills this one
+    // from the card and shows it modally.
+    void editCard(const CardEditRequest &request) override;
+    void closeCardEditor() override;
+    // The opener's filling without showing (F3FLG := 0 first).
+    void fill(const CardEditRequest &request);
+    bool isOpen() const { return openMark_; }
+    int F3FLG() const { return F3FLG_; }
+    // The editor's card and text colour codes.
+    int cardColourCode() const { return cardCode_; }
+    int textColourCode() const { return textCode_; }
+
+    // The initial folders of the picture and link dialogs (the desk sets them on each change of
+    // folder; choosing files moves them).
+    void setDialogFolder(const QString &folder);
+
+    // Buttons.
+    void choosePicture();        // SpeedButton1, SpeedButton25
+    void pictureFromClipboard(); // SpeedButton34
+    void currentPictureAsLink(); // SpeedButton2
+    void folderLink();           // SpeedButton30
+    void chooseFolderLink();     // SpeedButton22
+    void chooseLinkFiles();      // SpeedButton11
+    void makeNote();             // SpeedButton24
+    void editLinkTarget();       // SpeedButton12
+    void saveAndPropose();       // SpeedButton3
+    void putBackAndClose();      // SpeedButton4
+    void setCardColourIndex(int index);
+    void setTextColourIndex(int index);
+
+    // HENKOU with the editor's fields for card p; MODOSU puts card p and the fields back.
+    void HENKOU(int p);
+    void MODOSU(int p);
+
+    static constexpr const char *kPictureFilter = "画像|*.jpeg;*.jpg;*.bmp|すべて|*.*";
+    static constexpr const char *kLinkFilter =
+        "全て|*.*|動画・画像|*.avi;*.wmv;*.jpeg;*.jpg;*.bmp;*.gif|ゼム(ZEMU)|*.zmx;*.zma|HTML|*."
+        "html|pdf|*.pdf|パネル(TXT)|*.txt";
+    static const QStringList &helpLines();
+
+public Q_SLOTS:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build();
+    void buildTopStrip();
+    void buildMiddle();
+    void buildColourStrip();
+    void buildBottom();
+    QToolButton *button(const char *name, const QString &caption, const QRect &place,
+                        const QString &hint = QString());
+
+    void SHOWING();
+    void closing();
+    void textMemoChanged();
+    void positionFieldChanged(int field);
+    void linkChanged();
+    void pictureFieldChanged();
+    void showPreview(const QString &file);
+    void colourPreview();
+    void applyPictureOnSave();
+    void renameOnSave(const QString &name);
+    bool reportFolderError(const QString &error);
+    // Sets a memo's text as a fill does: a text left as it was raises no change.
+    void fillMemo(QPlainTextEdit *memo, const QString &text);
+    int card() const; // PBAN
+
+    AppContext &ctx_;
+    DeskControl &desk_;
+    CardFiles &files_;
+    Editors &editors_;
+    FolderLinkChooser &folders_;
+    PictureViewer &pictures_;
+
+    // Controls, by their form names.
+    QLineEdit *Edit3_ = nullptr; // カード名
+    std::array<QLineEdit *, 4> position_{};
+    QRadioButton *RadioButton1_ = nullptr; // 四角形
+    QRadioButton *RadioButton2_ = nullptr; // 楕円形
+    QPlainTextEdit *Memo5_ = nullptr;      // 文字 (mark)
+    QPlainTextEdit *Memo2_ = nullptr;      // text
+    QPlainTextEdit *Memo1_ = nullptr;      // ヒント
+    QPlainTextEdit *Memo3_ = nullptr;      // フラッシュ文字
+    QPlainTextEdit *Memo4_ = nullptr;      // help
+    QFrame *pictureFrame_ = nullptr;
+    QLabel *Image1_ = nullptr; // the picture preview
+    QLineEdit *Edit8_ = nullptr;
+    QCheckBox *CheckBox1_ = nullptr; // stamp
+    QCheckBox *CheckBox2_ = nullptr; // peel
+    QLineEdit *Edit2_ = nullptr;     // リンク
+    QToolButton *SpeedButton2_ = nullptr;
+    QToolButton *SpeedButton12_ = nullptr;
+    QToolButton *SpeedButton4_ = nullptr;
+
+    QString pictureFolder_;
+    QString linkFolder_;
+    QString deskFolder_; // the folder the dialogs were last set to start in
+    bool openMark_ = false;
+    int saveMark_ = 0;
+    int F3FLG_ = 0;
+    bool filling_ = false; // the editor fills its own fields: no card changes
+
+    // Saved values of the card at opening.
+    int PBANBK = 0;
+    QString BAKG;
+    int bakstanp = 0;
+    bool stpbak = false;
+    bool bakdaen = false;
+    QString bakkakusu;
+    QString bak01, bak11, bak12, bak2, bak3;
+    int bakp1 = 0;
+    int bakp2 = 0;
+    int cardCode_ = 0;
+    int textCode_ = 0;
+};
+
+using TForm3 = CardEditor;
+
+} // namespace tavlo
