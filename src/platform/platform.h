@@ -120,6 +120,13 @@ public:
     // (see file_filter.h).
     virtual QString openFile(QWidget *parent, const QString &title, const QString &folder,
                              const QString &filter) = 0;
+    // As openFile with several files allowed: the chosen paths in the dialog's order, or none
+    // when cancelled. A platform without such a dialog lets one file be chosen.
+    virtual QStringList openFiles(QWidget *parent, const QString &title, const QString &folder,
+                                  const QString &filter) {
+        const QString one = openFile(parent, title, folder, filter);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
     virtual QString saveFile(QWidget *parent, const QString &title, const QString &folder,
                              const QString &suggestedName, const QString &filter) = 0;
     virtual QString chooseFolder(QWidget *parent, const QString &title, const QString &folder) = 0;

@@ -264,8 +264,11 @@ struct RecordingPlatform::State {
                 qWarning("RecordingPlatform: unscripted %s dialog \"%s\"", qPrintable(call.kind),
                          qPrintable(call.title));
             }
+            // Several files of one answer are written one after the other, separated by " | ".
+            QString shown = call.answer;
+            shown.replace(QLatin1Char('\n'), QStringLiteral(" | "));
             s.calls << call.kind + QLatin1Char(' ') + call.title + QStringLiteral(" -> ") +
-                           (call.answer.isEmpty() ? QStringLiteral("cancel") : call.answer);
+                           (call.answer.isEmpty() ? QStringLiteral("cancel") : shown);
             s.dialogs << call;
             return call.answer;
         }
@@ -277,6 +280,16 @@ struct RecordingPlatform::State {
             call.folder = folder;
             call.filter = filter;
             return fileDialog(call);
+        }
+        QStringList openFiles(QWidget *, const QString &title, const QString &folder,
+                              const QString &filter) override {
+            DialogCall call;
+            call.kind = QStringLiteral("openFiles");
+            call.title = title;
+            call.folder = folder;
+            call.filter = filter;
+            const QString answer = fileDialog(call);
+            return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
         }
         QString saveFile(QWidget *, const QString &title, const QString &folder,
                          const QString &suggestedName, const QString &filter) override {
@@ -416,6 +429,10 @@ void RecordingPlatform::answerQuestion(Answer answer) {
 
 void RecordingPlatform::answerFile(const QString &path) {
     state_->fileAnswers.push_back(path);
+}
+
+void RecordingPlatform::answerFiles(const QStringList &paths) {
+    state_->fileAnswers.push_back(paths.join(QLatin1Char('\n')));
 }
 
 int RecordingPlatform::pendingAnswers() const {

@@ -19,7 +19,7 @@
 //   "trash <path>"                            Files::moveToTrash
 //   "clipboard <width>x<height>"              Clipboard::setImage
 //   "grab <x> <y> <width> <height>"           Screen::grab
-//   "openFile <title> -> <path or cancel>", likewise "saveFile", "chooseFolder"
+//   "openFile <title> -> <path or cancel>", likewise "openFiles", "saveFile", "chooseFolder"
 //   "question <title>: <text> -> yes|no|cancel"
 //   "print <title> <width>x<height> -> <left> <top> <right> <bottom>" (or "-> cancel")
 //   "information <title>: <text>", "error <title>: <text>"
@@ -87,6 +87,9 @@ public:
     // --- Dialogs. Answers are used in order; file dialogs share one queue.
     void answerQuestion(Answer answer);
     void answerFile(const QString &path); // an empty path answers "cancel"
+    // Several files chosen at once in a dialog that allows it (an empty list answers "cancel");
+    // its line in calls() names them separated by " | ".
+    void answerFiles(const QStringList &paths);
     // The printer set-up dialog: accepted with `page` as the chosen printer, or cancelled.
     void answerPrint(bool accept, const PrinterPage &page = PrinterPage());
     int pendingAnswers() const;

@@ -228,6 +228,11 @@ QString QtDialogs::openFile(QWidget *parent, const QString &title, const QString
     return QFileDialog::getOpenFileName(parent, title, folder, toQtFileFilter(filter));
 }
 
+QStringList QtDialogs::openFiles(QWidget *parent, const QString &title, const QString &folder,
+                                 const QString &filter) {
+    return QFileDialog::getOpenFileNames(parent, title, folder, toQtFileFilter(filter));
+}
+
 QString QtDialogs::saveFile(QWidget *parent, const QString &title, const QString &folder,
                             const QString &suggestedName, const QString &filter) {
     QString start = suggestedName;

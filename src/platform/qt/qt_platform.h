@@ -66,6 +66,8 @@ class QtDialogs : public Dialogs {
 public:
     QString openFile(QWidget *parent, const QString &title, const QString &folder,
                      const QString &filter) override;
+    QStringList openFiles(QWidget *parent, const QString &title, const QString &folder,
+                          const QString &filter) override;
     QString saveFile(QWidget *parent, const QString &title, const QString &folder,
                      const QString &suggestedName, const QString &filter) override;
     QString chooseFolder(QWidget *parent, const QString &title, const QString &folder) override;
