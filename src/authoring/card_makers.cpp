@@ -308,7 +308,8 @@ void CardMakers::MAKEGCARD4(int /*N*/, const QString &listLink) {
 
 void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString &memo, int X,
                             int Y, int width, int height) {
-    const PollPause pause(desk_);
+    // The launcher that calls this keeps the poll off until it closes.
+    desk_.stopPolling();
     const QString here = state_.KIJUNDIR;
     const QString stamp = now();
     const QString N = fileNameOf(F);
@@ -375,6 +376,29 @@ void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString
         beep();
         break;
     }
+}
+
+} // namespace tavlo
+
+namespace tavlo {
+
+bool CardMakers::importFile(const QString &F) {
+    if (!QFileInfo(F).isFile())
+        return false;
+    desk_.stopPolling();
+    const QString base = baseNameOf(F);
+    if (base.isEmpty())
+        return false;
+    const QString folder = state_.KIJUNDIR + base + QLatin1Char('/');
+    if (!makeFolder(state_.KIJUNDIR + base))
+        return false;
+    const QString target = folder + fileNameOf(F);
+    if (sameFile(F, target))
+        return true;
+    const bool copied = copyFileReplacing(F, target);
+    if (copied && lowerExtensionOf(F) == QLatin1String(".html"))
+        BACKUP(F, target);
+    return copied;
 }
 
 } // namespace tavlo

@@ -58,9 +58,15 @@ public:
     // List cards from the lines of a text or CSV file, linking to `listLink`.
     void MAKEGCARD4(int N, const QString &listLink);
 
-    // One launcher card for path F at (X, Y), width x height.
+    // One launcher card for path F at (X, Y), width x height. The poll stays off: the launcher
+    // that calls this starts it again when it closes.
     void MAKEBGCARD(const QString &F, const QString &text, const QString &memo, int X, int Y,
                     int width, int height);
+
+    // Brings file F into the panel as a work: a folder named after it (without extension) in
+    // the current folder, holding a copy of F under its own name (an HTML page with the
+    // pictures it names). The caller keeps the poll off. False when nothing was copied.
+    bool importFile(const QString &F);
 
     const DialogFolder &pictureDialog() const { return pictureDialog_; }
     const DialogFolder &listDialog() const { return listDialog_; }

@@ -32,6 +32,8 @@ public:
     virtual QRect deskOnScreen() const = 0;
     // Enters sub-folder D of the current folder (BBUNKI; D ends with a separator).
     virtual void BBUNKI(const QString &D) = 0;
+    // Deletes card p and its card file; later cards move down one position (SAKUJO).
+    virtual void SAKUJO(int p) = 0;
 };
 
 // Object names of the desk menu's items, by which other windows find them.
