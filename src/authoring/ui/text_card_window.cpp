@@ -104,6 +104,13 @@ TextCardWindow::TextCardWindow(AppContext &context)
                        static_cast<QWidget *>(SpeedButton2), static_cast<QWidget *>(SpeedButton3),
                        static_cast<QWidget *>(SpeedButton4)})
         bottom->addWidget(w);
+    // The bottom row shares whatever width the window has: it never widens the text area.
+    for (QToolButton *b : {SpeedButton9, SpeedButton1, SpeedButton6, SpeedButton7, SpeedButton8,
+                           SpeedButton2, SpeedButton3, SpeedButton4}) {
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        b->setMinimumWidth(8);
+    }
+    Edit2->setMinimumWidth(8);
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
