@@ -7,9 +7,11 @@
 #include "app/qt_translations.h"
 #include "app/window_editors.h"
 #include "authoring/ui/card_editor.h"
+#include "authoring/ui/card_authoring.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
+#include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
 #include "desk/ui/return_window.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QToolButton>
 
 int main(int argc, char **argv) {
     // Read before any window exists: --help and --version need no display, a bad folder no desk.
@@ -63,6 +66,15 @@ int main(int argc, char **argv) {
     tavlo::CardEditor cardEditor(context, desk, desk.cardFiles(), editors, folderLinks, imageViewer,
                                  &desk); // TForm3
     editors.joinCardEditor(cardEditor);
+    // The text-card window (TForm18) and the launcher window (TForm24).
+    tavlo::CardAuthoring authoring(context, desk, editors, desk.cardFiles(),
+                                   QCoreApplication::applicationFilePath());
+    QObject::connect(desk.toolbar().SpeedButton4, &QToolButton::clicked, &authoring,
+                     &tavlo::CardAuthoring::N36Click);
+    QObject::connect(desk.toolbar().SpeedButton19, &QToolButton::clicked, &authoring,
+                     &tavlo::CardAuthoring::SpeedButton19Click);
+    QObject::connect(&desk, &tavlo::DeskWindow::deskSized, &authoring,
+                     &tavlo::CardAuthoring::placeTextCardWindow);
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
     QObject::connect(&desk, &tavlo::DeskWindow::movedAside, &returnWindow,

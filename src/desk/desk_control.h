@@ -34,6 +34,8 @@ public:
     virtual void BBUNKI(const QString &D) = 0;
     // The list window shows the current folder's files anew (a file was written there).
     virtual void refreshFileList() = 0;
+    // Deletes card p and its card file; later cards move down one position (SAKUJO).
+    virtual void SAKUJO(int p) = 0;
 };
 
 // Object names of the desk menu's items, by which other windows find them.

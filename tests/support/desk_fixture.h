@@ -3,8 +3,10 @@
 // platform. Every desk test starts from this one set of parts.
 
 #include "app/app_context.h"
+#include "authoring/ui/card_authoring.h"
 #include "background/ui/web_viewer.h"
 #include "desk/editors.h"
+#include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
 #include "images/ui/floating_window.h"
@@ -13,9 +15,11 @@
 #include "support/test_files.h"
 #include "utilities/ui/desk_utilities.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QStringList>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -65,6 +69,7 @@ struct DeskControlRecorder : DeskControl {
     QRect deskOnScreen() const override { return QRect(0, 0, 1920, 1080); }
     void BBUNKI(const QString &D) override { calls << "enter " + D; }
     void refreshFileList() override { calls << "refresh file list"; }
+    void SAKUJO(int p) override { calls << "delete " + QString::number(p); }
 };
 
 struct DeskParts {
@@ -76,6 +81,7 @@ struct DeskParts {
     std::unique_ptr<WebViewer> webViewer;     // TForm6
     std::unique_ptr<ImageViewer> imageViewer; // TForm21
     std::unique_ptr<DeskUtilities> utilities;
+    std::unique_ptr<CardAuthoring> authoring; // TForm18, TForm24
 
     DeskParts() {
         ctx.platform = fake.platform();
@@ -87,8 +93,18 @@ struct DeskParts {
         // As main() builds and connects them.
         utilities = std::make_unique<DeskUtilities>(ctx, *desk, *desk);
         desk->links().exportCsv = [this] { utilities->CSV1Click(); };
+        // Branch folders get a copy of the running test program.
+        authoring = std::make_unique<CardAuthoring>(ctx, *desk, editors, desk->cardFiles(),
+                                                    QCoreApplication::applicationFilePath());
+        QObject::connect(desk->toolbar().SpeedButton4, &QToolButton::clicked, authoring.get(),
+                         &CardAuthoring::N36Click);
+        QObject::connect(desk->toolbar().SpeedButton19, &QToolButton::clicked, authoring.get(),
+                         &CardAuthoring::SpeedButton19Click);
+        QObject::connect(desk.get(), &DeskWindow::deskSized, authoring.get(),
+                         &CardAuthoring::placeTextCardWindow);
     }
     ~DeskParts() {
+        authoring.reset();
         utilities.reset();
         desk.reset(); // its parts hold the other windows
         imageViewer.reset();

@@ -275,6 +275,7 @@ void DeskWindow::FormResize() {
         toolbar_->setHintSize(roundHalfEven(static_cast<long double>(st.NOWY) * 20 / 1080));
     }
     background_->layout();
+    Q_EMIT deskSized();
     laidOut_ = true;
     SAITEIJI();
 }
@@ -363,6 +364,10 @@ QRect DeskWindow::deskOnScreen() const {
 
 void DeskWindow::BBUNKI(const QString &D) {
     links_->BBUNKI(D);
+}
+
+void DeskWindow::SAKUJO(int p) {
+    saving_->SAKUJO(p);
 }
 
 void DeskWindow::printScreen() {

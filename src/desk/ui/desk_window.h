@@ -74,6 +74,7 @@ public:
     void startPolling() override;
     QRect deskOnScreen() const override;
     void BBUNKI(const QString &D) override;
+    void SAKUJO(int p) override;
 
     // Toolbar and menu actions.
     void backOrHome(Qt::MouseButton button); // SpeedButton7
@@ -129,6 +130,8 @@ Q_SIGNALS:
     // An operation stopped the change poll, and started it again (stopPolling, startPolling).
     void pollPaused();
     void pollResumed();
+    // The desk took its size (FormResize): the windows that follow it take their places.
+    void deskSized();
 
 protected:
     void showEvent(QShowEvent *event) override;

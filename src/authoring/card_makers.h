@@ -1,0 +1,93 @@
+#pragma once
+// Making new cards in the current folder: the text card and the branch text card typed in the
+// text-card window, the bulk makers from pictures (enlarge, branch, background switch) and from
+// a list file, and the launcher's cards. Every card is made through the materialiser with its
+// save flag, so it reaches its card file at once.
+
+#include "desk/editors.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+namespace tavlo {
+
+struct DeskState;
+struct Platform;
+class CardFiles;
+class CardModel;
+class DeskControl;
+
+// What the card editor gets of card p.
+CardEditRequest cardEditRequest(const CardModel &cards, const QString &folder, int p);
+
+// The picture dialog's and the list dialog's filters.
+inline const QString kPictureDialogFilter =
+    QStringLiteral("画像 (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|全て(*.*)|*.*");
+inline const QString kListDialogFilter = QStringLiteral("CSV|*.csv|TXT|*.txt|すべて|*.*");
+
+// A file dialog's starting folder: the current folder until a run chose files, then the folder
+// of the first file chosen, until the desk changes folder.
+class DialogFolder {
+public:
+    QString folder(const QString &currentFolder) const;
+    void chose(const QString &currentFolder, const QString &file);
+
+private:
+    QString chosenIn_; // the current folder when the file was chosen
+    QString folder_;
+};
+
+class CardMakers {
+public:
+    // `programFile`: the running program's own executable, copied into every branch folder.
+    CardMakers(DeskState &state, CardModel &cards, CardFiles &files, DeskControl &desk,
+               const Platform &platform, QString programFile);
+
+    // A text card (branch: its memo and link lead to the folder of its name) with the typed
+    // text, named `name`, at `body` (desk pixels). Returns its position, or -1.
+    int makeTextCard(const QString &text, const QString &name, int cardColour, int textColour,
+                     const QRect &body, bool branch);
+
+    // Branch cards from pictures: each with a new folder that shows it as its background.
+    void MAKEGCARD(int XX, int YY, int N);
+    // Enlarge cards from pictures.
+    void MAKEGCARD2(int XX, int YY, int N);
+    // Background-switch cards from pictures.
+    void MAKEGCARD3(int XX, int YY, int N);
+    // List cards from the lines of a text or CSV file, linking to `listLink`.
+    void MAKEGCARD4(int N, const QString &listLink);
+
+    // One launcher card for path F at (X, Y), width x height. The poll stays off: the launcher
+    // that calls this starts it again when it closes.
+    void MAKEBGCARD(const QString &F, const QString &text, const QString &memo, int X, int Y,
+                    int width, int height);
+
+    // Brings file F into the panel as a work: a folder named after it (without extension) in
+    // the current folder, holding a copy of F under its own name (an HTML page with the
+    // pictures it names). The caller keeps the poll off. False when nothing was copied.
+    bool importFile(const QString &F);
+
+    const DialogFolder &pictureDialog() const { return pictureDialog_; }
+    const DialogFolder &listDialog() const { return listDialog_; }
+
+private:
+    enum class PictureMaker { Enlarge, Branch, BackgroundSwitch };
+    void pictureRun(PictureMaker maker, int XX, int YY, int N);
+    // The branch maker's folder; false (after the error message) when it cannot be made.
+    bool makeFolder(const QString &folder);
+    void ioError(const QString &path);
+    QString now() const;
+    void beep();
+
+    DeskState &state_;
+    CardModel &cards_;
+    CardFiles &files_;
+    DeskControl &desk_;
+    const Platform &platform_;
+    QString programFile_;
+    DialogFolder pictureDialog_;
+    DialogFolder listDialog_;
+};
+
+} // namespace tavlo

@@ -1,0 +1,391 @@
+// The round of card making from the desk's "カードの編集・提案" button: the text-card window
+// over a real desk on a real folder, the cards it makes and their files, the bulk makers from
+// pictures and list files, and the change poll around it all.
+
+#include "authoring_desk.h"
+
+#include "authoring/card_creation.h"
+#include "desk/card_format.h"
+#include "desk/desk_fonts.h"
+#include "desk/text_file.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace tavlo;
+using namespace tavlo::testing;
+
+namespace {
+
+CardRecord storedCard(const QString &path) {
+    QString text;
+    readTextFile(path, &text);
+    const QList<CardRecord> records = parseCardText(joinedLines(text));
+    return records.isEmpty() ? CardRecord() : records.last();
+}
+
+void press(QToolButton *button) {
+    QVERIFY(button);
+    button->click();
+}
+
+QByteArray wallBytes(const QString &picture, const QString &stamp) {
+    return "\xEF\xBB\xBF<PANEL=\"" + picture.toUtf8() + "\"," + stamp.toUtf8() + ">\r\n";
+}
+
+// Where the text area lay on the desk when the window last closed.
+QPoint typedPlace(AuthoringDesk &d) {
+    return d.textCards().textAreaOnScreen().topLeft() - d.desk->deskOnScreen().topLeft();
+}
+
+const QString kStamp = QStringLiteral("20240408-090000"); // the fake clock's time
+
+} // namespace
+
+class TestTextCardMaking : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutes(); }
+    void cleanup() { QCOMPARE(QApplication::activeModalWidget(), nullptr); }
+    void textCardLandsWhereItWasTyped();
+    void refusedNamesKeepTheWindowOpen_data();
+    void refusedNamesKeepTheWindowOpen();
+    void colourMenuSetsTheNextCard();
+    void listedCardsAreEditedAndDeleted();
+    void editWithoutSelectionMakesTheCardAndOpensTheEditor();
+    void enlargeCardsGetUniqueNames();
+    void branchCardMakesItsFolder();
+    void listCards_data();
+    void listCards();
+    void listRunWithoutAFileLeavesTheDeskUsable_data();
+    void listRunWithoutAFileLeavesTheDeskUsable();
+};
+
+void TestTextCardMaking::textCardLandsWhereItWasTyped() {
+    AuthoringDesk d;
+    // The desk lives in a folder of its own name, so that the proposal changes after the card.
+    const QString home = d.dir() + "りんご/";
+    QVERIFY(QDir().mkpath(home));
+    d.desk->setHomeFolder(home);
+    d.st().KIJUNDIR = d.st().KIJUNDIRBAK = home;
+    d.desk->presentAnew();
+
+    // The desk puts the window at round(NOWX x 20 / 1920), NOWY div 2.
+    QCOMPARE(d.textCards().pos(), QPoint(20, 540));
+    ModalScript script(d.textCards(), d.desk->poller());
+    QString firstProposal, secondProposal;
+    QRect typedAt;
+    script.add([&] {
+        firstProposal = d.textCards().Memo1->toPlainText();
+        QCOMPARE(d.textCards().windowTitle(), home);
+        typedAt =
+            QRect(d.textCards().Memo1->mapToGlobal(QPoint(0, 0)), d.textCards().Memo1->size());
+        press(d.textCards().SpeedButton5);
+    });
+    script.add([&] { secondProposal = d.textCards().Memo1->toPlainText(); });
+    press(d.desk->toolbar().SpeedButton4);
+
+    QCOMPARE(script.openings(), 2);
+    QCOMPARE(firstProposal, QString("りんご"));
+    QCOMPARE(secondProposal, QString("りんご2"));
+    QVERIFY(!script.pollRanWhileOpen());
+    QVERIFY(d.desk->poller().running());
+    QVERIFY(!d.st().BUSY);
+    QVERIFY(!d.st().KKFLG);
+
+    // Yellow text on a navy card of the text area's size, where the text was typed.
+    QCOMPARE(typedAt.size(), QSize(389, 58));
+    const int p = d.cardOf("りんご.txt");
+    QVERIFY(p >= 0);
+    QCOMPARE(d.st().PBAN, p);
+    const DeskCard &c = d.cards().at(p);
+    QCOMPARE(c.body(), typedAt.translated(-d.desk->deskOnScreen().topLeft()));
+    QCOMPARE(c.P, 11);
+    QCOMPARE(c.PT, 4);
+    const CardRecord stored = storedCard(home + "りんご.txt");
+    QCOMPARE(stored.T, QString("りんご"));
+    // The window's frame is the platform's; the text area is the client area's corner.
+    QCOMPARE(QRect(stored.X, stored.Y, stored.XX, stored.YY), c.body());
+    QCOMPARE(stored.P, 11);
+    QCOMPARE(stored.PT, 4);
+    QCOMPARE(stored.R, 1);
+    QCOMPARE(stored.KAKU, QString("0"));
+    QCOMPARE(stored.FT, kStamp);
+    QVERIFY(stored.S3.isEmpty());
+    QVERIFY(d.editors.cards.isEmpty()); // no "編集" mark: the editor does not open
+}
+
+void TestTextCardMaking::refusedNamesKeepTheWindowOpen_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: a beep only
+    QTest::newRow("slash") << "a/b"
+                           << "/は名前に使えません。";
+    QTest::newRow("slash before question mark") << "a?b/c"
+                                                << "/は名前に使えません。";
+    QTest::newRow("same name") << "ある"
+                               << "同名があります。\r別の名前にしてください。";
+    QTest::newRow("empty") << "\n"
+                           << "";
+}
+
+void TestTextCardMaking::refusedNamesKeepTheWindowOpen() {
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    AuthoringDesk d;
+    QVERIFY(writeAll(d.dir() + "ある.txt", "no card"));
+    const QStringList before = d.cardFiles();
+    ModalScript script(d.textCards(), d.desk->poller());
+    bool stayedOpen = false;
+    QString kept;
+    for (QToolButton *b :
+         {d.textCards().SpeedButton5, d.textCards().SpeedButton1, d.textCards().SpeedButton2}) {
+        script.add([&, b] {
+            d.fake.clearCalls();
+            d.textCards().Memo1->setPlainText(typed);
+            press(b);
+            stayedOpen = d.textCards().isVisible();
+            kept = d.textCards().Memo1->toPlainText();
+            d.textCards().close();
+        });
+    }
+    press(d.desk->toolbar().SpeedButton4);
+    QVERIFY(stayedOpen);
+    QCOMPARE(kept, typed);
+    QStringList expected{"sound beep"};
+    if (!message.isEmpty())
+        expected << "information " + d.dir() + ": " + message;
+    QCOMPARE(d.fake.calls(), expected);
+    QCOMPARE(d.cardFiles(), before);
+    QVERIFY(d.desk->poller().running());
+}
+
+void TestTextCardMaking::colourMenuSetsTheNextCard() {
+    AuthoringDesk d;
+    ModalScript script(d.textCards(), d.desk->poller());
+    QStringList captions;
+    script.add([&] {
+        TextCardWindow &w = d.textCards();
+        for (QAction *a : w.PopupMenu1->actions())
+            for (QAction *item : a->menu()->actions())
+                captions << item->text();
+        w.PopupMenu1->findChild<QAction *>("textColour6")->trigger();
+        w.PopupMenu1->findChild<QAction *>("cardColour18")->trigger();
+        QCOMPARE(w.Memo1->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(w.Memo1->palette().color(QPalette::Text), QColor(255, 255, 255));
+        w.Memo1->setPlainText("光合成\nの仕組み");
+        // Two lines in a 58-pixel area: round(58 / 2 / 2) = 14 (14.5, halves to even).
+        QCOMPARE(w.Memo1->font().pointSize(), 14);
+        press(w.SpeedButton1); // 文字分岐
+    });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(captions.size(), 9 + 19);
+    QCOMPARE(captions.first(), QString("黒文字"));
+    QCOMPARE(captions.last(), QString("透明カード"));
+    const CardRecord stored = storedCard(d.dir() + "光合成の仕組み.txt");
+    QCOMPARE(stored.T, QString("光合成\r\nの仕組み"));
+    QCOMPARE(stored.P, 18);
+    QCOMPARE(stored.PT, 6);
+    QCOMPARE(stored.S2, QString("光合成の仕組み\\"));
+    QCOMPARE(stored.S3, QString("光合成の仕組み\\"));
+    // The colours stay for the next opening.
+    QCOMPARE(d.textCards().cardColour(), 18);
+    QCOMPARE(d.textCards().textColour(), 6);
+}
+
+void TestTextCardMaking::listedCardsAreEditedAndDeleted() {
+    AuthoringDesk d;
+    CardRecord x;
+    x.X = 100;
+    x.Y = 200;
+    x.XX = 300;
+    x.YY = 80;
+    x.P = 4;
+    x.PT = 1;
+    x.R = 1;
+    x.T = "H2O";
+    x.FN = "x.txt";
+    CardRecord y = x;
+    y.T = "Y";
+    y.FN = "y.txt";
+    y.KF = "flash";
+    QVERIFY(writeFileAtomic(d.dir() + "x.txt", cardFileBytes(formatCardLine(x, 0))));
+    QVERIFY(writeFileAtomic(d.dir() + "y.txt", cardFileBytes(formatCardLine(y, 1))));
+    d.desk->presentAnew();
+    QCOMPARE(d.cards().count(), 2);
+
+    ModalScript script(d.textCards(), d.desk->poller());
+    QString line;
+    script.add([&] {
+        QListWidget *list = d.textCards().ListBox1;
+        QCOMPARE(list->count(), 2);
+        line = list->item(0)->text();
+        list->setCurrentRow(1);
+        press(d.textCards().SpeedButton2); // 編集
+    });
+    script.add([&] {
+        d.textCards().ListBox1->setCurrentRow(0);
+        press(d.textCards().SpeedButton3); // 削除
+    });
+    script.add([&] {
+        // Nothing selected: "削除" does nothing and the window stays.
+        press(d.textCards().SpeedButton3);
+        QVERIFY(d.textCards().isVisible());
+    });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(line, QString("x.txt  ( X=100 Y=200 W=300 H=80) [H2O]"));
+    QCOMPARE(d.editors.cards.size(), 1);
+    QCOMPARE(d.editors.cards[0].fileName, QString("y.txt"));
+    QCOMPARE(d.editors.cards[0].flash, QString("flash"));
+    QCOMPARE(d.cardFiles(), QStringList{"y.txt"});
+    QCOMPARE(d.cards().count(), 1);
+    QCOMPARE(d.cards().at(0).FN, QString("y.txt"));
+}
+
+void TestTextCardMaking::editWithoutSelectionMakesTheCardAndOpensTheEditor() {
+    AuthoringDesk d;
+    ModalScript script(d.textCards(), d.desk->poller());
+    bool pollRanInEditor = true;
+    d.editors.whileEditing = [&] { pollRanInEditor = d.desk->poller().running(); };
+    script.add([&] {
+        d.textCards().Memo1->setPlainText("みかん");
+        press(d.textCards().SpeedButton2);
+    });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(d.cardFiles(), QStringList{"みかん.txt"});
+    QCOMPARE(d.editors.cards.size(), 1);
+    const CardEditRequest &r = d.editors.cards[0];
+    QCOMPARE(r.fileName, QString("みかん.txt"));
+    QCOMPARE(r.text, QString("みかん"));
+    QCOMPARE(r.cardColourCode / 1000, 11);
+    QCOMPARE(r.textColourCode / 1000, 4);
+    QVERIFY(r.rectangle);
+    QVERIFY(!r.stamp);
+    QVERIFY(!pollRanInEditor);
+    QVERIFY(!d.textCards().editMark());
+    QVERIFY(d.desk->poller().running());
+}
+
+void TestTextCardMaking::enlargeCardsGetUniqueNames() {
+    AuthoringDesk d;
+    QVERIFY(AuthoringDesk::picture(d.source("a.jpg"), 400, 300));
+    QVERIFY(AuthoringDesk::picture(d.source("a.bmp"), 300, 300));
+    d.fake.answerFiles({d.source("a.jpg"), d.source("a.bmp")});
+    ModalScript script(d.textCards(), d.desk->poller());
+    script.add([&] { press(d.textCards().SpeedButton6); });
+    press(d.desk->toolbar().SpeedButton4);
+
+    QCOMPARE(d.cardFiles(), (QStringList{"a.txt", "a2.txt"}));
+    for (const char *f : {"a.jpg", "_a.jpg", "a.bmp", "_a.bmp", "NAIL/~a.jpg", "NAIL/~a.bmp"})
+        QVERIFY2(QFileInfo::exists(d.dir() + f), f);
+    const CardRecord a = storedCard(d.dir() + "a.txt");
+    const CardRecord a2 = storedCard(d.dir() + "a2.txt");
+    // Height round(1080 x 150 / 1080); widths from the pictures' proportions; 5 apart.
+    const QPoint at = typedPlace(d);
+    QCOMPARE(QRect(a.X, a.Y, a.XX, a.YY), QRect(at, QSize(200, 150)));
+    QCOMPARE(QRect(a2.X, a2.Y, a2.XX, a2.YY), QRect(at + QPoint(205, 0), QSize(150, 150)));
+    QCOMPARE(a.S1, QString("a.jpg"));
+    QCOMPARE(a.S3, QString("a.jpg"));
+    QCOMPARE(a.T, QString("a"));
+    QCOMPARE(a2.S1, QString("a.bmp"));
+    QCOMPARE(a.P, 10);
+    QCOMPARE(a.PT, 4);
+    QVERIFY(
+        d.fake.calls().contains("openFiles  -> " + d.source("a.jpg") + " ; " + d.source("a.bmp")));
+    QVERIFY(!d.st().BUSY);
+    QVERIFY(d.desk->poller().running());
+}
+
+void TestTextCardMaking::branchCardMakesItsFolder() {
+    AuthoringDesk d;
+    QVERIFY(AuthoringDesk::picture(d.source("p.jpg"), 200, 100));
+    QVERIFY(writeAll(d.source("notes.pdf"), "%PDF"));
+    d.fake.answerFiles({d.source("notes.pdf"), d.source("p.jpg"), d.source("gone.jpg")});
+    ModalScript script(d.textCards(), d.desk->poller());
+    script.add([&] { press(d.textCards().SpeedButton7); });
+    press(d.desk->toolbar().SpeedButton4);
+
+    QCOMPARE(d.cardFiles(), QStringList{"p.txt"});
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QStringList expected{"_p.jpg", program, "p.jpg", "wall.ini"};
+    expected.sort();
+    QCOMPARE(QDir(d.dir() + "p").entryList(QDir::Files, QDir::Name), expected);
+    QCOMPARE(readAll(d.dir() + "p/wall.ini"), wallBytes("p.jpg", kStamp));
+    QCOMPARE(readAll(d.dir() + "p/p.jpg"), readAll(d.source("p.jpg")));
+    QVERIFY(QFileInfo::exists(d.dir() + "p.jpg"));
+    QVERIFY(QFileInfo::exists(d.dir() + "NAIL/~p.jpg"));
+    const CardRecord p = storedCard(d.dir() + "p.txt");
+    QCOMPARE(p.S3, QString("p\\"));
+    QCOMPARE(p.S2, QString("p\\"));
+    QCOMPARE(p.T, QString("p"));
+    QCOMPARE(QRect(p.X, p.Y, p.XX, p.YY), QRect(typedPlace(d), QSize(200, 100)));
+}
+
+void TestTextCardMaking::listCards_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("empty line ends the list")
+        << QByteArray("\xEF\xBB\xBF") + QString("犬\r\n猫\r\n\r\n鳥\r\n").toUtf8()
+        << QStringList{"犬.txt", "猫.txt"};
+    QTest::newRow("slash splits a line") << QByteArray("a/b\r\n") << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("legacy code page")
+        << QByteArray("\x8c\xa2\r\n\x94\x4c\r\n") << QStringList{"犬.txt", "猫.txt"};
+}
+
+void TestTextCardMaking::listCards() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, files);
+    AuthoringDesk d;
+    QVERIFY(writeAll(d.source("list.csv"), bytes));
+    d.fake.answerFile(d.source("list.csv"));
+    ModalScript script(d.textCards(), d.desk->poller());
+    script.add([&] { press(d.textCards().SpeedButton9); });
+    press(d.desk->toolbar().SpeedButton4);
+
+    QStringList sorted = files;
+    sorted.sort();
+    QCOMPARE(d.cardFiles(), sorted);
+    // Cards of 160 x 28 from (20, 15), one pixel apart, linking to the list link text.
+    for (int i = 0; i < files.size(); ++i) {
+        const CardRecord c = storedCard(d.dir() + files[i]);
+        QCOMPARE(c.S3, QString(">W10"));
+        QCOMPARE(c.S2, QString(">W10"));
+        QCOMPARE(c.T + ".txt", files[i]);
+        QCOMPARE(QRect(c.X, c.Y, c.XX, c.YY), QRect(20, 15 + 29 * i, 160, 28));
+        QCOMPARE(c.P, 1);
+        QCOMPARE(c.PT, 1);
+    }
+    QVERIFY(!d.st().BUSY);
+    QVERIFY(d.desk->poller().running());
+}
+
+void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("missing file") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable() {
+    QFETCH(bool, cancel);
+    AuthoringDesk d;
+    d.fake.answerFile(cancel ? QString() : d.source("missing.csv"));
+    ModalScript script(d.textCards(), d.desk->poller());
+    bool busyAfterRun = true;
+    script.add([&] { press(d.textCards().SpeedButton9); });
+    script.add([&] { busyAfterRun = d.st().BUSY; });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(script.openings(), 2); // the window came back
+    QVERIFY(!busyAfterRun);
+    QVERIFY(d.cardFiles().isEmpty());
+    QVERIFY(!d.st().BUSY);
+    QVERIFY(d.desk->poller().running());
+    // The desk still answers its buttons: another round opens the window again.
+    ModalScript again(d.textCards(), d.desk->poller());
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(again.openings(), 1);
+}
+
+QTEST_MAIN(TestTextCardMaking)
+#include "test_text_card_making.moc"
