@@ -326,10 +326,11 @@ void BackgroundLayers::ensureWebWindow() {
     placeAboveSurface(web_);
     web_->keepInStep(back_, forward_);
     // Before each navigation the desk's address box shows the target.
-    connect(web_, &WebPane::navigationRequested, this, [this](const QString &target, bool main) {
-        if (main)
-            Edit2_->setText(target);
-    });
+    connect(web_, &WebPane::navigationRequested, this,
+            [this](const QString &target, bool mainFrame) {
+                if (mainFrame)
+                    Edit2_->setText(target);
+            });
     connect(web_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         const QString address = shownAddress(web_->url());
         showAddress(address);
