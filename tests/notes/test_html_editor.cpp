@@ -374,11 +374,20 @@ void TestHtmlEditor::closeWritesNothing() {
     Fixture f;
     const QString page = f.path("page.html");
     QVERIFY(writeAll(page, "old"));
+    QStringList whileOpen; // what the desk was asked while the page was open
     const QString shown = f.edit(
-        page, [&] { f.memo()->setPlainText("changed"); }, htmleditor::kClose);
+        page,
+        [&] {
+            f.memo()->setPlainText("changed");
+            whileOpen = f.desk.calls;
+        },
+        htmleditor::kClose);
     QCOMPARE(shown, page);
     QCOMPARE(f.editor.result(), int(QDialog::Rejected));
     QCOMPARE(readAll(page), QByteArray("old"));
+    // The change poll rests while the page is open.
+    QCOMPARE(whileOpen, QStringList{"stop polling"});
+    QCOMPARE(f.desk.calls, QStringList({"stop polling", "start polling"}));
 }
 
 void TestHtmlEditor::routerSendsPagesToTheEditor() {

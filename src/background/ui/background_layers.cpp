@@ -1,5 +1,7 @@
 #include "background/ui/background_layers.h"
 
+#include "background/ui/web_pane.h"
+
 #include "background/web_addresses.h"
 
 #include "app/app_context.h"
@@ -17,11 +19,8 @@
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 #include "images/resampling.h"
-#include "platform/outside_programs.h"
 
-#include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -30,12 +29,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -60,22 +55,6 @@ bool fileExists(const QString &path) {
 }
 
 } // namespace
-
-// The web window's page: tells the layers before every navigation, so that projects of the
-// sibling program open there instead of in the browser.
-class WebWindowPage : public QWebEnginePage {
-public:
-    WebWindowPage(BackgroundLayers &layers, QObject *parent)
-        : QWebEnginePage(parent), layers_(layers) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override {
-        return layers_.beforeNavigate(url, isMainFrame);
-    }
-
-private:
-    BackgroundLayers &layers_;
-};
 
 BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Editors &editors,
                                    QWidget *panel2, PictureLayer &image1)
@@ -339,28 +318,26 @@ void BackgroundLayers::resetTimeStamps() {
 void BackgroundLayers::ensureWebWindow() {
     if (web_)
         return;
-    web_ = new QWebEngineView(panel2_);
-    web_->setObjectName(QStringLiteral("WebBrowser1"));
-    page_ = new WebWindowPage(*this, web_);
-    web_->setPage(page_);
+    // Projects of the sibling program go to the one under the home folder, after a warning.
+    web_ = new WebPane(ctx_, desk_, {.fromHomeFolder = true, .warn = true}, panel2_);
     // Pages may open windows of their own, as in the browser the lessons were made for.
     web_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     web_->hide();
     placeAboveSurface(web_);
-    for (auto [action, button] :
-         {std::pair{QWebEnginePage::Back, back_}, std::pair{QWebEnginePage::Forward, forward_}}) {
-        QAction *a = page_->action(action);
-        QToolButton *b = button;
-        b->setEnabled(a->isEnabled());
-        connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
-    }
+    web_->keepInStep(back_, forward_);
+    // Before each navigation the desk's address box shows the target.
+    connect(web_, &WebPane::navigationRequested, this,
+            [this](const QString &target, bool mainFrame) {
+                if (mainFrame)
+                    Edit2_->setText(target);
+            });
     connect(web_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         const QString address = shownAddress(web_->url());
         showAddress(address);
         Q_EMIT webPageLoaded(address, ok);
     });
     // A page's own new window opens as a window of its own; the address boxes show it.
-    connect(page_, &QWebEnginePage::newWindowRequested, this,
+    connect(web_->page(), &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) {
                 showAddress(shownAddress(request.requestedUrl()));
                 auto *window = new QWebEngineView();
@@ -370,6 +347,10 @@ void BackgroundLayers::ensureWebWindow() {
                 request.openIn(window->page());
                 window->show();
             });
+}
+
+QWebEngineView *BackgroundLayers::WebBrowser1() const {
+    return web_;
 }
 
 void BackgroundLayers::showAddress(const QString &address) {
@@ -482,33 +463,13 @@ void BackgroundLayers::KABEWEBSAVE(const QString &address) {
     refreshFileList();
 }
 
-bool BackgroundLayers::beforeNavigate(const QUrl &url, bool isMainFrame) {
-    const DeskState &st = ctx_.state;
-    const QString target = shownAddress(url);
-    if (isMainFrame)
-        Edit2_->setText(target);
-    const QString extension = lowerExtension(url.path());
-    if ((extension.contains(QLatin1String(".zmx")) || extension.contains(QLatin1String(".zm2"))) &&
-        !siblingProgram(st.KIJUNDIRBAK).isEmpty() && ctx_.platform.shell) {
-        sound(Sound::Warning);
-        OutsidePrograms(*ctx_.platform.shell, system_).startSibling(st.KIJUNDIRBAK, target);
-        stowDesk();
-        return false;
-    }
-    return true;
-}
-
 void BackgroundLayers::goBack() {
-    if (web_ && web_->history()->canGoBack())
-        web_->back();
-    else
+    if (!web_ || !web_->goBack())
         sound(Sound::Beep);
 }
 
 void BackgroundLayers::goForward() {
-    if (web_ && web_->history()->canGoForward())
-        web_->forward();
-    else
+    if (!web_ || !web_->goForward())
         sound(Sound::Beep);
 }
 
@@ -568,21 +529,8 @@ void BackgroundLayers::editorClosed(const QString &caption) {
 }
 
 void BackgroundLayers::print() {
-    if (!web_)
-        return;
-    QPrintPreviewDialog preview(panel2_);
-    preview.setObjectName(QStringLiteral("webPrintPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
-        // The page prints asynchronously; the preview needs the pages before it returns.
-        // A page that never reports back must not hold the desk forever.
-        QEventLoop wait;
-        auto done = connect(web_, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
-        QTimer::singleShot(60000, &wait, &QEventLoop::quit);
-        web_->print(printer);
-        wait.exec();
-        disconnect(done);
-    });
-    preview.exec();
+    if (web_)
+        web_->printPreview(panel2_);
 }
 
 void BackgroundLayers::help() {

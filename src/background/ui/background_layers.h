@@ -25,7 +25,7 @@ struct AppContext;
 class DeskControl;
 class Editors;
 class PictureLayer;
-class WebWindowPage;
+class WebPane;
 
 class BackgroundLayers : public QObject {
     Q_OBJECT
@@ -86,7 +86,7 @@ public:
     bool MSON2 = false; // the surface holds a loaded picture (or pen strokes)
 
     // --- Controls (objectName as named here).
-    QWebEngineView *WebBrowser1() const { return web_; } // null until a page is first shown
+    QWebEngineView *WebBrowser1() const; // null until a page is first shown
     QFrame *Panel3() const { return ribbon_; }
     QLineEdit *deskAddressBox() const { return Edit2_; } // the ribbon's address box
     QToolButton *ribbonButton(const QString &caption) const;
@@ -105,7 +105,6 @@ Q_SIGNALS:
     void webPageLoaded(const QString &address, bool ok);
 
 private:
-    friend class WebWindowPage;
     void ensureWebWindow();
     void hideWebWindow();
     void placeWebWindow();
@@ -129,8 +128,6 @@ private:
     void edit();
     void print();
     void help();
-    // Before navigation: false cancels it.
-    bool beforeNavigate(const QUrl &url, bool isMainFrame);
 
     AppContext &ctx_;
     DeskControl &desk_;
@@ -140,8 +137,7 @@ private:
     SystemSettings system_;
     BackgroundSettingsState settings_;
 
-    QWebEngineView *web_ = nullptr;
-    WebWindowPage *page_ = nullptr;
+    WebPane *web_ = nullptr;
     QFrame *ribbon_ = nullptr;
     QLineEdit *Edit2_ = nullptr;
     QToolButton *back_ = nullptr;

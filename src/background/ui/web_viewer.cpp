@@ -1,5 +1,7 @@
 #include "background/ui/web_viewer.h"
 
+#include "background/ui/web_pane.h"
+
 #include "background/web_addresses.h"
 
 #include "app/app_context.h"
@@ -8,22 +10,13 @@
 #include "desk/editors.h"
 #include "desk/glyph_icon.h"
 #include "desk/text_file.h"
-#include "images/picture_files.h"
-#include "platform/outside_programs.h"
-#include "platform/system_settings.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QTimer>
 #include <QToolButton>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace tavlo {
@@ -41,20 +34,6 @@ bool isExistingFile(const QString &path) {
 }
 
 } // namespace
-
-// The viewer's page: asks the viewer before every navigation.
-class WebViewerPage : public QWebEnginePage {
-public:
-    WebViewerPage(WebViewer &viewer, QObject *parent) : QWebEnginePage(parent), viewer_(viewer) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override {
-        return viewer_.beforeNavigate(url);
-    }
-
-private:
-    WebViewer &viewer_;
-};
 
 WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
     : QWidget(nullptr, Qt::Window), ctx_(context), desk_(desk), editors_(editors) {
@@ -111,16 +90,9 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
         b->resize(38, 34);
     }
 
-    web_ = new QWebEngineView(this);
-    web_->setObjectName(QStringLiteral("WebBrowser1"));
-    page_ = new WebViewerPage(*this, web_);
-    web_->setPage(page_);
-    for (auto [action, b] :
-         {std::pair{QWebEnginePage::Back, back_}, std::pair{QWebEnginePage::Forward, forward_}}) {
-        QAction *a = page_->action(action);
-        QToolButton *target = b;
-        connect(a, &QAction::changed, target, [a, target] { target->setEnabled(a->isEnabled()); });
-    }
+    // Projects of the sibling program go to the one under the current folder, without a beep.
+    web_ = new WebPane(ctx_, desk_, {.fromHomeFolder = false, .warn = false}, this);
+    web_->keepInStep(back_, forward_);
     connect(web_, &QWebEngineView::loadFinished, this,
             [this](bool ok) { Q_EMIT pageLoaded(shownAddress(web_->url()), ok); });
 
@@ -130,26 +102,18 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
         printPreview();
         navigate(address());
     });
-
-    preview_ = [this](QWebEngineView *view) {
-        QPrintPreviewDialog preview(this);
-        preview.setObjectName(QStringLiteral("viewerPrintPreview"));
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [view](QPrinter *printer) {
-            // The page prints asynchronously; the preview needs the pages before it returns.
-            // A page that never reports back must not hold the viewer forever.
-            QEventLoop wait;
-            auto done = connect(view, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
-            QTimer::singleShot(60000, &wait, &QEventLoop::quit);
-            view->print(printer);
-            wait.exec();
-            disconnect(done);
-        });
-        preview.exec();
-    };
     resize(kViewerWidth, 600);
 }
 
 WebViewer::~WebViewer() = default;
+
+QWebEngineView *WebViewer::WebBrowser1() const {
+    return web_;
+}
+
+void WebViewer::setPrintPreview(std::function<void(QWebEngineView *)> preview) {
+    web_->setPrintPreview(std::move(preview));
+}
 
 QString WebViewer::address() const {
     return Label1_->text();
@@ -235,30 +199,17 @@ bool WebViewer::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void WebViewer::goBack() {
-    if (web_->history()->canGoBack())
-        web_->back();
-    else
+    if (!web_->goBack())
         closeViewer();
 }
 
 void WebViewer::goForward() {
-    if (web_->history()->canGoForward())
-        web_->forward();
-    else
+    if (!web_->goForward())
         beep(Sound::Beep);
 }
 
 bool WebViewer::beforeNavigate(const QUrl &url) {
-    const QString extension = lowerExtension(url.path());
-    if (!extension.contains(QLatin1String(".zmx")) && !extension.contains(QLatin1String(".zm2")))
-        return true;
-    const QString folder = ctx_.state.KIJUNDIR;
-    if (siblingProgram(folder).isEmpty() || !ctx_.platform.shell)
-        return true;
-    OutsidePrograms(*ctx_.platform.shell, SystemSettings::load())
-        .startSibling(folder, shownAddress(url));
-    stowDesk();
-    return false;
+    return web_->beforeNavigate(url, true);
 }
 
 void WebViewer::openElsewhere() {
@@ -290,8 +241,7 @@ void WebViewer::edit() {
 }
 
 void WebViewer::printPreview() {
-    if (preview_)
-        preview_(web_);
+    web_->printPreview(this);
 }
 
 void WebViewer::printWithNameField() {

@@ -23,7 +23,7 @@ namespace tavlo {
 struct AppContext;
 class DeskControl;
 class Editors;
-class WebViewerPage;
+class WebPane;
 
 // The temporary page that "名前欄を入れて印刷" prints, in the current folder.
 inline constexpr const char *kPrintPageName = "PRINT$$$.HTML";
@@ -58,11 +58,9 @@ public:
     int editorKind() const { return editorKind_; }
     // The print preview; by default a QPrintPreviewDialog over the page. Tests replace it so
     // that no modal dialog opens.
-    void setPrintPreview(std::function<void(QWebEngineView *)> preview) {
-        preview_ = std::move(preview);
-    }
+    void setPrintPreview(std::function<void(QWebEngineView *)> preview);
 
-    QWebEngineView *WebBrowser1() const { return web_; }
+    QWebEngineView *WebBrowser1() const;
     QFrame *Panel1() const { return bar_; }
     QLabel *titleLabel(int i) const { return titles_.at(std::size_t(i - 2)); } // Label2..7
     QToolButton *backButton() const { return back_; }
@@ -100,10 +98,8 @@ private:
     QToolButton *edit_;
     QToolButton *print_;
     QToolButton *namePrint_;
-    QWebEngineView *web_;
-    WebViewerPage *page_;
+    WebPane *web_;
     std::unique_ptr<OneShotTimer> printTimer_;
-    std::function<void(QWebEngineView *)> preview_;
     int editorKind_ = 0;
     bool open_ = false;
 };

@@ -157,6 +157,8 @@ QString HtmlEditor::editPage(const QString &path, HtmlEditOrigin) {
         return path;
     resize(kEditorWidth, desk_.deskOnScreen().height());
     Memo1->setFocus();
+    // Other desks' saves are taken over once the page is closed, not under the open window.
+    const PollPause pause(desk_);
     exec();
     return windowTitle();
 }
