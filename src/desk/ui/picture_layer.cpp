@@ -23,12 +23,22 @@ void PictureLayer::resetNavy(int width, int height) {
     update();
 }
 
+void PictureLayer::fillNavy() {
+    if (image_.isNull())
+        return;
+    image_.fill(kNavy);
+    update();
+}
+
 void PictureLayer::paintEvent(QPaintEvent *event) {
     QPainter p(this);
-    if (image_.isNull())
-        p.fillRect(event->rect(), kNavy);
-    else
-        p.drawImage(event->rect(), image_, event->rect());
+    // A pen segment repaints only the few pixels it touched.
+    for (const QRect &r : event->region()) {
+        if (image_.isNull())
+            p.fillRect(r, kNavy);
+        else
+            p.drawImage(r, image_, r);
+    }
 }
 
 } // namespace tavlo

@@ -18,6 +18,8 @@ public:
 
     // Places the layer at 0,0 with the given size, the picture and its clean copy filled navy.
     void resetNavy(int width, int height);
+    // Fills the picture navy, keeping its size and place.
+    void fillNavy();
 
 protected:
     void paintEvent(QPaintEvent *) override;
