@@ -93,19 +93,20 @@ QRect penSegmentBounds(const QLine &segment, int width) {
         .adjusted(-margin, -margin, margin, margin);
 }
 
-QRect drawPenSegment(QImage &picture, const QLine &segment, const PenState &pen) {
+QRect drawPenSegment(QPainter &painter, const QLine &segment, const PenState &pen) {
     // A line to the point it starts from leaves no mark.
     if (segment.p1() == segment.p2())
         return QRect();
     const int width = pen.SPENS > 0 ? pen.SPENS : kDefaultPenWidth;
-    {
-        QPainter painter(&picture);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setPen(
-            QPen(penColour(pen.CPEN), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(segment);
-    }
-    return penSegmentBounds(segment, width) & picture.rect();
+    painter.setPen(QPen(penColour(pen.CPEN), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(segment);
+    return penSegmentBounds(segment, width);
+}
+
+QRect drawPenSegment(QImage &picture, const QLine &segment, const PenState &pen) {
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    return drawPenSegment(painter, segment, pen) & picture.rect();
 }
 
 QList<PenMenuItem> deskPenMenuItems() {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLine>
 #include <QList>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -60,6 +61,8 @@ private:
 // smoothing: the colour erase finds every pixel of it) and returns the rectangle of the picture
 // it may have changed.
 QRect drawPenSegment(QImage &picture, const QLine &segment, const PenState &pen);
+// The same with a painter already open on the picture (in copy mode), for a whole stroke.
+QRect drawPenSegment(QPainter &painter, const QLine &segment, const PenState &pen);
 // The rectangle a segment of `width` may change.
 QRect penSegmentBounds(const QLine &segment, int width);
 

@@ -175,6 +175,7 @@ void DeskPens::openOutside(bool viewer) {
 bool DeskPens::press(Qt::MouseButton button, QPoint at) {
     DeskState &st = ctx_.state;
     PenStroke(st.pen).press(at);
+    surface_.endStroke();
     leftPress_ = button == Qt::LeftButton && !st.RFLGK;
     if (st.BUSY)
         return false;
@@ -198,7 +199,7 @@ void DeskPens::move(QPoint at, Qt::MouseButtons buttons) {
     if (drawing)
         background_.markDrawn();
     if (segment)
-        surface_.update(drawPenSegment(surface_.image(), *segment, st.pen));
+        surface_.drawSegment(*segment, st.pen);
 }
 
 void DeskPens::release(QPoint at) {
@@ -208,8 +209,9 @@ void DeskPens::release(QPoint at) {
     leftPress_ = false;
     if (const auto segment = PenStroke(st.pen).release(at, st.MSON)) {
         background_.markDrawn();
-        surface_.update(drawPenSegment(surface_.image(), *segment, st.pen));
+        surface_.drawSegment(*segment, st.pen);
     }
+    surface_.endStroke();
 }
 
 void DeskPens::showToolbarFor(int x) {

@@ -2,8 +2,13 @@
 // The desk's drawing surface (Image1): the fitted background picture and the pen drawing,
 // under all cards. Image2, the clean copy of the background, lives beside it.
 
+#include "images/pen_strokes.h"
+
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
+
+#include <memory>
 
 namespace tavlo {
 
@@ -11,8 +16,13 @@ class PictureLayer : public QWidget {
     Q_OBJECT
 public:
     explicit PictureLayer(QWidget *parent);
+    ~PictureLayer() override;
 
-    QImage &image() { return image_; }
+    // The picture to read or change; a stroke being drawn ends first.
+    QImage &image() {
+        endStroke();
+        return image_;
+    }
     const QImage &image() const { return image_; }
     QImage &cleanCopy() { return clean_; }
 
@@ -21,12 +31,18 @@ public:
     // Fills the picture navy, keeping its size and place.
     void fillNavy();
 
+    // Draws one pen segment into the picture and repaints what it touched. One painter serves
+    // the whole stroke, until endStroke() or anything else takes the picture.
+    void drawSegment(const QLine &segment, const PenState &pen);
+    void endStroke();
+
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     QImage image_; // Image1
     QImage clean_; // Image2
+    std::unique_ptr<QPainter> stroke_;
 };
 
 } // namespace tavlo
