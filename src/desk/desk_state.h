@@ -4,6 +4,7 @@
 
 #include "desk/card_record.h"
 #include "desk/switches.h"
+#include "images/pen_strokes.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,7 @@ struct DeskState {
 
     bool RFLGK = false;  // one-shot right-click mode
     bool MSON = false;   // pen mode
+    PenState pen;        // colour, width, line mode and stroke point, shared with the viewer
     bool XFLG = false;   // toolbar shown
     bool TAKOFL = false; // the program just moved the window: ignore the next resize once
     bool FBAK = false;   // dragging the desk by its handle

@@ -46,6 +46,8 @@ public:
     // The series being shown, as given to showPictures.
     virtual const QStringList &pictures() const = 0;
     virtual void closeViewer() = 0;
+    // Reloads the shown picture from its file: every stroke drawn on it since goes.
+    virtual void reloadPicture() = 0;
 };
 
 } // namespace tavlo

@@ -1,13 +1,22 @@
-// The image viewer: its layout on the desk, loading BMP and JPEG files, and the flip-book.
+// The image viewer: its layout on the desk, loading BMP and JPEG files, the flip-book, and the
+// pens with the viewer's menu: strokes in the picture's own pixels, the colour erase, reloading,
+// the clean copy, writing the picture back and the outside programs.
 
 #include "app/app_context.h"
 #include "images/bitmap.h"
+#include "images/pen_strokes.h"
 #include "images/picture_files.h"
 #include "images/ui/image_viewer.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
+#include "support/test_files.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +26,33 @@ using namespace tavlo::testing;
 // Where the window is (its frame's top-left) and how large its client area is.
 static QRect placeOf(const QWidget &w) {
     return QRect(w.pos(), w.size());
+}
+
+using Points = QList<QPoint>;
+using Bgrs = QList<Bgr>;
+Q_DECLARE_METATYPE(Points)
+Q_DECLARE_METATYPE(Bgrs)
+
+static void sendMouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Press at the first point, move through the middle ones with the left button held, release at
+// the last.
+static void strokeOn(QWidget *w, const Points &points) {
+    sendMouse(w, QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i + 1 < points.size(); ++i)
+        sendMouse(w, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+    sendMouse(w, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+static QStringList actionTexts(const QMenu *menu) {
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        texts << a->text();
+    return texts;
 }
 
 class TestImageViewer : public QObject {
@@ -62,6 +98,16 @@ private Q_SLOTS:
     void leftClickSkipsTheNextPicture();
     void missingPictureStopsTheFlipBook();
     void closingStopsEverything();
+    void drawsInThePicturesOwnPixels_data();
+    void drawsInThePicturesOwnPixels();
+    void pictureFollowsTheWindow();
+    void rightClickOpensTheMenu_data();
+    void rightClickOpensTheMenu();
+    void eraseTakesTheColourToTheLeft_data();
+    void eraseTakesTheColourToTheLeft();
+    void reloadOverwriteAndRestore_data();
+    void reloadOverwriteAndRestore();
+    void outsidePrograms();
 };
 
 void TestImageViewer::layout_data() {
@@ -284,6 +330,180 @@ void TestImageViewer::closingStopsEverything() {
     QVERIFY(f.viewer->close());
     QVERIFY(!f.viewer->isOpen());
     QCOMPARE(f.fake.activeTimers(), 0);
+}
+
+void TestImageViewer::drawsInThePicturesOwnPixels_data() {
+    QTest::addColumn<bool>("lineMode");
+    QTest::addColumn<QList<QLine>>("expected"); // in the picture's pixels
+    // Shown at half size: every point lands at twice its distance in the picture.
+    QTest::newRow("curve") << false
+                           << QList<QLine>{QLine(20, 40, 100, 40), QLine(100, 40, 200, 140)};
+    QTest::newRow("line") << true << QList<QLine>{QLine(20, 40, 240, 160)};
+}
+
+void TestImageViewer::drawsInThePicturesOwnPixels() {
+    QFETCH(bool, lineMode);
+    QFETCH(QList<QLine>, expected);
+    Fixture f;
+    const QString path = f.picture("a.bmp", 800, 600);
+    f.viewer->showPictures({path}, 1.0, 0);
+    f.viewer->resize(400, 300);
+    QCOMPARE(f.viewer->Image1()->size(), QSize(400, 300));
+    QImage want = f.viewer->shownImage().copy();
+    f.ctx.state.MSON = true;
+    f.ctx.state.pen.PREFLG = lineMode;
+    strokeOn(f.viewer->Image1(), {{10, 20}, {50, 20}, {100, 70}, {120, 80}});
+    PenState pen;
+    pen.SPENS = 5;
+    for (const QLine &l : expected)
+        drawPenSegment(want, l, pen);
+    QCOMPARE(f.ctx.state.pen.SPENS, 5); // the first stroke without a chosen width
+    QCOMPARE(f.viewer->shownImage(), want);
+    QVERIFY(f.viewer->isOpen()); // with the pen on, a left click draws and keeps the viewer
+}
+
+void TestImageViewer::pictureFollowsTheWindow() {
+    Fixture f;
+    f.viewer->showPictures({f.picture("a.bmp", 300, 200)}, 1.0, 0);
+    f.viewer->resize(640, 333);
+    QCOMPARE(f.viewer->Image1()->geometry(), QRect(0, 0, 640, 333));
+    QCOMPARE(f.viewer->Panel1()->geometry(), QRect(0, 0, 640, 333));
+}
+
+void TestImageViewer::rightClickOpensTheMenu_data() {
+    QTest::addColumn<bool>("oneShot");
+    QTest::addColumn<bool>("penOn");
+    QTest::newRow("right click") << false << false;
+    QTest::newRow("right click, pen on") << false << true;
+    QTest::newRow("one-shot right click") << true << false;
+}
+
+void TestImageViewer::rightClickOpensTheMenu() {
+    QFETCH(bool, oneShot);
+    QFETCH(bool, penOn);
+    Fixture f;
+    f.viewer->showPictures({f.picture("a.bmp", 300, 200)}, 0.5, 0);
+    f.viewer->move(100, 50);
+    f.ctx.state.MSON = penOn;
+    f.desk.rightClick = oneShot;
+    QSignalSpy opened(f.viewer.get(), &ImageViewer::menuRequested);
+    QTest::mouseClick(f.viewer->Image1(), oneShot ? Qt::LeftButton : Qt::RightButton, {},
+                      QPoint(30, 40));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0][0].toPoint(), QPoint(30 + 100 + 16, 40 + 50));
+    QVERIFY(!f.desk.rightClick);
+    QVERIFY(f.viewer->isOpen());
+    QCOMPARE(
+        actionTexts(f.viewer->penMenu()),
+        QStringList({"ドラッグ間－描画", "赤ペン", "青ペン", "黄ペン", "白ペン", "黒ペン", "太ペン",
+                     "細ペン", "標準太さペン", "画面の〇色を消す", "直前のペンの絵を消す",
+                     "原画に戻す", "上書き保存", "編集", "ビュアー", penOn ? "線画解除" : "線画"}));
+    f.viewer->penMenu()->hide();
+    // A colour names the erase item from then on, and turns the pen on as the desk's does.
+    f.viewer->penAction("penBlue")->trigger();
+    QCOMPARE(f.ctx.state.pen.CPEN, 1);
+    QCOMPARE(f.desk.calls.last(), QStringLiteral("pen on"));
+    QTest::mouseClick(f.viewer->Image1(), Qt::RightButton, {}, QPoint(30, 40));
+    QCOMPARE(f.viewer->penAction("penEraseColour")->text(), QStringLiteral("画面の青色を消す"));
+    f.viewer->penMenu()->hide();
+    f.viewer->penAction("penThick")->trigger();
+    QCOMPARE(f.ctx.state.pen.SPENS, 20);
+    f.viewer->penAction("penLineMode")->trigger();
+    QVERIFY(f.ctx.state.pen.PREFLG);
+}
+
+void TestImageViewer::eraseTakesTheColourToTheLeft_data() {
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<Bgrs>("row");
+    QTest::addColumn<Bgrs>("expected");
+    const Bgr red{0, 0, 255}, blue{255, 0, 0}, grey{90, 90, 90}, white{255, 255, 255};
+    const Bgr yellow{0, 255, 255}, dark{5, 5, 5};
+    QTest::newRow("leading red turns white")
+        << 0 << Bgrs{red, red, grey, red, blue, red} << Bgrs{white, white, grey, grey, blue, blue};
+    QTest::newRow("blue leaves red")
+        << 1 << Bgrs{blue, red, blue, blue, grey, blue} << Bgrs{white, red, red, red, grey, grey};
+    QTest::newRow("yellow") << 2 << Bgrs{grey, yellow, yellow, red, yellow, grey}
+                            << Bgrs{grey, grey, grey, red, red, grey};
+    QTest::newRow("black") << 4 << Bgrs{dark, grey, dark, white, dark, blue}
+                           << Bgrs{white, grey, grey, white, white, blue};
+}
+
+void TestImageViewer::eraseTakesTheColourToTheLeft() {
+    QFETCH(int, colour);
+    QFETCH(Bgrs, row);
+    QFETCH(Bgrs, expected);
+    Fixture f;
+    Bitmap b(int(row.size()), 2, Bgr{90, 90, 90});
+    for (int x = 0; x < row.size(); ++x)
+        b.setPixel(x, 0, row[x]);
+    const QString path = f.dir.path() + "/strokes.bmp";
+    QCOMPARE(savePicture(b, path), ImageStatus::Ok);
+    f.viewer->showPictures({path}, 1.0, 0);
+    f.ctx.state.pen.CPEN = colour;
+    f.viewer->penAction("penEraseColour")->trigger();
+    const Bitmap after = bitmapFromQImage(f.viewer->shownImage());
+    for (int x = 0; x < row.size(); ++x)
+        QCOMPARE(after.pixel(x, 0), expected[x]);
+    QCOMPARE(after.pixel(0, 1), (Bgr{90, 90, 90})); // the second row had no strokes
+}
+
+void TestImageViewer::reloadOverwriteAndRestore_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tolerance"); // JPEG at quality 100 is close, not exact
+    QTest::newRow("bmp") << "a.bmp" << 0;
+    QTest::newRow("jpg") << "a.jpg" << 6;
+}
+
+void TestImageViewer::reloadOverwriteAndRestore() {
+    QFETCH(QString, name);
+    QFETCH(int, tolerance);
+    Fixture f;
+    const QString path = f.picture(name, 200, 100, Bgr{40, 90, 200});
+    f.viewer->showPictures({path}, 1.0, 0);
+    const QImage loaded = f.viewer->shownImage().copy();
+    f.ctx.state.MSON = true;
+    const QSize shown = f.viewer->Image1()->size();
+    const auto onScreen = [&](int x, int y) {
+        return QPoint(x * shown.width() / 200, y * shown.height() / 100);
+    };
+    strokeOn(f.viewer->Image1(), {onScreen(20, 50), onScreen(180, 50), onScreen(181, 50)});
+    QCOMPARE(f.viewer->shownImage().pixelColor(100, 50), QColor(255, 0, 0));
+    // "直前のペンの絵を消す": back to the file.
+    f.viewer->penAction("penEraseLast")->trigger();
+    QCOMPARE(f.viewer->shownImage(), loaded);
+    // "上書き保存": the strokes go into the file.
+    strokeOn(f.viewer->Image1(), {onScreen(20, 50), onScreen(180, 50), onScreen(181, 50)});
+    f.viewer->penAction("penOverwrite")->trigger();
+    const DecodeResult saved = loadPicture(path);
+    QVERIFY(saved.ok());
+    const Bgr stroke = saved.bitmap.pixel(100, 50);
+    QVERIFY(qAbs(stroke.r - 255) <= tolerance && stroke.g <= tolerance && stroke.b <= tolerance);
+    // "原画に戻す": nothing without a clean copy; with one, the copy over the file and shown.
+    f.viewer->penAction("penRestore")->trigger();
+    QCOMPARE(f.viewer->shownImage().pixelColor(100, 50), QColor(255, 0, 0));
+    const QString clean = f.picture("_" + name, 200, 100, Bgr{10, 200, 10});
+    f.viewer->penAction("penRestore")->trigger();
+    QCOMPARE(readAll(path), readAll(clean));
+    const QColor restored = f.viewer->shownImage().pixelColor(100, 50);
+    QVERIFY(qAbs(restored.green() - 200) <= tolerance && restored.red() <= tolerance + 10);
+}
+
+void TestImageViewer::outsidePrograms() {
+    Fixture f;
+    f.fake.setExecutables({"/usr/bin/kolourpaint", "/usr/bin/eog"});
+    const QString path = f.picture("a.jpg", 64, 48);
+    f.viewer->showPictures({path}, 1.0, 0);
+    f.viewer->penAction("penEdit")->trigger();
+    QCOMPARE(f.fake.calls(), QStringList{"start /usr/bin/kolourpaint " + path});
+    QCOMPARE(f.desk.calls, QStringList{"TAKO"});
+    f.fake.clearCalls();
+    f.ctx.state.BUSY = true; // the viewer waits while the desk presents
+    f.viewer->penAction("penView")->trigger();
+    QVERIFY(f.fake.calls().isEmpty());
+    f.ctx.state.BUSY = false;
+    f.viewer->penAction("penView")->trigger();
+    QCOMPARE(f.fake.calls(), QStringList{"start /usr/bin/eog --fullscreen " + path});
+    QCOMPARE(f.desk.calls, QStringList({"TAKO", "TAKO"}));
 }
 
 QTEST_MAIN(TestImageViewer)

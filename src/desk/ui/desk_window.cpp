@@ -5,9 +5,11 @@
 #include "background/ui/background_layers.h"
 #include "background/ui/change_poller.h"
 #include "desk/desk_units.h"
+#include "desk/path_rules.h"
 #include "desk/text_file.h"
 #include "desk/ui/card_pointer.h"
 #include "desk/ui/card_views.h"
+#include "desk/ui/desk_pens.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/link_runner.h"
@@ -41,6 +43,27 @@ QString withTrailingSlash(const QString &folder) {
         f += QLatin1Char('/');
     return f;
 }
+
+// The background layers as the pens see them.
+class BackgroundForPens : public PenBackground {
+public:
+    BackgroundForPens(BackgroundLayers &layers, const DeskState &state)
+        : layers_(layers), state_(state) {}
+    bool drawn() const override { return layers_.MSON2; }
+    void markDrawn() override { layers_.MSON2 = true; }
+    QString picturePath() const override { return absolute(layers_.KABEIMAGE); }
+    QString loadedPath() const override { return absolute(layers_.KABEIMG); }
+    void load(const QString &F) override { layers_.KABEIMAGELOAD(F); }
+    void saveAndPropose() override { layers_.KABEBACKSAVE(1); }
+
+private:
+    QString absolute(const QString &stored) const {
+        return stored.isEmpty() ? QString()
+                                : ZETTAI(stored, QString(), state_.KIJUNDIR, state_.KIJUNDIRBAK);
+    }
+    BackgroundLayers &layers_;
+    const DeskState &state_;
+};
 
 } // namespace
 
@@ -114,6 +137,9 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     });
     poller_ = std::make_unique<ChangePoller>(*this, ctx_, *cardFiles_, *background_, windows.flash,
                                              windows.pages);
+    penBackground_ = std::make_unique<BackgroundForPens>(*background_, ctx_.state);
+    pens_ = std::make_unique<DeskPens>(*this, ctx_, *Image1_, *toolbar_, *penBackground_,
+                                       windows.pictures);
 }
 
 DeskWindow::~DeskWindow() = default;
@@ -400,6 +426,11 @@ void DeskWindow::XSHOW(bool shown) {
 
 void DeskWindow::MSswitch(bool on) {
     ctx_.state.MSON = on;
+    toolbar_->SpeedButton2->setChecked(on);
+    Image1_->setCursor(on ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    // A surface that holds neither a picture nor strokes goes back to the navy of an empty desk.
+    if (!on && !background_->MSON2)
+        Image1_->fillNavy();
 }
 
 void DeskWindow::OTO() {

@@ -29,6 +29,8 @@ class Editors;
 class FlashWindow;
 class PictureViewer;
 class PageViewer;
+class PenBackground;
+class DeskPens;
 
 // The windows the desk hands work to. They are built after the desk (they need it), and
 // main() connects them before the desk shows.
@@ -113,6 +115,7 @@ public:
     LinkRunner &links() { return *links_; }
     ChangePoller &poller() { return *poller_; } // Timer2, the change poll
     DeskToolbar &toolbar() { return *toolbar_; }
+    DeskPens &pens() { return *pens_; }
     PictureLayer &pictureLayer() { return *Image1_; }
     QWidget *deskPanel() const { return Panel2_; }
     QMenu *deskMenu() const { return PopupMenu2_; }
@@ -173,6 +176,8 @@ private:
     std::unique_ptr<CardPointer> pointer_;
     std::unique_ptr<LinkRunner> links_;
     std::unique_ptr<ChangePoller> poller_;
+    std::unique_ptr<PenBackground> penBackground_;
+    std::unique_ptr<DeskPens> pens_;
 };
 using TForm1 = DeskWindow;
 

@@ -14,7 +14,10 @@ PictureLayer::PictureLayer(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+PictureLayer::~PictureLayer() = default;
+
 void PictureLayer::resetNavy(int width, int height) {
+    endStroke();
     const QSize size(qMax(1, width), qMax(1, height));
     image_ = QImage(size, QImage::Format_RGB32);
     image_.fill(kNavy);
@@ -23,12 +26,37 @@ void PictureLayer::resetNavy(int width, int height) {
     update();
 }
 
+void PictureLayer::fillNavy() {
+    endStroke();
+    if (image_.isNull())
+        return;
+    image_.fill(kNavy);
+    update();
+}
+
+void PictureLayer::drawSegment(const QLine &segment, const PenState &pen) {
+    if (image_.isNull())
+        return;
+    if (!stroke_) {
+        stroke_ = std::make_unique<QPainter>(&image_);
+        stroke_->setCompositionMode(QPainter::CompositionMode_Source);
+    }
+    update(drawPenSegment(*stroke_, segment, pen) & image_.rect());
+}
+
+void PictureLayer::endStroke() {
+    stroke_.reset();
+}
+
 void PictureLayer::paintEvent(QPaintEvent *event) {
     QPainter p(this);
-    if (image_.isNull())
-        p.fillRect(event->rect(), kNavy);
-    else
-        p.drawImage(event->rect(), image_, event->rect());
+    // A pen segment repaints only the few pixels it touched.
+    for (const QRect &r : event->region()) {
+        if (image_.isNull())
+            p.fillRect(r, kNavy);
+        else
+            p.drawImage(r, image_, r);
+    }
 }
 
 } // namespace tavlo

@@ -4,6 +4,7 @@
 #include "desk/card_colours.h"
 #include "desk/desk_control.h"
 #include "images/picture_files.h"
+#include "images/ui/viewer_picture.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -19,38 +20,13 @@ namespace {
 constexpr int kFlipMs = 700;
 constexpr int kLastFlipMs = 3000;
 
+} // namespace
+
 bool isViewerPicture(const QString &path) {
     const QString extension = lowerExtension(path);
     return extension == QLatin1String(".bmp") || extension == QLatin1String(".jpeg") ||
            extension == QLatin1String(".jpg");
 }
-
-} // namespace
-
-// The picture, stretched over its whole area.
-class ViewerPicture : public QWidget {
-public:
-    explicit ViewerPicture(QWidget *parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("Image1"));
-    }
-    void setImage(const QImage &image) {
-        image_ = image;
-        update();
-    }
-    const QImage &image() const { return image_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        if (image_.isNull())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(rect(), image_);
-    }
-
-private:
-    QImage image_;
-};
 
 ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), ctx_(context), desk_(desk) {
@@ -66,6 +42,7 @@ ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)
         w->installEventFilter(this);
     Timer2_ = ctx_.platform.clock->createTimer();
     Timer2_->setCallback([this] { tick(); });
+    buildPenMenu();
 }
 
 ImageViewer::~ImageViewer() = default;
@@ -139,17 +116,30 @@ void ImageViewer::GLOAD(const QString &path) {
     if (QFileInfo(path).isFile()) {
         if (isViewerPicture(path)) {
             // A picture that cannot be decoded leaves the shown one, as an unknown kind does.
-            const DecodeResult decoded = loadPicture(path);
-            if (decoded.ok()) {
-                picture_->setImage(bitmapToQImage(decoded.bitmap));
+            if (showFile(path))
                 current_ = path;
-            }
         }
     } else {
         TFLG_ = false;
     }
     if (TFLG_)
         Timer2_->start(GALL_.size() == 1 ? kLastFlipMs : kFlipMs);
+}
+
+bool ImageViewer::showFile(const QString &path) {
+    const DecodeResult decoded = loadPicture(path);
+    if (!decoded.ok())
+        return false;
+    // Pens draw straight into the picture: a format painters write fast.
+    picture_->setImage(bitmapToQImage(decoded.bitmap).convertToFormat(QImage::Format_RGB32));
+    return true;
+}
+
+void ImageViewer::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // The picture follows the window when the user resizes it.
+    panel_->setGeometry(rect());
+    picture_->setGeometry(rect());
 }
 
 void ImageViewer::tick() {
@@ -182,21 +172,24 @@ void ImageViewer::closeEvent(QCloseEvent *event) {
 }
 
 bool ImageViewer::eventFilter(QObject *watched, QEvent *event) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
         rightPress_ = mouse->button() == Qt::RightButton;
         dragging_ = !rightPress_;
         dragFrom_ = mouse->globalPosition().toPoint();
+        penPress(toPicture(watched, mouse->position().toPoint()), !rightPress_);
         return true;
     }
     case QEvent::MouseMove: {
-        // Dragging by the panel moves the window; over the picture the pens draw (pen work).
+        // Dragging by the panel moves the window; over the picture the pens draw.
         if (dragging_ && watched == panel_) {
-            const QPoint now = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            const QPoint now = mouse->globalPosition().toPoint();
             move(pos() + (now - dragFrom_));
             dragFrom_ = now;
+        } else if (watched == picture_) {
+            penMove(toPicture(watched, mouse->position().toPoint()), mouse->buttons());
         }
         return watched != this;
     }
@@ -207,9 +200,14 @@ bool ImageViewer::eventFilter(QObject *watched, QEvent *event) {
                 closeViewer();
             return true;
         }
+        penRelease(toPicture(watched, mouse->position().toPoint()));
         if (rightPress_ || desk_.rightClickMode()) {
             desk_.setRightClickMode(false);
-            Q_EMIT menuRequested(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+            if (!series_.isEmpty()) {
+                const QPoint at =
+                    picture_->mapFrom(static_cast<QWidget *>(watched), mouse->position().toPoint());
+                openPenMenu(QPoint(at.x() + x() + 16, at.y() + y()));
+            }
         } else if (TFLG_) {
             if (!GALL_.isEmpty())
                 GALL_.removeFirst(); // the next picture is skipped
@@ -218,6 +216,9 @@ bool ImageViewer::eventFilter(QObject *watched, QEvent *event) {
         }
         return true;
     }
+    case QEvent::Enter:
+        picture_->setCursor(ctx_.state.MSON ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        break;
     default:
         break;
     }

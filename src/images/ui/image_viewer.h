@@ -2,10 +2,12 @@
 // The image viewer (TForm21): the picture a card links to, scaled to the desk, in an
 // always-on-top window; a list of pictures plays as a quick flip-book (700 ms each, 3000 ms
 // for the last, then the viewer closes). A left click closes the viewer, or during a flip-book
-// skips the next picture.
+// skips the next picture. The desk's pens draw into the picture's own pixels, and a right
+// click opens the viewer's pen menu.
 
 #include "images/bitmap.h"
 #include "images/image_viewer_layout.h"
+#include "images/pen_strokes.h"
 #include "images/picture_windows.h"
 #include "platform/platform.h"
 
@@ -17,7 +19,13 @@
 
 #include <memory>
 
+class QAction;
+class QMenu;
+
 namespace tavlo {
+
+// The kinds of picture the viewer loads and writes back: ".bmp", ".jpeg" and ".jpg".
+bool isViewerPicture(const QString &path);
 
 struct AppContext;
 class DeskControl;
@@ -55,16 +63,44 @@ public:
     QWidget *Panel1() const { return panel_; }
     QWidget *Image1() const;
 
+    // --- The pens and the viewer's menu.
+    // "直前のペンの絵を消す" (and the desk's "ペンの絵を消す" while the viewer is open).
+    void reloadPicture() override;
+    // The erase item: every stroke of the current colour takes the colour to its left.
+    void RedNil();
+    // "原画に戻す": the clean copy "_" + name copied over the picture file and shown.
+    void restoreOriginal();
+    // "上書き保存": the shown picture written over its file (".bmp", or JPEG of quality 100).
+    void overwrite();
+    // "編集" and "ビュアー": the picture in the paint program or the full-screen viewer.
+    void openOutside(bool viewer);
+    // "線画"/"線画解除": the pen mode on or off, as the desk's draw button.
+    void togglePen();
+    QMenu *penMenu() const { return menu_; }
+    // A menu item by its object name (images/pen_strokes.h lists them).
+    QAction *penAction(const char *objectName) const;
+
 Q_SIGNALS:
     // A right click (or the one-shot right-click mode) on the picture: the viewer's menu opens
-    // at this global position (the pen work connects it).
+    // at this global position.
     void menuRequested(const QPoint &globalPos);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool showFile(const QString &path);
+    void buildPenMenu();
+    void runPenItem(const PenMenuItem &item);
+    void openPenMenu(const QPoint &globalPos);
+    // A point of `from` (the window, the panel or the picture) in the picture's own pixels.
+    QPoint toPicture(QObject *from, QPoint at) const;
+    void penPress(QPoint at, bool left);
+    void penMove(QPoint at, Qt::MouseButtons buttons);
+    void penRelease(QPoint at);
+    void drawSegment(const QLine &segment);
     void layOut(double zoom, const QPoint &preferred);
     void tick();
     void finish();
@@ -85,6 +121,9 @@ private:
     bool dragging_ = false;   // F2IMGPFLG
     bool rightPress_ = false; // the last press was a right press
     QPoint dragFrom_;         // global pointer position of the last drag step
+    QMenu *menu_ = nullptr;
+    bool leftPress_ = false;    // a left press in the viewer started the stroke
+    bool colourChosen_ = false; // the erase item names a colour once one is chosen here
 };
 using TForm21 = ImageViewer;
 

@@ -1,0 +1,192 @@
+// A pen stroke on the desk: 1000 segments drawn through the desk's pen path (a real desk window
+// with cards on it, the mouse moves sent to its drawing surface, each followed by the repaint
+// the event loop does before the next move arrives), against drawing the same segments with a
+// bare QPainter on a QImage of the desk's size in the same run. The goal is at most 3x: the
+// desk repaints only what a segment touched, so that a pen never lags behind the hand.
+//
+//   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 QTWEBENGINE_DISABLE_SANDBOX=1
+//   build/bench/desk/bench_pens
+
+#include "app/app_context.h"
+#include "background/ui/web_viewer.h"
+#include "bench_cards.h"
+#include "desk/desk_fonts.h"
+#include "desk/editors.h"
+#include "desk/ui/desk_toolbar.h"
+#include "desk/ui/desk_window.h"
+#include "desk/ui/picture_layer.h"
+#include "images/pen_strokes.h"
+#include "images/ui/floating_window.h"
+#include "images/ui/image_viewer.h"
+#include "platform/qt/qt_platform.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+using namespace tavlo;
+
+namespace {
+
+constexpr int kSegments = 1000;
+const int kRounds = qEnvironmentVariableIntValue("PEN_ROUNDS") > 0
+                        ? qEnvironmentVariableIntValue("PEN_ROUNDS")
+                        : 15;
+
+// Milliseconds of processor time this thread used: the machine is shared, and time spent
+// waiting for another process's turn is no cost of ours.
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Nothing is edited while a stroke is measured.
+struct NoEditors : Editors {
+    void editCard(const CardEditRequest &) override {}
+    void closeCardEditor() override {}
+    QString editHtml(const QString &path, bool, HtmlEditOrigin) override { return path; }
+};
+
+// A figure over the whole desk, in steps of 10 to 20 pixels as a hand moves between two events.
+QList<QPoint> strokePoints() {
+    QList<QPoint> points;
+    for (int i = 0; i <= kSegments; ++i) {
+        const double t = 2 * M_PI * i / kSegments;
+        points << QPoint(int(960 + 800 * std::sin(3 * t)), int(540 + 430 * std::sin(2 * t)));
+    }
+    return points;
+}
+
+void send(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+double deskMs(DeskWindow &desk, const QList<QPoint> &points) {
+    QWidget *surface = &desk.pictureLayer();
+    const double start = cpuMs();
+    send(surface, QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i < points.size(); ++i) {
+        send(surface, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+        QCoreApplication::processEvents(); // the repaint before the next move
+    }
+    send(surface, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    return cpuMs() - start;
+}
+
+// The same segments, one painter each as each mouse move would open one.
+double bareMs(const QList<QPoint> &points, QImage &image) {
+    const QPen pen(QColor(255, 0, 0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const double start = cpuMs();
+    for (int i = 1; i < points.size(); ++i) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setPen(pen);
+        painter.drawLine(points[i - 1], points[i]);
+    }
+    return cpuMs() - start;
+}
+
+// Counts the surface's repaints and the pixels they covered.
+struct PaintCounter : QObject {
+    int paints = 0;
+    qint64 pixels = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            for (const QRect &r : static_cast<QPaintEvent *>(event)->region())
+                pixels += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
+double onePainterMs(const QList<QPoint> &points, QImage &image) {
+    const QPen pen(QColor(255, 0, 0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const double start = cpuMs();
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setPen(pen);
+    for (int i = 1; i < points.size(); ++i)
+        painter.drawLine(points[i - 1], points[i]);
+    painter.end();
+    return cpuMs() - start;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    installFontSubstitutes();
+    QTemporaryDir tmp;
+    const int cards = argc > 1 ? atoi(argv[1]) : 200;
+    for (int i = 0; i < cards; ++i)
+        bench::writeBenchCard(tmp.path() + '/', bench::benchCard(i), i);
+
+    QtPlatform platform;
+    AppContext context;
+    context.platform = platform.platform();
+    NoEditors editors;
+    DeskWindow desk(context, editors);
+    desk.setHomeFolder(tmp.path());
+    FloatingWindow floating(context);
+    WebViewer web(context, desk, editors);
+    ImageViewer viewer(context, desk);
+    desk.connectWindows({floating, viewer, web});
+    desk.start(QRect(0, 0, 1920, 1080), false);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    if (context.cards.count() != cards) {
+        std::fprintf(stderr, "the desk shows %d cards, not %d\n", int(context.cards.count()),
+                     cards);
+        return 1;
+    }
+    desk.toolbar().SpeedButton2->click(); // pen on
+    if (!context.state.MSON)
+        return 1;
+
+    const QList<QPoint> points = strokePoints();
+    QImage image(desk.pictureLayer().image().size(), QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 128));
+    deskMs(desk, points); // warm up
+    bareMs(points, image);
+    double best[3] = {1e18, 1e18, 1e18};
+    PaintCounter counter;
+    desk.pictureLayer().installEventFilter(&counter);
+    for (int round = 0; round < kRounds; ++round) {
+        best[0] = std::min(best[0], deskMs(desk, points));
+        best[1] = std::min(best[1], bareMs(points, image));
+        best[2] = std::min(best[2], onePainterMs(points, image));
+    }
+    desk.pictureLayer().removeEventFilter(&counter);
+    // The same moves with the pen off: delivering the events and running the loop.
+    desk.toolbar().SpeedButton2->click();
+    double idle = 1e18;
+    for (int round = 0; round < kRounds; ++round)
+        idle = std::min(idle, deskMs(desk, points));
+    std::printf("%d-segment stroke, %d cards on a 1920 x 1080 desk, best of %d, thread CPU time\n",
+                kSegments, cards, kRounds);
+    std::printf("desk pen path   %8.3f ms   %7.2f us/segment\n", best[0],
+                best[0] * 1000 / kSegments);
+    std::printf("bare QPainter   %8.3f ms   %7.2f us/segment\n", best[1],
+                best[1] * 1000 / kSegments);
+    std::printf("one QPainter    %8.3f ms   %7.2f us/segment\n", best[2],
+                best[2] * 1000 / kSegments);
+    std::printf("pen off (events and the loop only) %8.3f ms\n", idle);
+    std::printf("surface repaints per stroke %d, %.0f pixels each on average (desk: %d)\n",
+                counter.paints / kRounds, double(counter.pixels) / std::max(1, counter.paints),
+                1920 * 1080);
+    std::printf("ratio desk/bare %8.2fx   (goal: at most 3x)\n", best[0] / best[1]);
+    return 0;
+}

@@ -1,0 +1,250 @@
+#include "desk/ui/desk_pens.h"
+
+#include "app/app_context.h"
+#include "desk/desk_control.h"
+#include "desk/ui/desk_toolbar.h"
+#include "desk/ui/desk_window.h"
+#include "desk/ui/picture_layer.h"
+#include "images/bitmap.h"
+#include "images/picture_windows.h"
+#include "images/pixel_operations.h"
+#include "platform/outside_programs.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace tavlo {
+
+DeskPens::DeskPens(DeskWindow &desk, AppContext &context, PictureLayer &surface,
+                   DeskToolbar &toolbar, PenBackground &background, PictureViewer &viewer)
+    : QObject(&desk), desk_(desk), ctx_(context), surface_(surface), toolbar_(toolbar),
+      background_(background), viewer_(viewer) {
+    buildMenu();
+    toolbar_.SpeedButton2->setCheckable(true); // pressed while the pen mode is on
+    connect(toolbar_.SpeedButton2, &QToolButton::clicked, this, &DeskPens::SpeedButton2Click);
+    connect(toolbar_.SpeedButton3, &QToolButton::clicked, this, &DeskPens::SpeedButton3Click);
+    // Moves without a button show and hide the toolbar; the bare panel shows it too.
+    surface_.setMouseTracking(true);
+    surface_.installEventFilter(this);
+    if (QWidget *panel = desk_.deskPanel()) {
+        panel->setMouseTracking(true);
+        panel->installEventFilter(this);
+    }
+}
+
+DeskPens::~DeskPens() = default;
+
+void DeskPens::buildMenu() {
+    menu_ = new QMenu(&desk_);
+    menu_->setObjectName(QStringLiteral("penMenu"));
+    for (const PenMenuItem &item : deskPenMenuItems()) {
+        QAction *a = menu_->addAction(item.caption);
+        a->setObjectName(QString::fromLatin1(item.objectName));
+        connect(a, &QAction::triggered, this, [this, item] { run(item); });
+    }
+    // The change poll rests while the menu is open.
+    connect(menu_, &QMenu::aboutToHide, this, [this] { desk_.startPolling(); });
+}
+
+QAction *DeskPens::action(const char *objectName) const {
+    return menu_->findChild<QAction *>(QString::fromLatin1(objectName));
+}
+
+void DeskPens::updateCaptions() {
+    const DeskState &st = ctx_.state;
+    action("penLineMode")->setText(lineModeCaption(st.pen.PREFLG));
+    // The colour may have been chosen in the image viewer's menu: the caption tells the truth.
+    action("penEraseColour")->setText(eraseColourCaption(st.pen.CPEN));
+    action("penMode")->setText(penModeCaption(toolbar_.SpeedButton2->isChecked()));
+}
+
+void DeskPens::run(const PenMenuItem &item) {
+    DeskState &st = ctx_.state;
+    switch (item.action) {
+    case PenAction::LineModeToggle:
+    case PenAction::Colour:
+    case PenAction::Width:
+        applyPenChoice(st.pen, item.action, item.value);
+        desk_.MSswitch(true);
+        updateCaptions();
+        break;
+    case PenAction::EraseColour:
+        RedNil();
+        break;
+    case PenAction::EraseAll:
+        SpeedButton3Click();
+        break;
+    case PenAction::RestoreOriginal:
+        restoreOriginal();
+        break;
+    case PenAction::SaveAndPropose:
+        background_.saveAndPropose();
+        break;
+    case PenAction::Edit:
+        openOutside(false);
+        break;
+    case PenAction::View:
+        openOutside(true);
+        break;
+    case PenAction::PenModeToggle:
+        SpeedButton2Click();
+        break;
+    case PenAction::EraseLast:
+    case PenAction::Overwrite:
+        break; // the image viewer's own items
+    }
+}
+
+void DeskPens::SpeedButton2Click() {
+    DeskState &st = ctx_.state;
+    if (st.BUSY) {
+        toolbar_.SpeedButton2->setChecked(st.MSON); // a click while busy changes nothing
+        return;
+    }
+    desk_.OTO();
+    desk_.setRightClickMode(false);
+    // Turning the pen off this way keeps the strokes, and the picture of an empty desk.
+    desk_.MSswitch(!st.MSON);
+}
+
+void DeskPens::SpeedButton3Click() {
+    DeskState &st = ctx_.state;
+    if (st.BUSY)
+        return;
+    desk_.OTO();
+    desk_.setRightClickMode(false);
+    desk_.MSswitch(false);
+    if (viewer_.isOpen()) {
+        viewer_.reloadPicture();
+        return;
+    }
+    const QString picture = background_.picturePath();
+    if (!picture.isEmpty() && QFileInfo(picture).isFile()) {
+        surface_.image() = surface_.cleanCopy().copy();
+        surface_.update();
+    } else {
+        surface_.resetNavy(st.NOWX, st.NOWY);
+    }
+}
+
+void DeskPens::RedNil() {
+    // Where no picture was loaded the clean copy is the navy of an empty desk.
+    Bitmap current = bitmapFromQImage(surface_.image());
+    const Bitmap clean = bitmapFromQImage(surface_.cleanCopy());
+    if (current.isNull())
+        return;
+    eraseColourFromClean(current, clean, penColourClass(ctx_.state.pen.CPEN));
+    surface_.image() = bitmapToQImage(current).convertToFormat(QImage::Format_RGB32);
+    surface_.update();
+    toolbar_.SpeedButton8->setEnabled(true);
+}
+
+void DeskPens::restoreOriginal() {
+    const DeskState &st = ctx_.state;
+    desk_.setRightClickMode(false);
+    desk_.MSswitch(false);
+    const QString picture = background_.picturePath();
+    if (!picture.isEmpty())
+        restoreCleanCopy(picture);
+    if (!picture.isEmpty() && QFileInfo(picture).isFile())
+        background_.load(picture);
+    else
+        surface_.resetNavy(st.NOWX, st.NOWY);
+}
+
+void DeskPens::openOutside(bool viewer) {
+    if (ctx_.state.BUSY)
+        return;
+    QString picture = background_.loadedPath();
+    if (picture.isEmpty() || !QFileInfo(picture).isFile()) {
+        // Nothing on disk yet: the drawing becomes the background first.
+        background_.saveAndPropose();
+        picture = background_.picturePath();
+    }
+    desk_.OTO2();
+    OutsidePrograms programs(*ctx_.platform.shell, SystemSettings::load());
+    if (viewer)
+        programs.viewPicture(picture);
+    else
+        programs.editPicture(picture);
+    desk_.TAKO();
+}
+
+bool DeskPens::press(Qt::MouseButton button, QPoint at) {
+    DeskState &st = ctx_.state;
+    PenStroke(st.pen).press(at);
+    surface_.endStroke();
+    leftPress_ = button == Qt::LeftButton && !st.RFLGK;
+    if (st.BUSY)
+        return false;
+    if (button != Qt::RightButton && !st.RFLGK)
+        return false; // a left press may place a card copy: the saving part sees it next
+    desk_.stopPolling();
+    desk_.setRightClickMode(false);
+    updateCaptions();
+    const QPoint global = surface_.mapToGlobal(at);
+    menu_->popup(global);
+    Q_EMIT penMenuOpened(global);
+    return true;
+}
+
+void DeskPens::move(QPoint at, Qt::MouseButtons buttons) {
+    DeskState &st = ctx_.state;
+    showToolbarFor(surface_.mapTo(&desk_, at).x());
+    bool drawing = false;
+    const auto segment =
+        PenStroke(st.pen).move(at, leftPress_ && (buttons & Qt::LeftButton), st.MSON, &drawing);
+    if (drawing)
+        background_.markDrawn();
+    if (segment)
+        surface_.drawSegment(*segment, st.pen);
+}
+
+void DeskPens::release(QPoint at) {
+    DeskState &st = ctx_.state;
+    if (!leftPress_)
+        return;
+    leftPress_ = false;
+    if (const auto segment = PenStroke(st.pen).release(at, st.MSON)) {
+        background_.markDrawn();
+        surface_.drawSegment(*segment, st.pen);
+    }
+    surface_.endStroke();
+}
+
+void DeskPens::showToolbarFor(int x) {
+    DeskState &st = ctx_.state;
+    const bool wanted = toolbarWanted(x, toolbar_.Panel6->width(), st.ZETTAIX0);
+    if (wanted != st.XFLG)
+        desk_.XSHOW(wanted);
+}
+
+bool DeskPens::eventFilter(QObject *watched, QEvent *event) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (watched != &surface_) {
+        // The bare panel around the surface: only the toolbar's edges.
+        if (event->type() == QEvent::MouseMove)
+            showToolbarFor(
+                static_cast<QWidget *>(watched)->mapTo(&desk_, mouse->position().toPoint()).x());
+        return QObject::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The pen menu takes the press; a left press goes on to the card copy.
+        return press(mouse->button(), mouse->position().toPoint());
+    case QEvent::MouseMove:
+        move(mouse->position().toPoint(), mouse->buttons());
+        return true;
+    case QEvent::MouseButtonRelease:
+        release(mouse->position().toPoint());
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tavlo

@@ -1,0 +1,119 @@
+#pragma once
+// The pens of the desk and of the image viewer, without a window: the pen's colour, width and
+// mode, the segments a stroke leaves as the pointer moves, drawing one segment into a picture,
+// the pen menus' items and captions, and mapping a point of the viewer onto the picture's own
+// pixels. Both windows feed pointer events in and draw what comes out.
+
+#include <QColor>
+#include <QImage>
+#include <QLine>
+#include <QList>
+#include <QPainter>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace tavlo {
+
+enum class PenColour; // images/pixel_operations.h
+
+// The pen shared by the desk and the image viewer.
+struct PenState {
+    int CPEN = 0;        // colour: 0 red, 1 blue, 2 yellow, 3 white, 4 black
+    int SPENS = 0;       // width in pixels; 0 = not chosen yet, 5 at the first move
+    bool PREFLG = false; // line mode: a straight line from press to release; off = curves
+    int preX = 0;        // last point of the stroke
+    int preY = 0;
+};
+
+inline constexpr int kDefaultPenWidth = 5;
+inline constexpr int kThickPenWidth = 20;
+inline constexpr int kThinPenWidth = 2;
+
+// The pen colour `CPEN` stands for (out of range counts as red) and the colour class whose
+// strokes the colour erase removes.
+QColor penColour(int CPEN);
+PenColour penColourClass(int CPEN);
+
+// Feeds one stroke's pointer events, returning the segment each event draws, if any.
+class PenStroke {
+public:
+    explicit PenStroke(PenState &pen) : pen_(pen) {}
+
+    // Press: the press point starts the stroke.
+    void press(QPoint at);
+    // Pointer move to `at`; draws only while `penOn` and the left button is down. Sets the
+    // width to its default when none was chosen, and `drawing` when the move drew into the
+    // picture (with the left button down, even in line mode).
+    std::optional<QLine> move(QPoint at, bool leftDown, bool penOn, bool *drawing = nullptr);
+    // Release at `at` after a left press: in line mode with the pen on, the straight line from
+    // the press point.
+    std::optional<QLine> release(QPoint at, bool penOn);
+
+private:
+    PenState &pen_;
+};
+
+// Draws one segment with the pen's colour and width (solid, copy mode, round ends, no
+// smoothing: the colour erase finds every pixel of it) and returns the rectangle of the picture
+// it may have changed.
+QRect drawPenSegment(QImage &picture, const QLine &segment, const PenState &pen);
+// The same with a painter already open on the picture (in copy mode), for a whole stroke.
+QRect drawPenSegment(QPainter &painter, const QLine &segment, const PenState &pen);
+// The rectangle a segment of `width` may change.
+QRect penSegmentBounds(const QLine &segment, int width);
+
+// The pen menus' items, in menu order. The desk's and the viewer's menus share the pen
+// choices and differ in what they erase and keep.
+enum class PenAction {
+    LineModeToggle,
+    Colour, // value: CPEN
+    Width,  // value: SPENS
+    EraseColour,
+    EraseAll,  // desk: "ペンの絵を消す"
+    EraseLast, // viewer: "直前のペンの絵を消す"
+    RestoreOriginal,
+    SaveAndPropose, // desk: "保存・提案"
+    Overwrite,      // viewer: "上書き保存"
+    Edit,
+    View,
+    PenModeToggle
+};
+
+struct PenMenuItem {
+    PenAction action;
+    int value = 0;
+    const char *objectName;
+    QString caption; // the caption the menu starts with
+};
+
+QList<PenMenuItem> deskPenMenuItems();
+QList<PenMenuItem> viewerPenMenuItems();
+
+// Captions that follow the state: the line-mode item names the mode it switches to, the erase
+// item the colour it erases, the last item whether it turns the pen on or off.
+QString lineModeCaption(bool PREFLG);
+QString eraseColourCaption(int CPEN);
+QString viewerEraseCaptionBeforeChoice();
+QString penModeCaption(bool drawButtonPressed);
+
+// What a pen menu's colour or width item does to the pen; the line-mode toggle flips PREFLG.
+void applyPenChoice(PenState &pen, PenAction action, int value);
+
+// A point of the viewer, shown stretched to `shown`, in the picture's own pixels (integer
+// arithmetic, truncating). When nothing is shown (width 0) `fallback`, the desk's size, stands
+// in for the shown size.
+QPoint viewerToPicture(QPoint at, QSize shown, QSize picture, QSize fallback);
+
+// "原画に戻す": copies the clean copy ("_" + the picture's name beside it) over the picture,
+// atomically. False when there is no clean copy or it could not be copied.
+bool restoreCleanCopy(const QString &picturePath);
+
+// The toolbar shows near the desk's left and right edges: left of the handle's width, or
+// within twice that width of the right edge of the desk window's client area.
+bool toolbarWanted(int x, int handleWidth, int deskClientWidth);
+
+} // namespace tavlo
