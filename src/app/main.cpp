@@ -8,17 +8,23 @@
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
+#include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
 #include "desk/ui/return_window.h"
 #include "desk/ui/splash_window.h"
+#include "images/ui/capture_menu.h"
+#include "images/ui/capture_window.h"
 #include "images/ui/floating_window.h"
+#include "images/ui/image_editor.h"
 #include "images/ui/image_viewer.h"
 #include "platform/qt/qt_platform.h"
 #include "utilities/ui/desk_utilities.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
+#include <QToolButton>
 
 int main(int argc, char **argv) {
     // Read before any window exists: --help and --version need no display, a bad folder no desk.
@@ -49,6 +55,16 @@ int main(int argc, char **argv) {
     desk.connectWindows({floating, imageViewer, webViewer});
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
+    // Capture, clip and the image editor. PREFLG: the line mode of the pen, which the image
+    // editor shares with the desk.
+    bool PREFLG = false;
+    tavlo::CaptureMenu captureMenu(context, desk);
+    tavlo::CaptureWindow captureWindow(context, desk, captureMenu);     // TForm16
+    tavlo::ImageEditor imageEditor(context, desk, captureMenu, PREFLG); // TForm25
+    QObject::connect(desk.toolbar().SpeedButton23, &QToolButton::clicked, &captureMenu,
+                     [&captureMenu] { captureMenu.popupLeftOf(QCursor::pos()); });
+    QObject::connect(&desk, &tavlo::DeskWindow::captureRequested, &imageEditor,
+                     &tavlo::ImageEditor::openOverCapture);
     QObject::connect(&desk, &tavlo::DeskWindow::movedAside, &returnWindow,
                      &tavlo::ReturnWindow::showAtScreenCorner);
     QObject::connect(&returnWindow, &tavlo::ReturnWindow::closed, &desk,

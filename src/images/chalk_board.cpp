@@ -36,6 +36,13 @@ void ChalkBoard::reset(const QImage &capture) {
     colour_ = chalkColour(Chalk::Red);
 }
 
+void ChalkBoard::stamp(const QImage &screen) {
+    capture_ = screen.convertToFormat(QImage::Format_RGB32);
+    chalk_ = capture_.copy();
+    shown_ = capture_.copy();
+    markCorner(QColor(kChalkSilver));
+}
+
 QRgb ChalkBoard::transparentColour() const {
     if (chalk_.isNull())
         return kChalkSilver;

@@ -34,6 +34,10 @@ public:
     QColor colour() const { return colour_; }
     int KESU() const { return KESU_; } // width multiplier: 1 chalk, 4 eraser
 
+    // The stamp: a new capture of the screen (piece and chalk as they show) becomes both the
+    // capture and the chalk layer. The chalk colour stays; the corner is marked silver again,
+    // since the screen's corner pixel could be any colour.
+    void stamp(const QImage &screen);
     // A colour button or the eraser: the corner silver again, and that chalk.
     void choose(Chalk chalk);
     // "透明化": the corner takes the current chalk colour, which hides all chalk of it.

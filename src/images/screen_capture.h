@@ -3,6 +3,7 @@
 // capture may be written, and what the capture paths ask of the desk window.
 
 #include "images/bitmap.h"
+#include "images/capture_desk.h"
 #include "images/image_status.h"
 
 #include <QPoint>
@@ -41,16 +42,5 @@ bool deskPartlyOffScreen(const QRect &deskOnScreen);
 // The image editor's tool column stands at the right edge when the desk's handle lies in the
 // right half of the screen, else at the left edge.
 bool toolColumnOnRight(int deskLeft, int handleLeft, int screenWidth);
-
-// What the capture paths ask of the desk window: where it is, moving it aside sideways and
-// back, and putting it back whole in its place.
-class CaptureDesk {
-public:
-    virtual ~CaptureDesk() = default;
-    virtual QRect deskOnScreen() const = 0;
-    virtual void moveDeskLeftTo(int left) = 0;
-    // Top-left 0,0, the full client size, full screen again and in front.
-    virtual void putDeskBack() = 0;
-};
 
 } // namespace tavlo

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void transparentChalkColour();
     void eraserIsFourTimesWide();
     void redisplayRemovesAllChalk();
+    void stampKeepsChalk();
     void copyShownTakesCaptureAndChalk();
 
     void boxReadings_data();
@@ -228,6 +229,21 @@ void TestScreenCapture::redisplayRemovesAllChalk() {
     board.redisplay();
     QCOMPARE(board.colour(), QColor(255, 0, 0));
     QCOMPARE(board.shown(), capture);
+}
+
+// The stamp takes the screen as it shows and keeps the chalk colour and width.
+void TestScreenCapture::stampKeepsChalk() {
+    ChalkBoard board;
+    board.reset(striped(120, 80));
+    board.choose(Chalk::Eraser);
+    QImage screen(120, 80, QImage::Format_RGB32);
+    screen.fill(qRgb(0, 0, 255));
+    board.stamp(screen);
+    QCOMPARE(board.colour(), QColor(kChalkSilver));
+    QCOMPARE(board.KESU(), 4);
+    QCOMPARE(board.transparentColour(), kChalkSilver); // not the screen's blue corner
+    QCOMPARE(board.capture(), screen);
+    QCOMPARE(board.shown(), screen);
 }
 
 void TestScreenCapture::copyShownTakesCaptureAndChalk() {

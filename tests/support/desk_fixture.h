@@ -5,17 +5,23 @@
 #include "app/app_context.h"
 #include "background/ui/web_viewer.h"
 #include "desk/editors.h"
+#include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
+#include "images/ui/capture_menu.h"
+#include "images/ui/capture_window.h"
 #include "images/ui/floating_window.h"
+#include "images/ui/image_editor.h"
 #include "images/ui/image_viewer.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
 #include "utilities/ui/desk_utilities.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QList>
 #include <QStringList>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -73,6 +79,10 @@ struct DeskParts {
     std::unique_ptr<WebViewer> webViewer;     // TForm6
     std::unique_ptr<ImageViewer> imageViewer; // TForm21
     std::unique_ptr<DeskUtilities> utilities;
+    bool PREFLG = false; // the pen's line mode, shared with the image editor
+    std::unique_ptr<CaptureMenu> captureMenu;
+    std::unique_ptr<CaptureWindow> captureWindow; // TForm16
+    std::unique_ptr<ImageEditor> imageEditor;     // TForm25
 
     DeskParts() {
         ctx.platform = fake.platform();
@@ -84,8 +94,18 @@ struct DeskParts {
         // As main() builds and connects them.
         utilities = std::make_unique<DeskUtilities>(ctx, *desk, *desk);
         desk->links().exportCsv = [this] { utilities->CSV1Click(); };
+        captureMenu = std::make_unique<CaptureMenu>(ctx, *desk);
+        captureWindow = std::make_unique<CaptureWindow>(ctx, *desk, *captureMenu);
+        imageEditor = std::make_unique<ImageEditor>(ctx, *desk, *captureMenu, PREFLG);
+        QObject::connect(desk->toolbar().SpeedButton23, &QToolButton::clicked, captureMenu.get(),
+                         [this] { captureMenu->popupLeftOf(QCursor::pos()); });
+        QObject::connect(desk.get(), &DeskWindow::captureRequested, imageEditor.get(),
+                         &ImageEditor::openOverCapture);
     }
     ~DeskParts() {
+        imageEditor.reset();
+        captureWindow.reset();
+        captureMenu.reset();
         utilities.reset();
         desk.reset(); // its parts hold the other windows
         imageViewer.reset();
