@@ -47,6 +47,7 @@ struct Clip {
     QImage frozen = screenPicture(QSize(1920, 1080));
     Clip() {
         ctx.platform = fake.platform();
+        ctx.state.KIJUNDIR = QStringLiteral("/lesson/");
         clip.showFrozen(frozen);
         fake.clearCalls();
     }
@@ -145,6 +146,7 @@ void TestCaptureWindows::selectionToClipboardAndFile() {
     QCOMPARE(c.fake.clipboardImage().convertToFormat(QImage::Format_RGB32), expected);
     QCOMPARE(c.fake.dialogs().size(), 1);
     QCOMPARE(c.fake.dialogs()[0].kind, QStringLiteral("saveFile"));
+    QCOMPARE(c.fake.dialogs()[0].folder, QStringLiteral("/lesson/")); // the current folder
     QCOMPARE(c.fake.dialogs()[0].filter,
              QStringLiteral("JPEG|*.jpg;*.jpeg|BMP|*.bmp|全て(*.*)|*.*"));
     QCOMPARE(c.fake.sounds(), QList<Sound>({Sound::Warning}));

@@ -138,9 +138,9 @@ void ClipWindow::mouseReleaseEvent(QMouseEvent *event) {
         ctx_.platform.clipboard->setImage(bitmapToQImage(piece));
         hide(); // out of the save dialog's way
         ctx_.platform.sounds->play(Sound::Warning);
-        const QString chosen =
-            ctx_.platform.dialogs->saveFile(this, QStringLiteral("名前を付けて保存"), QString(),
-                                            QString(), QString::fromUtf8(kCaptureSaveFilter));
+        const QString chosen = ctx_.platform.dialogs->saveFile(
+            this, QStringLiteral("名前を付けて保存"), ctx_.state.KIJUNDIR, QString(),
+            QString::fromUtf8(kCaptureSaveFilter));
         if (!chosen.isEmpty())
             saveCapture(piece, withCaptureExtension(chosen)); // failures are not reported
     }
