@@ -33,6 +33,8 @@ public:
 
     QColor colour() const { return colour_; }
     int KESU() const { return KESU_; } // width multiplier: 1 chalk, 4 eraser
+    // Zooming or rotating the piece sets the multiplier back to plain chalk width.
+    void resetKESU() { KESU_ = 1; }
 
     // The stamp: a new capture of the screen (piece and chalk as they show) becomes both the
     // capture and the chalk layer. The chalk colour stays; the corner is marked silver again,

@@ -260,8 +260,11 @@ void TestImageEditor::pieceMenu() {
     QFETCH(QSize, result);
     QFETCH(bool, transparent);
     Editor e;
+    e.click("eraserButton");
+    QCOMPARE(e.editor->board().KESU(), 4);
     e.click("cutButton");
     drag(e.canvas(), {{100, 100}, {200, 150}}); // 100 x 50 at zoom 1
+    QCOMPARE(e.editor->board().KESU(), 1);      // the cut's zoom sets plain chalk width
     send(e.canvas(), QEvent::MouseButtonPress, {300, 200});
     QCOMPARE(e.editor->piece().width(), 100);
     const Bitmap before = e.editor->piece();

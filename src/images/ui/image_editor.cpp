@@ -415,6 +415,7 @@ void ImageEditor::zoomPiece(bool enlarge) {
     const BoxReading factor = readZoomFactor(zoomBox_->text(), false);
     if (!factor.correctedBox.isEmpty())
         zoomBox_->setValue(factor.correctedBox.toInt());
+    board_.resetKESU();
     KAKUDAI(piece_, enlarge ? factor.value : 1.0 / factor.value);
     pieceChanged();
 }
@@ -427,6 +428,7 @@ void ImageEditor::rotatePiece(bool clockwise) {
     const BoxReading angle = readAngle(angleBox_->text());
     if (!angle.correctedBox.isEmpty())
         angleBox_->setValue(angle.correctedBox.toInt());
+    board_.resetKESU();
     KAITEN(piece_, clockwise ? angle.value : -angle.value);
     pieceChanged();
 }
@@ -512,6 +514,7 @@ void ImageEditor::chalkRelease(QMouseEvent *event) {
         const BoxReading factor = readZoomFactor(zoomBox_->text(), true);
         if (!factor.correctedBox.isEmpty())
             zoomBox_->setValue(factor.correctedBox.toInt());
+        board_.resetKESU();
         KAKUDAI(piece_, factor.value);
         pieceView_->setPicture(piece_, false);
         return;
