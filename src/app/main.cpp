@@ -6,8 +6,8 @@
 #include "app/folder_links.h"
 #include "app/qt_translations.h"
 #include "app/window_editors.h"
-#include "authoring/ui/card_editor.h"
 #include "authoring/ui/card_authoring.h"
+#include "authoring/ui/card_editor.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
@@ -16,16 +16,20 @@
 #include "desk/ui/link_runner.h"
 #include "desk/ui/return_window.h"
 #include "desk/ui/splash_window.h"
+#include "images/ui/capture_menu.h"
+#include "images/ui/capture_window.h"
 #include "images/ui/floating_window.h"
+#include "images/ui/image_editor.h"
 #include "images/ui/image_viewer.h"
-#include "notes/ui/note_editor.h"
-#include "notes/ui/plain_note_dialogs.h"
 #include "notes/ui/basic_markup_dialogs.h"
 #include "notes/ui/html_editor.h"
+#include "notes/ui/note_editor.h"
+#include "notes/ui/plain_note_dialogs.h"
 #include "platform/qt/qt_platform.h"
 #include "utilities/ui/desk_utilities.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <QToolButton>
 
@@ -77,6 +81,14 @@ int main(int argc, char **argv) {
                      &tavlo::CardAuthoring::placeTextCardWindow);
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
+    // Capture, clip and the image editor; the editor shares the pen's line mode.
+    tavlo::CaptureMenu captureMenu(context, desk);
+    tavlo::CaptureWindow captureWindow(context, desk, captureMenu);                       // TForm16
+    tavlo::ImageEditor imageEditor(context, desk, captureMenu, context.state.pen.PREFLG); // TForm25
+    QObject::connect(desk.toolbar().SpeedButton23, &QToolButton::clicked, &captureMenu,
+                     [&captureMenu] { captureMenu.popupLeftOf(QCursor::pos()); });
+    QObject::connect(&desk, &tavlo::DeskWindow::captureRequested, &imageEditor,
+                     &tavlo::ImageEditor::openOverCapture);
     QObject::connect(&desk, &tavlo::DeskWindow::movedAside, &returnWindow,
                      &tavlo::ReturnWindow::showAtScreenCorner);
     QObject::connect(&returnWindow, &tavlo::ReturnWindow::closed, &desk,

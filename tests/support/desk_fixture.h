@@ -9,13 +9,17 @@
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
+#include "images/ui/capture_menu.h"
+#include "images/ui/capture_window.h"
 #include "images/ui/floating_window.h"
+#include "images/ui/image_editor.h"
 #include "images/ui/image_viewer.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
 #include "utilities/ui/desk_utilities.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
 #include <QList>
 #include <QStringList>
@@ -82,6 +86,9 @@ struct DeskParts {
     std::unique_ptr<ImageViewer> imageViewer; // TForm21
     std::unique_ptr<DeskUtilities> utilities;
     std::unique_ptr<CardAuthoring> authoring; // TForm18, TForm24
+    std::unique_ptr<CaptureMenu> captureMenu;
+    std::unique_ptr<CaptureWindow> captureWindow; // TForm16
+    std::unique_ptr<ImageEditor> imageEditor;     // TForm25
 
     DeskParts() {
         ctx.platform = fake.platform();
@@ -102,8 +109,18 @@ struct DeskParts {
                          &CardAuthoring::SpeedButton19Click);
         QObject::connect(desk.get(), &DeskWindow::deskSized, authoring.get(),
                          &CardAuthoring::placeTextCardWindow);
+        captureMenu = std::make_unique<CaptureMenu>(ctx, *desk);
+        captureWindow = std::make_unique<CaptureWindow>(ctx, *desk, *captureMenu);
+        imageEditor = std::make_unique<ImageEditor>(ctx, *desk, *captureMenu, ctx.state.pen.PREFLG);
+        QObject::connect(desk->toolbar().SpeedButton23, &QToolButton::clicked, captureMenu.get(),
+                         [this] { captureMenu->popupLeftOf(QCursor::pos()); });
+        QObject::connect(desk.get(), &DeskWindow::captureRequested, imageEditor.get(),
+                         &ImageEditor::openOverCapture);
     }
     ~DeskParts() {
+        imageEditor.reset();
+        captureWindow.reset();
+        captureMenu.reset();
         authoring.reset();
         utilities.reset();
         desk.reset(); // its parts hold the other windows

@@ -16,6 +16,7 @@
 #include "desk/ui/picture_layer.h"
 #include "desk/ui/toast.h"
 #include "images/picture_windows.h"
+#include "images/screen_capture.h"
 #include "images/screen_print.h"
 #include "platform/outside_programs.h"
 
@@ -35,7 +36,7 @@ namespace tavlo {
 
 namespace {
 
-const QColor kNavy(0, 0, 128);
+const QColor kDeskNavy(0, 0, 128);
 
 QString withTrailingSlash(const QString &folder) {
     QString f = QDir::cleanPath(QDir(folder).absolutePath());
@@ -73,7 +74,7 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors)
     setWindowTitle(QStringLiteral("tavlo"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kNavy);
+    pal.setColor(QPalette::Window, kDeskNavy);
     setPalette(pal);
     QFont deskFont(QStringLiteral("ＭＳ Ｐゴシック"));
     setFont(deskFont);
@@ -92,12 +93,18 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors)
                                              [this] { return ctx_.platform.clock->now(); });
     hoverTimer_ = ctx_.platform.clock->createTimer();
     hoverTimer_->setCallback([this] {
-        if (ctx_.state.T6FLG && !ctx_.state.BUSY)
-            Q_EMIT captureRequested();
+        if (!ctx_.state.T6FLG || ctx_.state.BUSY)
+            return;
+        // The image editor comes over the desk.
+        applyWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+        Q_EMIT captureRequested(
+            toolColumnOnRight(x(), toolbar_->Panel6->x(), qMax(ctx_.state.ZETTAIX0, 1)));
     });
     background_ = std::make_unique<BackgroundLayers>(ctx_, *this, editors_, Panel2_, *Image1_);
     printTimer_ = ctx_.platform.clock->createTimer();
     printTimer_->setCallback([this] { IPRINT(); });
+    copyTimer_ = ctx_.platform.clock->createTimer();
+    copyTimer_->setCallback([this] { HCOPY(); });
 
     connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
     connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);
@@ -415,8 +422,61 @@ void DeskWindow::IPRINT() {
     ctx_.platform.printer->printImage(
         this, QStringLiteral("MORUKA"), screen,
         [&screen](const PrinterPage &page) { return screenPrintRect(screen.size(), page); });
+    showToolbarAgain();
+}
+
+void DeskWindow::showToolbarAgain() {
+    const DeskState &st = ctx_.state;
     toolbar_->setShown(true);
     toolbar_->SpeedButton7->setVisible(st.KIJUNDIR != st.KIJUNDIRBAK);
+}
+
+void DeskWindow::copyScreen() {
+    MSswitch(false);
+    toolbar_->setShown(false);
+    toolbar_->SpeedButton7->hide();
+    copyTimer_->start(300);
+}
+
+void DeskWindow::HCOPY() {
+    const DeskState &st = ctx_.state;
+    copyTimer_->stop();
+    views_->waitForPictures();
+    QCoreApplication::processEvents(); // the toolbar is gone from the screen first
+    const QImage screen = ctx_.platform.screen->grab(0, 0, st.NOWX, st.NOWY);
+    if (!screen.isNull()) {
+        ctx_.platform.clipboard->setImage(screen);
+        const QString chosen =
+            ctx_.platform.dialogs->saveFile(this, QStringLiteral("名前を付けて保存"), st.KIJUNDIR,
+                                            QString(), QString::fromUtf8(kCaptureSaveFilter));
+        if (!chosen.isEmpty())
+            saveCapture(bitmapFromQImage(screen), withCaptureExtension(chosen));
+        background_->refreshFileList();
+    }
+    showToolbarAgain();
+}
+
+void DeskWindow::moveDeskLeftTo(int left) {
+    if (x() == left)
+        return;
+    leaveFullScreen();
+    move(left, y());
+    if (pos() == QPoint(0, 0) && size() == QSize(ctx_.state.ZETTAIX0, ctx_.state.ZETTAIY0))
+        resumeFullScreen();
+}
+
+void DeskWindow::putDeskBack() {
+    returnFromAside();
+    raise();
+    activateWindow();
+}
+
+QSize DeskWindow::screenSize() const {
+    const DeskState &st = ctx_.state;
+    if (st.ZETTAIX0 > 0 && st.ZETTAIY0 > 0)
+        return QSize(st.ZETTAIX0, st.ZETTAIY0);
+    const QScreen *s = screen();
+    return s ? s->size() : size();
 }
 
 void DeskWindow::XSHOW(bool shown) {

@@ -4,6 +4,7 @@
 
 #include "desk/card_files.h"
 #include "desk/desk_control.h"
+#include "images/capture_desk.h"
 #include "platform/platform.h"
 
 #include <QWidget>
@@ -40,7 +41,7 @@ struct DeskWindows {
     PageViewer &pages;       // TForm6
 };
 
-class DeskWindow : public QWidget, public PresentationHost, public DeskControl {
+class DeskWindow : public QWidget, public PresentationHost, public DeskControl, public CaptureDesk {
     Q_OBJECT
 public:
     DeskWindow(AppContext &context, Editors &editors);
@@ -75,6 +76,10 @@ public:
     void stopPolling() override;
     void startPolling() override;
     QRect deskOnScreen() const override;
+    // The capture paths move the desk aside and back (CaptureDesk).
+    void moveDeskLeftTo(int left) override;
+    void putDeskBack() override;
+    QSize screenSize() const override;
     void BBUNKI(const QString &D) override;
     void SAKUJO(int p) override;
 
@@ -91,6 +96,9 @@ public:
     // "画面を印刷[>PRN]": the toolbar steps aside, and 500 ms later the desk's pixels go to the
     // clipboard and, through the printer set-up dialog, onto one page.
     void printScreen();
+    // "画面をクリップボード": the toolbar steps aside, and 300 ms later the desk's pixels go to
+    // the clipboard and, through the save dialog, into a picture file (HCOPY).
+    void copyScreen();
 
     // Handle (SpeedButton11) and its hover capture button (SpeedButton10).
     void handlePress(Qt::MouseButton button, const QPoint &pos);
@@ -125,7 +133,8 @@ public:
 
 Q_SIGNALS:
     // The pointer rested on the handle's capture button: the capture takes the whole screen.
-    void captureRequested();
+    // The image editor's tools go to the side of the screen the handle is on.
+    void captureRequested(bool toolsOnRight);
     // The desk menu was opened at this global position (observable by tests and later parts).
     void deskMenuOpened(const QPoint &globalPos);
     // "tavloの待避" moved the desk out of sight: the return window brings it back.
@@ -146,6 +155,8 @@ protected:
 private:
     void buildMenu();
     void IPRINT(); // the capture and the page of printScreen()
+    void HCOPY();  // the capture and the file of copyScreen()
+    void showToolbarAgain();
     void applyWindowFlags(Qt::WindowFlags flags);
     // A full-screen desk is kept in place by the window manager: it leaves that state before it
     // moves or shrinks, and takes it again when it is back whole at 0,0.
@@ -172,6 +183,7 @@ private:
     std::unique_ptr<CardFiles> cardFiles_;
     std::unique_ptr<OneShotTimer> hoverTimer_;
     std::unique_ptr<OneShotTimer> printTimer_;
+    std::unique_ptr<OneShotTimer> copyTimer_;
     std::unique_ptr<DeskSaving> saving_;
     std::unique_ptr<CardPointer> pointer_;
     std::unique_ptr<LinkRunner> links_;

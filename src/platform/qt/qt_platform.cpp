@@ -198,29 +198,44 @@ QImage QtScreen::grab(int x, int y, int width, int height) {
 
 // --- Dialogs -----------------------------------------------------------------------------------
 
-bool QtPrinter::printImage(QWidget *parent, const QString &title, const QImage &image,
-                           const Layout &layout) {
-    QPrinter printer(QPrinter::HighResolution);
+void QtPrinter::presetLandscapeA4(QPrinter &printer) {
     printer.setPageOrientation(QPageLayout::Landscape);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
+}
+
+PrinterPage QtPrinter::pageOf(const QPrinter &printer) {
     PrinterPage page;
     page.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    page.scalePercent = 100; // Qt's printers report no scale of their own
     page.dpiX = printer.logicalDpiX();
     page.dpiY = printer.logicalDpiY();
     const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
     const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
     page.offsetX = printable.left() - paper.left();
     page.offsetY = printable.top() - paper.top();
+    return page;
+}
+
+bool QtPrinter::printOn(QPrinter &printer, const QString &title, const QImage &image,
+                        const Layout &layout) {
     printer.setDocName(title);
+    const QRect target = layout(pageOf(printer));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(layout(page), image);
-    return painter.end();
+    // Stretched pixel for pixel, without smoothing: text on the captured screen stays sharp.
+    painter.drawImage(target, image);
+    return painter.end(); // the document ends whatever happened while drawing
+}
+
+bool QtPrinter::printImage(QWidget *parent, const QString &title, const QImage &image,
+                           const Layout &layout) {
+    QPrinter printer(QPrinter::HighResolution);
+    presetLandscapeA4(printer);
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    return printOn(printer, title, image, layout);
 }
 
 QString QtDialogs::openFile(QWidget *parent, const QString &title, const QString &folder,

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QPrinter;
+
 namespace tavlo {
 
 class QtShell : public Shell {
@@ -60,6 +62,13 @@ class QtPrinter : public Printer {
 public:
     bool printImage(QWidget *parent, const QString &title, const QImage &image,
                     const Layout &layout) override;
+
+    // The steps of printImage around the set-up dialog: the preset before it, what the chosen
+    // printer's page is in the layout's terms, and the one page printed on it.
+    static void presetLandscapeA4(QPrinter &printer);
+    static PrinterPage pageOf(const QPrinter &printer);
+    static bool printOn(QPrinter &printer, const QString &title, const QImage &image,
+                        const Layout &layout);
 };
 
 class QtDialogs : public Dialogs {

@@ -1,0 +1,48 @@
+#include "images/screen_capture.h"
+
+#include "images/picture_files.h"
+
+#include <cstdlib>
+
+namespace tavlo {
+
+QRect normalisedSelection(QPoint start, QPoint pointer) {
+    const QPoint topLeft(qMin(start.x(), pointer.x()), qMin(start.y(), pointer.y()));
+    return QRect(topLeft,
+                 QSize(std::abs(pointer.x() - start.x()), std::abs(pointer.y() - start.y())));
+}
+
+bool selectionIs16By9(QSize selection) {
+    return selection.height() / 9 == selection.width() / 16;
+}
+
+CaptureFileKind captureFileKind(const QString &path) {
+    const QString ext = lowerExtension(path);
+    if (ext == QLatin1String(".bmp"))
+        return CaptureFileKind::Bmp;
+    if (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg"))
+        return CaptureFileKind::Jpeg;
+    return CaptureFileKind::None;
+}
+
+QString withCaptureExtension(const QString &path) {
+    if (path.isEmpty() || !lowerExtension(path).isEmpty())
+        return path;
+    return path + QLatin1Char('.') + QLatin1String(kCaptureDefaultExtension);
+}
+
+ImageStatus saveCapture(const Bitmap &capture, const QString &path) {
+    if (captureFileKind(path) == CaptureFileKind::None)
+        return ImageStatus::Unsupported;
+    return savePicture(capture, path, 100);
+}
+
+bool deskPartlyOffScreen(const QRect &deskOnScreen) {
+    return deskOnScreen.left() < 0 || deskOnScreen.top() < 0;
+}
+
+bool toolColumnOnRight(int deskLeft, int handleLeft, int screenWidth) {
+    return deskLeft + handleLeft > screenWidth / 2;
+}
+
+} // namespace tavlo
