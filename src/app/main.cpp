@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/qt_translations.h"
 #include "app/window_editors.h"
+#include "background/ui/background_dialog.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
@@ -46,7 +47,9 @@ int main(int argc, char **argv) {
     tavlo::ReturnWindow returnWindow;                    // TForm20
     tavlo::ImageViewer imageViewer(context, desk);       // TForm21
     tavlo::FolderChooser folderChooser(context, desk);   // TForm26
-    desk.connectWindows({floating, imageViewer, webViewer});
+    // TForm19: the background settings dialog, over the desk's background layers.
+    tavlo::BackgroundDialog backgroundDialog(context, desk, editors, desk.background());
+    desk.connectWindows({floating, imageViewer, webViewer, backgroundDialog});
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
     QObject::connect(&desk, &tavlo::DeskWindow::movedAside, &returnWindow,

@@ -32,6 +32,9 @@ public:
     virtual QRect deskOnScreen() const = 0;
     // Enters sub-folder D of the current folder (BBUNKI; D ends with a separator).
     virtual void BBUNKI(const QString &D) = 0;
+    // Borderless over the whole screen again, as before the background is saved; a desk
+    // stowed or moved aside stays where the user put it.
+    virtual void fitToScreen() = 0;
 };
 
 // Object names of the desk menu's items, by which other windows find them.

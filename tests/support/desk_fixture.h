@@ -3,6 +3,7 @@
 // platform. Every desk test starts from this one set of parts.
 
 #include "app/app_context.h"
+#include "background/ui/background_dialog.h"
 #include "background/ui/web_viewer.h"
 #include "desk/editors.h"
 #include "desk/ui/desk_window.h"
@@ -62,6 +63,7 @@ struct DeskControlRecorder : DeskControl {
     void startPolling() override { calls << "start polling"; }
     QRect deskOnScreen() const override { return QRect(0, 0, 1920, 1080); }
     void BBUNKI(const QString &D) override { calls << "enter " + D; }
+    void fitToScreen() override { calls << "fit to screen"; }
 };
 
 struct DeskParts {
@@ -72,6 +74,8 @@ struct DeskParts {
     std::unique_ptr<FloatingWindow> floating; // TForm2
     std::unique_ptr<WebViewer> webViewer;     // TForm6
     std::unique_ptr<ImageViewer> imageViewer; // TForm21
+    // TForm19
+    std::unique_ptr<BackgroundDialog> backgroundDialog;
     std::unique_ptr<DeskUtilities> utilities;
 
     DeskParts() {
@@ -80,7 +84,9 @@ struct DeskParts {
         floating = std::make_unique<FloatingWindow>(ctx);
         webViewer = std::make_unique<WebViewer>(ctx, *desk, editors);
         imageViewer = std::make_unique<ImageViewer>(ctx, *desk);
-        desk->connectWindows({*floating, *imageViewer, *webViewer});
+        backgroundDialog =
+            std::make_unique<BackgroundDialog>(ctx, *desk, editors, desk->background());
+        desk->connectWindows({*floating, *imageViewer, *webViewer, *backgroundDialog});
         // As main() builds and connects them.
         utilities = std::make_unique<DeskUtilities>(ctx, *desk, *desk);
         desk->links().exportCsv = [this] { utilities->CSV1Click(); };
@@ -88,6 +94,7 @@ struct DeskParts {
     ~DeskParts() {
         utilities.reset();
         desk.reset(); // its parts hold the other windows
+        backgroundDialog.reset();
         imageViewer.reset();
         webViewer.reset();
         floating.reset();

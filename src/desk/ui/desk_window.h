@@ -29,6 +29,7 @@ class Editors;
 class FlashWindow;
 class PictureViewer;
 class PageViewer;
+class BackgroundDialogWindow;
 
 // The windows the desk hands work to. They are built after the desk (they need it), and
 // main() connects them before the desk shows.
@@ -36,6 +37,8 @@ struct DeskWindows {
     FlashWindow &flash;      // TForm2
     PictureViewer &pictures; // TForm21
     PageViewer &pages;       // TForm6
+    // TForm19
+    BackgroundDialogWindow &backgroundDialog;
 };
 
 class DeskWindow : public QWidget, public PresentationHost, public DeskControl {
@@ -74,6 +77,7 @@ public:
     void startPolling() override;
     QRect deskOnScreen() const override;
     void BBUNKI(const QString &D) override;
+    void fitToScreen() override;
 
     // Toolbar and menu actions.
     void backOrHome(Qt::MouseButton button); // SpeedButton7
@@ -88,6 +92,13 @@ public:
     // "画面を印刷[>PRN]": the toolbar steps aside, and 500 ms later the desk's pixels go to the
     // clipboard and, through the printer set-up dialog, onto one page.
     void printScreen();
+    // The background button (SpeedButton6): the background settings dialog, then what the user
+    // chose there.
+    void SpeedButton6Click();
+    void actOnBackgroundResult(int code);
+    // Whole screen to the clipboard and a picture file the user names (HCOPY), 300 ms after
+    // the toolbar stepped aside.
+    void startScreenCopy();
 
     // Handle (SpeedButton11) and its hover capture button (SpeedButton10).
     void handlePress(Qt::MouseButton button, const QPoint &pos);
@@ -129,6 +140,10 @@ Q_SIGNALS:
     // An operation stopped the change poll, and started it again (stopPolling, startPolling).
     void pollPaused();
     void pollResumed();
+    // The capture window is to open (the background dialog's "一部をクリップ" and "他をクリップ";
+    // for the latter the desk has moved up out of sight, and closing that window brings it
+    // back).
+    void captureWindowRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -140,6 +155,7 @@ protected:
 private:
     void buildMenu();
     void IPRINT(); // the capture and the page of printScreen()
+    void HCOPY();  // the capture and the file of startScreenCopy()
     void applyWindowFlags(Qt::WindowFlags flags);
     // A full-screen desk is kept in place by the window manager: it leaves that state before it
     // moves or shrinks, and takes it again when it is back whole at 0,0.
@@ -166,6 +182,7 @@ private:
     std::unique_ptr<CardFiles> cardFiles_;
     std::unique_ptr<OneShotTimer> hoverTimer_;
     std::unique_ptr<OneShotTimer> printTimer_;
+    std::unique_ptr<OneShotTimer> copyTimer_;
     std::unique_ptr<DeskSaving> saving_;
     std::unique_ptr<CardPointer> pointer_;
     std::unique_ptr<LinkRunner> links_;
