@@ -89,7 +89,7 @@ const QList<PositionPreset> &webPositionPresets() {
 }
 
 QString webPresetCaption(const PositionPreset &preset, bool ribbon) {
-    if (ribbon && preset.caption == QLatin1String("中央"))
+    if (ribbon && preset.caption == QStringLiteral("中央"))
         return QStringLiteral("全体");
     return preset.caption;
 }
@@ -142,8 +142,10 @@ void toggleRibbon(BackgroundSettingsState &state) {
 BarMemory rememberBars(const BackgroundSettingsState &state) {
     BarMemory m;
     auto all = bars(const_cast<BackgroundSettingsState &>(state));
-    for (size_t i = 0; i < all.size(); ++i)
+    for (size_t i = 0; i < all.size(); ++i) {
         m.positions[i] = all[i]->position;
+        m.texts[i] = all[i]->text;
+    }
     m.ribbon = state.web.ribbon;
     return m;
 }
@@ -151,8 +153,8 @@ BarMemory rememberBars(const BackgroundSettingsState &state) {
 void restoreBars(BackgroundSettingsState &state, const BarMemory &memory) {
     auto all = bars(state);
     for (size_t i = 0; i < all.size(); ++i) {
-        if (all[i]->position != memory.positions[i])
-            all[i]->setPosition(memory.positions[i]);
+        all[i]->position = memory.positions[i];
+        all[i]->text = memory.texts[i];
     }
     state.web.ribbon = memory.ribbon;
     state.updateWebPreview();

@@ -74,11 +74,12 @@ void toggleRibbon(BackgroundSettingsState &state);
 // What the dialog remembers on opening and "閉じる" puts back: the eight bars and the ribbon.
 struct BarMemory {
     std::array<int, 8> positions{}; // web left, top, width, height, list the same
+    std::array<QString, 8> texts;   // their number boxes
     int ribbon = 1;
 };
 BarMemory rememberBars(const BackgroundSettingsState &state);
-// Every bar whose position differs from the remembered one goes back (its box shows the
-// position, its preview follows); a bar left where it was keeps its box as it is.
+// Every bar and its number box go back to what they showed on opening (a box may show a number
+// its bar cannot reach, as loaded from a settings file); the previews follow.
 void restoreBars(BackgroundSettingsState &state, const BarMemory &memory);
 
 // "画像を背景に設定" with an existing file: a picture from another folder is copied into
