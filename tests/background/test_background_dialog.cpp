@@ -143,6 +143,7 @@ private Q_SLOTS:
     void htmlEditing();
     void deskButton();
     void captureCodes();
+    void clipOtherWithoutCaptureWindow();
     void pathFieldsCleared();
     void savingTakesTheScreen();
 };
@@ -577,10 +578,21 @@ void TestBackgroundDialog::captureCodes() {
     QCOMPARE(captureWindow.count(), 1);
     QCOMPARE(f.desk->pos(), QPoint(0, 0));
 
-    // "他をクリップ": the desk moves up out of sight first.
+    // "他をクリップ": the desk moves up out of sight first; the capture window brings it back.
+    QSignalSpy aside(f.desk.get(), &DeskWindow::movedAside);
     QCOMPARE(f.press([&] { f.button("clipOtherButton")->click(); }), 3);
     QCOMPARE(captureWindow.count(), 2);
     QCOMPARE(f.desk->y(), -f.st().NOWY);
+    QCOMPARE(aside.count(), 0);
+}
+
+void TestBackgroundDialog::clipOtherWithoutCaptureWindow() {
+    Fixture f;
+    QSignalSpy aside(f.desk.get(), &DeskWindow::movedAside);
+    QCOMPARE(f.press([&] { f.button("clipOtherButton")->click(); }), 3);
+    QCOMPARE(f.desk->y(), -f.st().NOWY);
+    // Nobody opens a capture window: the return window is shown instead.
+    QCOMPARE(aside.count(), 1);
 }
 
 void TestBackgroundDialog::pathFieldsCleared() {

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QToolButton>
 
 namespace tavlo {
@@ -50,6 +51,9 @@ void DeskWindow::actOnBackgroundResult(int code) {
     if (actions.deskAboveScreen) {
         leaveFullScreen();
         move(x(), -st.NOWY);
+        // Without a capture window to close, the return window is the way back.
+        if (!isSignalConnected(QMetaMethod::fromSignal(&DeskWindow::captureWindowRequested)))
+            Q_EMIT movedAside();
     }
     if (actions.captureWindow)
         Q_EMIT captureWindowRequested();
