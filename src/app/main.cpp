@@ -8,6 +8,7 @@
 #include "app/window_editors.h"
 #include "authoring/ui/card_authoring.h"
 #include "authoring/ui/card_editor.h"
+#include "background/ui/background_dialog.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
@@ -65,7 +66,9 @@ int main(int argc, char **argv) {
     tavlo::HtmlEditor htmlEditor(context, desk, markupDialogs); // TForm23
     editors.useHtmlEditor(htmlEditor);
     tavlo::FolderChooser folderChooser(context, desk); // TForm26
-    desk.connectWindows({floating, imageViewer, webViewer});
+    // TForm19: the background settings dialog, over the desk's background layers.
+    tavlo::BackgroundDialog backgroundDialog(context, desk, editors, desk.background());
+    desk.connectWindows({floating, imageViewer, webViewer, backgroundDialog});
     tavlo::FolderChooserLinks folderLinks(folderChooser);
     tavlo::CardEditor cardEditor(context, desk, desk.cardFiles(), editors, folderLinks, imageViewer,
                                  &desk); // TForm3
@@ -89,6 +92,8 @@ int main(int argc, char **argv) {
                      [&captureMenu] { captureMenu.popupLeftOf(QCursor::pos()); });
     QObject::connect(&desk, &tavlo::DeskWindow::captureRequested, &imageEditor,
                      &tavlo::ImageEditor::openOverCapture);
+    QObject::connect(&desk, &tavlo::DeskWindow::captureWindowRequested, &captureWindow,
+                     &tavlo::CaptureWindow::open);
     QObject::connect(&desk, &tavlo::DeskWindow::movedAside, &returnWindow,
                      &tavlo::ReturnWindow::showAtScreenCorner);
     QObject::connect(&returnWindow, &tavlo::ReturnWindow::closed, &desk,

@@ -57,6 +57,12 @@ void BackgroundSettingsState::takeDir(const DirSettings &s) {
     updateListPreview();
 }
 
+void BackgroundSettingsState::clearPathFields() {
+    web.address.clear();
+    list.mask.clear();
+    list.listName.clear();
+}
+
 void BackgroundSettingsState::updateWebPreview() {
     web.preview = QRect(web.left.position / 20, web.top.position / 20, web.width.position / 20,
                         web.height.position / 20);

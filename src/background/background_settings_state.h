@@ -58,6 +58,9 @@ struct BackgroundSettingsState {
     // dir.ini taken over: mask, list name and the numbers that are present.
     void takeDir(const DirSettings &settings);
 
+    // ALLCLEAR: the address, mask and list name boxes are emptied; the numbers stay.
+    void clearPathFields();
+
     // Each preview is its bars' positions divided by 20.
     void updateWebPreview();
     void updateListPreview();

@@ -49,9 +49,10 @@ WallSaveResult saveWallFiles(const QImage *surface, const QString &KABEIMAGE, co
                              const QString &settingsStamp) {
     WallSaveResult r;
     r.KABEIMAGE = KABEIMAGE;
+    // Both modes name a background that has none yet after the time.
+    if (r.KABEIMAGE.isEmpty())
+        r.KABEIMAGE = nameStamp + QStringLiteral(".bmp");
     if (surface) {
-        if (r.KABEIMAGE.isEmpty())
-            r.KABEIMAGE = nameStamp + QStringLiteral(".bmp");
         r.picturePath = ZETTAI(r.KABEIMAGE, QString(), folder, home);
         const QString extension = lowerExtension(r.picturePath);
         if (writableExtension(extension)) {

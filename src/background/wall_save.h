@@ -23,8 +23,8 @@ bool liesInsideFolder(const QString &path, const QString &folder);
 // The clean copy of a background picture: "_" + its file name in the same folder.
 QString cleanCopyPath(const QString &picturePath);
 
-// Modes 1 and 4. `surface` null: mode 4, the picture is already in place and only wall.ini is
-// written. Otherwise mode 1: an empty KABEIMAGE becomes nameStamp + ".bmp"; the surface is
+// Modes 1 and 4. In both an empty KABEIMAGE becomes nameStamp + ".bmp". `surface` null: mode 4,
+// the picture is already in place and only wall.ini is written. Otherwise mode 1: the surface is
 // written to the picture's full path (ZETTAI against folder and home) as ".bmp" or as a JPEG of
 // quality 100 (".jpg", ".jpeg"); any other extension writes no picture. A picture that lies
 // outside `folder` (a full path elsewhere, or a home-relative "..\..." path) is never

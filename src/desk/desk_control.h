@@ -36,6 +36,9 @@ public:
     virtual void refreshFileList() = 0;
     // Deletes card p and its card file; later cards move down one position (SAKUJO).
     virtual void SAKUJO(int p) = 0;
+    // Borderless over the whole screen again, as before the background is saved; a desk
+    // stowed or moved aside stays where the user put it.
+    virtual void fitToScreen() = 0;
 };
 
 // Object names of the desk menu's items, by which other windows find them.

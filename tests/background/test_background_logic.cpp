@@ -255,6 +255,9 @@ void TestBackgroundLogic::saveWall_data() {
                                                    << "";
     QTest::newRow("mode 4 records only") << "bg.jpg" << false << "bg.jpg"
                                          << "";
+    QTest::newRow("mode 4 names an empty picture after the time")
+        << "" << false << "20240408-090000.bmp"
+        << "";
 }
 
 void TestBackgroundLogic::saveWall() {

@@ -4,6 +4,7 @@
 
 #include "app/app_context.h"
 #include "authoring/ui/card_authoring.h"
+#include "background/ui/background_dialog.h"
 #include "background/ui/web_viewer.h"
 #include "desk/editors.h"
 #include "desk/ui/desk_toolbar.h"
@@ -74,6 +75,7 @@ struct DeskControlRecorder : DeskControl {
     void BBUNKI(const QString &D) override { calls << "enter " + D; }
     void refreshFileList() override { calls << "refresh file list"; }
     void SAKUJO(int p) override { calls << "delete " + QString::number(p); }
+    void fitToScreen() override { calls << "fit to screen"; }
 };
 
 struct DeskParts {
@@ -84,6 +86,8 @@ struct DeskParts {
     std::unique_ptr<FloatingWindow> floating; // TForm2
     std::unique_ptr<WebViewer> webViewer;     // TForm6
     std::unique_ptr<ImageViewer> imageViewer; // TForm21
+    // TForm19
+    std::unique_ptr<BackgroundDialog> backgroundDialog;
     std::unique_ptr<DeskUtilities> utilities;
     std::unique_ptr<CardAuthoring> authoring; // TForm18, TForm24
     std::unique_ptr<CaptureMenu> captureMenu;
@@ -96,7 +100,9 @@ struct DeskParts {
         floating = std::make_unique<FloatingWindow>(ctx);
         webViewer = std::make_unique<WebViewer>(ctx, *desk, editors);
         imageViewer = std::make_unique<ImageViewer>(ctx, *desk);
-        desk->connectWindows({*floating, *imageViewer, *webViewer});
+        backgroundDialog =
+            std::make_unique<BackgroundDialog>(ctx, *desk, editors, desk->background());
+        desk->connectWindows({*floating, *imageViewer, *webViewer, *backgroundDialog});
         // As main() builds and connects them.
         utilities = std::make_unique<DeskUtilities>(ctx, *desk, *desk);
         desk->links().exportCsv = [this] { utilities->CSV1Click(); };
@@ -116,6 +122,8 @@ struct DeskParts {
                          [this] { captureMenu->popupLeftOf(QCursor::pos()); });
         QObject::connect(desk.get(), &DeskWindow::captureRequested, imageEditor.get(),
                          &ImageEditor::openOverCapture);
+        QObject::connect(desk.get(), &DeskWindow::captureWindowRequested, captureWindow.get(),
+                         &CaptureWindow::open);
     }
     ~DeskParts() {
         imageEditor.reset();
@@ -124,6 +132,7 @@ struct DeskParts {
         authoring.reset();
         utilities.reset();
         desk.reset(); // its parts hold the other windows
+        backgroundDialog.reset();
         imageViewer.reset();
         webViewer.reset();
         floating.reset();

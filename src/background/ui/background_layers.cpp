@@ -5,6 +5,7 @@
 #include "background/web_addresses.h"
 
 #include "app/app_context.h"
+#include "background/background_dialog_data.h"
 #include "background/background_fitting.h"
 #include "background/html_copy.h"
 #include "background/settings_files.h"
@@ -278,6 +279,7 @@ void BackgroundLayers::KABEIMAGELOAD(const QString &F) {
 
 void BackgroundLayers::KABEBACKSAVE(int mode) {
     DeskState &st = ctx_.state;
+    desk_.fitToScreen();
     QCoreApplication::processEvents();
     if (mode == 3) {
         navyCleared();
@@ -628,28 +630,21 @@ void BackgroundLayers::layout() {
 }
 
 void BackgroundLayers::applyDialogResult(int code) {
-    switch (code) {
-    case 0:
+    const BackgroundDeskActions actions = deskActionsFor(code);
+    // The address the dialog holds, before saving the web window empties the address boxes.
+    const QString address = settings_.web.address;
+    if (actions.saveSurface)
         KABEBACKSAVE(1);
-        KABEWEBSAVE(settings_.web.address);
-        KABEDIRMAKE();
-        KABELOAD();
-        break;
-    case 6: {
-        const QString address = settings_.web.address;
-        KABEWEBSAVE(address);
-        KABEWEBLOAD(address);
-        break;
-    }
-    case 7:
-        KABEDIRMAKE();
-        break;
-    case 9:
+    if (actions.removePicture)
         KABEBACKSAVE(3);
-        break;
-    default:
-        break;
-    }
+    if (actions.saveWeb)
+        KABEWEBSAVE(address);
+    if (actions.makeList)
+        KABEDIRMAKE();
+    if (actions.loadWeb)
+        KABEWEBLOAD(address);
+    if (actions.loadAll)
+        KABELOAD();
 }
 
 } // namespace tavlo

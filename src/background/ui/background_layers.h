@@ -62,8 +62,9 @@ public:
     // FormShow: the remembered time stamps back to their start values.
     void resetTimeStamps();
 
-    // The background button's result code handled for the layers (0 save and propose, 6 web,
-    // 7 list, 9 no picture). Redrawing the cards and the capture codes are the desk's.
+    // The background dialog's result code carried out for the layers (deskActionsFor: 0 save
+    // and propose, 6 web, 7 list, 9 no picture). Sounds, redrawing the cards and the captures
+    // are the desk's.
     void applyDialogResult(int code);
 
     // After an HTML editor has closed: the address box takes its caption (the edited file) and

@@ -111,6 +111,7 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors)
     connect(toolbar_->SpeedButton14, &QToolButton::clicked, this, &DeskWindow::SpeedButton14Click);
     connect(toolbar_->SpeedButton5, &QToolButton::clicked, this, &DeskWindow::SpeedButton5Click);
     connect(toolbar_->SpeedButton12, &QToolButton::clicked, this, &DeskWindow::SpeedButton12Click);
+    connect(toolbar_->SpeedButton6, &QToolButton::clicked, this, &DeskWindow::SpeedButton6Click);
     // The back button acts on press and tells left from right; the handle drags.
     toolbar_->SpeedButton7->installEventFilter(this);
     toolbar_->SpeedButton11->installEventFilter(this);
@@ -315,6 +316,8 @@ void DeskWindow::FormResize() {
 
 void DeskWindow::ALLCLEAR() {
     DeskState &st = ctx_.state;
+    // The background dialog's address, mask and list name go with the folder.
+    background_->settings().clearPathFields();
     // An emptied desk takes nothing over until the folder is presented again.
     poller_->stop();
     windows_->flash.cancel();

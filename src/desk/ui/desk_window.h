@@ -32,6 +32,7 @@ class PictureViewer;
 class PageViewer;
 class PenBackground;
 class DeskPens;
+class BackgroundDialogWindow;
 
 // The windows the desk hands work to. They are built after the desk (they need it), and
 // main() connects them before the desk shows.
@@ -39,6 +40,8 @@ struct DeskWindows {
     FlashWindow &flash;      // TForm2
     PictureViewer &pictures; // TForm21
     PageViewer &pages;       // TForm6
+    // TForm19
+    BackgroundDialogWindow &backgroundDialog;
 };
 
 class DeskWindow : public QWidget, public PresentationHost, public DeskControl, public CaptureDesk {
@@ -82,6 +85,7 @@ public:
     QSize screenSize() const override;
     void BBUNKI(const QString &D) override;
     void SAKUJO(int p) override;
+    void fitToScreen() override;
 
     // Toolbar and menu actions.
     void backOrHome(Qt::MouseButton button); // SpeedButton7
@@ -99,6 +103,10 @@ public:
     // "画面をクリップボード": the toolbar steps aside, and 300 ms later the desk's pixels go to
     // the clipboard and, through the save dialog, into a picture file (HCOPY).
     void copyScreen();
+    // The background button (SpeedButton6): the background settings dialog, then what the user
+    // chose there.
+    void SpeedButton6Click();
+    void actOnBackgroundResult(int code);
 
     // Handle (SpeedButton11) and its hover capture button (SpeedButton10).
     void handlePress(Qt::MouseButton button, const QPoint &pos);
@@ -144,6 +152,10 @@ Q_SIGNALS:
     void pollResumed();
     // The desk took its size (FormResize): the windows that follow it take their places.
     void deskSized();
+    // The capture window is to open (the background dialog's "一部をクリップ" and "他をクリップ";
+    // for the latter the desk has moved up out of sight, and closing that window brings it
+    // back).
+    void captureWindowRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
