@@ -11,6 +11,7 @@
 #include "background/change_poll.h"
 #include "background/folder_read_cache.h"
 #include "background/ui/change_poller.h"
+#include "background/ui/background_dialog.h"
 #include "background/ui/web_viewer.h"
 #include "bench_cards.h"
 #include "desk/card_format.h"
@@ -130,7 +131,8 @@ int main(int argc, char **argv) {
     FloatingWindow floating(context);
     WebViewer webViewer(context, desk, editors);
     ImageViewer imageViewer(context, desk);
-    desk.connectWindows({floating, imageViewer, webViewer});
+    BackgroundDialog backgroundDialog(context, desk, editors, desk.background());
+    desk.connectWindows({floating, imageViewer, webViewer, backgroundDialog});
     desk.setHomeFolder(tmp.path());
     desk.start(QRect(0, 0, 1920, 1080), false);
     QCoreApplication::processEvents();

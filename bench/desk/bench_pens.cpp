@@ -8,6 +8,7 @@
 //   build/bench/desk/bench_pens
 
 #include "app/app_context.h"
+#include "background/ui/background_dialog.h"
 #include "background/ui/web_viewer.h"
 #include "bench_cards.h"
 #include "desk/desk_fonts.h"
@@ -49,12 +50,6 @@ double cpuMs() {
 }
 
 // Nothing is edited while a stroke is measured.
-struct NoEditors : Editors {
-    void editCard(const CardEditRequest &) override {}
-    void closeCardEditor() override {}
-    QString editHtml(const QString &path, bool, HtmlEditOrigin) override { return path; }
-};
-
 // A figure over the whole desk, in steps of 10 to 20 pixels as a hand moves between two events.
 QList<QPoint> strokePoints() {
     QList<QPoint> points;
@@ -137,13 +132,14 @@ int main(int argc, char **argv) {
     QtPlatform platform;
     AppContext context;
     context.platform = platform.platform();
-    NoEditors editors;
+    ShellEditors editors(*context.platform.shell);
     DeskWindow desk(context, editors);
     desk.setHomeFolder(tmp.path());
     FloatingWindow floating(context);
     WebViewer web(context, desk, editors);
     ImageViewer viewer(context, desk);
-    desk.connectWindows({floating, viewer, web});
+    BackgroundDialog backgroundDialog(context, desk, editors, desk.background());
+    desk.connectWindows({floating, viewer, web, backgroundDialog});
     desk.start(QRect(0, 0, 1920, 1080), false);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();

@@ -86,13 +86,6 @@ int typedLines(const QString &text) {
     return int(t.count(QLatin1Char('\n'))) + 1;
 }
 
-QString fileNameOf(const QString &path) {
-    int cut = path.size() - 1;
-    while (cut >= 0 && !isSeparator(path.at(cut)))
-        --cut;
-    return path.mid(cut + 1);
-}
-
 QString baseNameOf(const QString &fileName) {
     const QString name = fileNameOf(fileName);
     const int dot = name.lastIndexOf(QLatin1Char('.'));

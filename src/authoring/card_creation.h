@@ -3,6 +3,8 @@
 // a typed name, the font that fits a text area, unique card names from pictures, where each card
 // of a bulk run lands, the items of a list file, and the launcher's kinds and grid.
 
+#include "desk/path_rules.h"
+
 #include <QByteArray>
 #include <QChar>
 #include <QPoint>
@@ -41,8 +43,6 @@ int typedLines(const QString &text);
 
 // The file name without its folder and without its extension (after the last ".").
 QString baseNameOf(const QString &fileName);
-// The file name without its folder ("/" or "\" separate).
-QString fileNameOf(const QString &path);
 // The extension with its dot, in lower case; empty without one.
 QString lowerExtensionOf(const QString &fileName);
 // True for ".jpg", ".jpeg" and ".bmp" in any case.

@@ -161,12 +161,6 @@ void restoreBars(BackgroundSettingsState &state, const BarMemory &memory) {
     state.updateListPreview();
 }
 
-QString fileNameOf(const QString &text) {
-    const qsizetype cut =
-        std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
-    return text.mid(cut + 1);
-}
-
 PictureChoice takeBackgroundPicture(const QString &chosen, const QString &folder) {
     PictureChoice c;
     const QFileInfo info(chosen);

@@ -4,6 +4,7 @@
 // "閉じる" restores, and the file work of choosing a picture or a page and of "原画に戻す".
 
 #include "background/background_settings_state.h"
+#include "desk/path_rules.h"
 
 #include <QList>
 #include <QString>
@@ -120,7 +121,5 @@ struct HtmlEditPlan {
 // ".htm"/".html" page made by the note editor ("Kivrun_TEXT") is opened through the shell.
 HtmlEditPlan planHtmlEdit(const QString &folder, const QString &addressText, bool create);
 
-// The file name at the end of a path or address ("/" and "\" both separate).
-QString fileNameOf(const QString &text);
 
 } // namespace tavlo

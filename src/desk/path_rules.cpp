@@ -1,5 +1,7 @@
 #include "desk/path_rules.h"
 
+#include <algorithm>
+
 namespace tavlo {
 
 namespace {
@@ -49,6 +51,12 @@ QString toNativeSeparators(const QString &path) {
     QString s = path;
     s.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return s;
+}
+
+QString fileNameOf(const QString &path) {
+    const qsizetype cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
 }
 
 } // namespace tavlo

@@ -27,6 +27,9 @@ QString ZETTAI(const QString &f, const QString &dir, const QString &currentFolde
 // counts).
 bool isAbsoluteStoredPath(const QString &path);
 
+// The file name at the end of a path or address ("/" and "\" both separate).
+QString fileNameOf(const QString &path);
+
 // Native separators: every "\" becomes "/".
 QString toNativeSeparators(const QString &path);
 

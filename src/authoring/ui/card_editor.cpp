@@ -68,10 +68,6 @@ QColor swatchColour(bool card, int index) {
     return textColour(index).value_or(QColor(Qt::black));
 }
 
-QString fileNameOf(const QString &path) {
-    return QFileInfo(path).fileName();
-}
-
 } // namespace
 
 const QStringList &CardEditor::helpLines() {
