@@ -7,9 +7,12 @@
 #include "app/qt_translations.h"
 #include "app/window_editors.h"
 #include "authoring/ui/card_editor.h"
+#include "authoring/ui/colour_menus.h"
+#include "authoring/ui/small_dialogs.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
+#include "desk/ui/card_pointer.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
 #include "desk/ui/return_window.h"
@@ -53,6 +56,11 @@ int main(int argc, char **argv) {
     tavlo::CardEditor cardEditor(context, desk, desk.cardFiles(), editors, folderLinks, imageViewer,
                                  &desk); // TForm3
     editors.joinCardEditor(cardEditor);
+    tavlo::CardColourMenus colourMenus(context, *desk.cardPointer().textColourMenu(),
+                                       *desk.cardPointer().cardColourMenu());
+    // The note editors' link and ruby dialogs.
+    tavlo::LinkDialog linkDialog(*context.platform.dialogs, &desk); // TForm15
+    tavlo::RubyDialog rubyDialog(&desk);                            // TForm13
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
     QObject::connect(&desk, &tavlo::DeskWindow::movedAside, &returnWindow,
