@@ -627,6 +627,10 @@ void TestCardEditor::closeCardEditorClosesWithoutSaving() {
     QCOMPARE(d.editor.F3FLG(), 0);
     QCOMPARE(d.card(0).P, 11);
     QCOMPARE(readAll(d.dir() + "a.txt"), file);
+    // Emptying the desk asks the editors to close the card editor.
+    const int closes = d.editors.cardEditorCloses;
+    d.desk->ALLCLEAR();
+    QCOMPARE(d.editors.cardEditorCloses, closes + 1);
 }
 
 QTEST_MAIN(TestCardEditor)
