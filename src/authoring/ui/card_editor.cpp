@@ -778,7 +778,7 @@ void CardEditor::closing() {
         return;
     applyPictureOnSave();
     HENKOU(st.PBAN);
-    const QString name = savedCardFileName(Edit3_->text());
+    const QString name = savedCardFileName(Edit3_->text(), ctx_.cards.at(st.PBAN).FN);
     Edit3_->setText(name);
     if (name != ctx_.cards.at(st.PBAN).FN)
         renameOnSave(name);

@@ -99,6 +99,8 @@ private Q_SLOTS:
     void positionFields();
     void renameMakesANewCard();
     void upperCaseExtensionTakesTheRenamePath();
+    void renameToACardOnTheDesk();
+    void savingClearsMovedState();
     void saveWritesFreshTimeStampAndFields();
     void putBackUndoesLiveChanges();
     void closeBoxLeavesLiveChangesUnsaved();
@@ -318,6 +320,38 @@ void TestCardEditor::upperCaseExtensionTakesTheRenamePath() {
     QVERIFY(QFileInfo::exists(d.dir() + "A.txt"));
     QCOMPARE(d.cards().count(), 2);
     QCOMPARE(d.card(1).FN, QString("A.txt"));
+}
+
+// A new name that another card on the desk has: that card takes the edited fields at the old
+// place + (2, 2) and is written; the edited card stays as it was.
+void TestCardEditor::renameToACardOnTheDesk() {
+    EditorDesk d({cardRecord("A.txt", QRect(300, 200, 400, 200), 1, "a"),
+                  cardRecord("B.txt", QRect(900, 600, 200, 100), 1, "b")});
+    const QByteArray fileA = readAll(d.dir() + "A.txt");
+    d.open(0);
+    d.edit("Edit3")->setText("B");
+    d.memo("Memo1")->setPlainText("from A");
+    d.press("SpeedButton3");
+    QCOMPARE(d.cards().count(), 2);
+    QCOMPARE(readAll(d.dir() + "A.txt"), fileA);
+    QCOMPARE(d.st().PBAN, 1);
+    const QList<CardRecord> b = storedCards(d.dir() + "B.txt");
+    QCOMPARE(b.size(), 1);
+    QCOMPARE(QRect(b[0].X, b[0].Y, b[0].XX, b[0].YY), QRect(302, 202, 400, 200));
+    QCOMPARE(b[0].S2, QString("from A"));
+    QCOMPARE(b[0].T, QString("a"));
+    QCOMPARE(b[0].FT, QString("20240408-090000"));
+}
+
+// The state the card-moving link commands leave ("3") is cleared by saving.
+void TestCardEditor::savingClearsMovedState() {
+    CardRecord moved = cardRecord("a.txt", QRect(300, 200, 400, 200));
+    moved.KAKU = "3";
+    EditorDesk d({moved});
+    d.open(0);
+    d.press("SpeedButton3");
+    QCOMPARE(d.card(0).KAKU, QString());
+    QCOMPARE(storedCards(d.dir() + "a.txt")[0].KAKU, QString());
 }
 
 // Saving under the same name rewrites the card's own file with a fresh time stamp.
