@@ -103,6 +103,9 @@ private Q_SLOTS:
     void savingClearsMovedState();
     void saveWritesFreshTimeStampAndFields();
     void putBackUndoesLiveChanges();
+    void putBackKeepsAStampedCopy_data();
+    void putBackKeepsAStampedCopy();
+    void putBackKeepsAFoldedPeelCard();
     void closeBoxLeavesLiveChangesUnsaved();
     void threePicturesBecomeASequence();
     void choosingAPicture();
@@ -391,6 +394,53 @@ void TestCardEditor::putBackUndoesLiveChanges() {
     d.press("SpeedButton4");
     QCOMPARE(d.record(0), before);
     QCOMPARE(readAll(d.dir() + "a.txt"), file);
+}
+
+void TestCardEditor::putBackKeepsAStampedCopy_data() {
+    QTest::addColumn<int>("stamp");
+    QTest::addColumn<bool>("toggle"); // the stamp box is clicked before "閉じる"
+    QTest::newRow("stamped copy") << 2 << false;
+    QTest::newRow("stamped copy, box clicked") << 2 << true;
+    QTest::newRow("stamp card, box clicked") << 1 << true;
+    QTest::newRow("plain card, box clicked") << 0 << true;
+}
+
+// "閉じる" puts the stamp field back as it was at opening, whatever the box did meanwhile.
+void TestCardEditor::putBackKeepsAStampedCopy() {
+    QFETCH(int, stamp);
+    QFETCH(bool, toggle);
+    CardRecord c = markedCard("a.txt", "");
+    c.STP = stamp;
+    EditorDesk d({c});
+    d.open(0);
+    QCOMPARE(d.control<QCheckBox>("CheckBox1")->isChecked(), stamp == 1);
+    if (toggle) {
+        d.control<QCheckBox>("CheckBox1")->click();
+        QCOMPARE(d.card(0).STP, stamp == 1 ? 0 : 1);
+    }
+    d.press("SpeedButton4");
+    QCOMPARE(d.card(0).STP, stamp);
+}
+
+// A folded peel card stays folded through opening, typing and "閉じる", and opens when
+// pressed afterwards.
+void TestCardEditor::putBackKeepsAFoldedPeelCard() {
+    CardRecord peel = markedCard("a.txt", "");
+    peel.KAKU = "1";
+    EditorDesk d({peel});
+    QVERIFY(d.card(0).folded);
+    QCOMPARE(d.card(0).KAKU, QString("2"));
+    d.open(0);
+    QVERIFY(d.control<QCheckBox>("CheckBox2")->isChecked());
+    QTest::keyClicks(d.memo("Memo2"), "abc");
+    QVERIFY(d.card(0).face.texts.L1.isEmpty());
+    d.press("SpeedButton4");
+    QCOMPARE(d.card(0).KAKU, QString("2"));
+    QVERIFY(d.card(0).folded);
+    QCOMPARE(d.body(0).size(), QSize(20, 20));
+    d.desk->cardPointer().JIKKOU(0);
+    QVERIFY(!d.card(0).folded);
+    QCOMPARE(d.card(0).KAKU, QString("1"));
 }
 
 // The close box keeps what was changed live on the desk, unsaved.
