@@ -8,10 +8,13 @@
 #include "app/window_editors.h"
 #include "authoring/ui/card_authoring.h"
 #include "authoring/ui/card_editor.h"
+#include "authoring/ui/colour_menus.h"
+#include "authoring/ui/small_dialogs.h"
 #include "background/ui/background_dialog.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
+#include "desk/ui/card_pointer.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
@@ -82,6 +85,11 @@ int main(int argc, char **argv) {
                      &tavlo::CardAuthoring::SpeedButton19Click);
     QObject::connect(&desk, &tavlo::DeskWindow::deskSized, &authoring,
                      &tavlo::CardAuthoring::placeTextCardWindow);
+    tavlo::CardColourMenus colourMenus(context, *desk.cardPointer().textColourMenu(),
+                                       *desk.cardPointer().cardColourMenu());
+    // The note editors' link and ruby dialogs.
+    tavlo::LinkDialog linkDialog(*context.platform.dialogs, &desk); // TForm15
+    tavlo::RubyDialog rubyDialog(&desk);                            // TForm13
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
     // Capture, clip and the image editor; the editor shares the pen's line mode.

@@ -48,8 +48,10 @@ QString editorCardName(const QString &FN) {
     return withoutExtension(FN);
 }
 
-QString savedCardFileName(const QString &typedName) {
+QString savedCardFileName(const QString &typedName, const QString &FN) {
     QString name = filePart(typedName);
+    if (name.isEmpty() || name == QLatin1String(".txt"))
+        return FN;
     if (!name.endsWith(QLatin1String(".txt")))
         name += QLatin1String(".txt");
     return name;

@@ -24,8 +24,9 @@ int withShape(int code, bool rectangle);
 // What "カード名" shows of card file name FN: the name without its extension.
 QString editorCardName(const QString &FN);
 // The card file name "保存・提案" gives the name typed in "カード名": its file part, with ".txt"
-// appended unless it already ends in exactly ".txt".
-QString savedCardFileName(const QString &typedName);
+// appended unless it already ends in exactly ".txt". A name with an empty file part keeps the
+// card's file name `FN`: a card named ".txt" could never be written.
+QString savedCardFileName(const QString &typedName, const QString &FN);
 
 // The integer a position or size field holds, or nothing (the field is then put back).
 std::optional<int> fieldInteger(const QString &text);

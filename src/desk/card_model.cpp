@@ -385,6 +385,11 @@ void CardModel::HENKOU(int p, const CardTexts &t, int lines) {
     c.KF = t.flash;
     c.S3 = t.link;
     c.face.memo = STANA(t.memo, desk_.switches);
+    if (c.folded) {
+        // A folded card shows no text until it is opened, which lays it out from its fields.
+        Q_EMIT cardChanged(p);
+        return;
+    }
     c.face.texts = splitCardText(t.mark + STANA(t.text, desk_.switches));
     c.face.pieces =
         layoutCardText(layoutInput(c, c.XX, qMax(1, lines), CardLayoutOptions::forResizing()))

@@ -90,6 +90,18 @@ void TestCardEditing::names_data() {
                                   << "card"
                                   << "card"
                                   << "card.txt";
+    QTest::newRow("emptied name keeps the file") << "a.txt"
+                                                 << "a"
+                                                 << ""
+                                                 << "a.txt";
+    QTest::newRow("folder only keeps the file") << "a.txt"
+                                                << "a"
+                                                << "sub\\"
+                                                << "a.txt";
+    QTest::newRow("bare extension keeps the file") << "a.txt"
+                                                   << "a"
+                                                   << ".txt"
+                                                   << "a.txt";
 }
 
 void TestCardEditing::names() {
@@ -98,7 +110,7 @@ void TestCardEditing::names() {
     QFETCH(QString, typed);
     QFETCH(QString, saved);
     QCOMPARE(editorCardName(FN), shown);
-    QCOMPARE(savedCardFileName(typed), saved);
+    QCOMPARE(savedCardFileName(typed, FN), saved);
 }
 
 void TestCardEditing::fieldIntegers_data() {

@@ -370,6 +370,7 @@ void CardEditor::SHOWING() {
     saveMark_ = 0;
     // 2.
     bakkakusu = c.KAKU;
+    openedKAKU_ = c.KAKU;
     bak01 = c.KS;
     fillMemo(Memo5_, c.KS);
     filling_ = true;
@@ -774,7 +775,7 @@ void CardEditor::closing() {
         return;
     applyPictureOnSave();
     HENKOU(st.PBAN);
-    const QString name = savedCardFileName(Edit3_->text());
+    const QString name = savedCardFileName(Edit3_->text(), ctx_.cards.at(st.PBAN).FN);
     Edit3_->setText(name);
     if (name != ctx_.cards.at(st.PBAN).FN)
         renameOnSave(name);
@@ -804,8 +805,12 @@ void CardEditor::MODOSU(int p) {
     CheckBox1_->setChecked(stpbak);
     filling_ = false;
     ctx_.cards.setShape(p, bakdaen ? 0 : 1);
-    ctx_.cards.setPeelState(p, bakkakusu);
-    ctx_.cards.setStamp(p, stpbak ? 1 : 0);
+    // The peel state exactly as it was: a folded card ("2") kept as "1" would fold again
+    // instead of opening when pressed.
+    ctx_.cards.setPeelState(p, openedKAKU_);
+    // The stamp as it was at opening: a stamped copy (2) stays one, and goes when the folder
+    // is left, rather than becoming a kept card because the editor was cancelled.
+    ctx_.cards.setStamp(p, bakstanp);
     ctx_.cards.setTextColour(p, valueOfCode(bakp2));
     ctx_.cards.setCardColour(p, valueOfCode(bakp1));
     cardCode_ = bakp1;

@@ -147,6 +147,7 @@ private:
     bool stpbak = false;
     bool bakdaen = false;
     QString bakkakusu;
+    QString openedKAKU_; // the peel state itself, "2" included
     QString bak01, bak11, bak12, bak2, bak3;
     int bakp1 = 0;
     int bakp2 = 0;

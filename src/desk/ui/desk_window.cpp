@@ -321,6 +321,7 @@ void DeskWindow::ALLCLEAR() {
     // An emptied desk takes nothing over until the folder is presented again.
     poller_->stop();
     windows_->flash.cancel();
+    editors_.closeCardEditor(); // its card goes with the desk
     // A note being edited goes with the folder, unsaved.
     editors_.closeNoteEditor();
     // A page opened from a card of this folder goes with the folder.

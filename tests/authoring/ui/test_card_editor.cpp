@@ -99,8 +99,13 @@ private Q_SLOTS:
     void positionFields();
     void renameMakesANewCard();
     void upperCaseExtensionTakesTheRenamePath();
+    void renameToACardOnTheDesk();
+    void savingClearsMovedState();
     void saveWritesFreshTimeStampAndFields();
     void putBackUndoesLiveChanges();
+    void putBackKeepsAStampedCopy_data();
+    void putBackKeepsAStampedCopy();
+    void putBackKeepsAFoldedPeelCard();
     void closeBoxLeavesLiveChangesUnsaved();
     void threePicturesBecomeASequence();
     void choosingAPicture();
@@ -320,6 +325,38 @@ void TestCardEditor::upperCaseExtensionTakesTheRenamePath() {
     QCOMPARE(d.card(1).FN, QString("A.txt"));
 }
 
+// A new name that another card on the desk has: that card takes the edited fields at the old
+// place + (2, 2) and is written; the edited card stays as it was.
+void TestCardEditor::renameToACardOnTheDesk() {
+    EditorDesk d({cardRecord("A.txt", QRect(300, 200, 400, 200), 1, "a"),
+                  cardRecord("B.txt", QRect(900, 600, 200, 100), 1, "b")});
+    const QByteArray fileA = readAll(d.dir() + "A.txt");
+    d.open(0);
+    d.edit("Edit3")->setText("B");
+    d.memo("Memo1")->setPlainText("from A");
+    d.press("SpeedButton3");
+    QCOMPARE(d.cards().count(), 2);
+    QCOMPARE(readAll(d.dir() + "A.txt"), fileA);
+    QCOMPARE(d.st().PBAN, 1);
+    const QList<CardRecord> b = storedCards(d.dir() + "B.txt");
+    QCOMPARE(b.size(), 1);
+    QCOMPARE(QRect(b[0].X, b[0].Y, b[0].XX, b[0].YY), QRect(302, 202, 400, 200));
+    QCOMPARE(b[0].S2, QString("from A"));
+    QCOMPARE(b[0].T, QString("a"));
+    QCOMPARE(b[0].FT, QString("20240408-090000"));
+}
+
+// The state the card-moving link commands leave ("3") is cleared by saving.
+void TestCardEditor::savingClearsMovedState() {
+    CardRecord moved = cardRecord("a.txt", QRect(300, 200, 400, 200));
+    moved.KAKU = "3";
+    EditorDesk d({moved});
+    d.open(0);
+    d.press("SpeedButton3");
+    QCOMPARE(d.card(0).KAKU, QString());
+    QCOMPARE(storedCards(d.dir() + "a.txt")[0].KAKU, QString());
+}
+
 // Saving under the same name rewrites the card's own file with a fresh time stamp.
 void TestCardEditor::saveWritesFreshTimeStampAndFields() {
     EditorDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "x")});
@@ -357,6 +394,53 @@ void TestCardEditor::putBackUndoesLiveChanges() {
     d.press("SpeedButton4");
     QCOMPARE(d.record(0), before);
     QCOMPARE(readAll(d.dir() + "a.txt"), file);
+}
+
+void TestCardEditor::putBackKeepsAStampedCopy_data() {
+    QTest::addColumn<int>("stamp");
+    QTest::addColumn<bool>("toggle"); // the stamp box is clicked before "閉じる"
+    QTest::newRow("stamped copy") << 2 << false;
+    QTest::newRow("stamped copy, box clicked") << 2 << true;
+    QTest::newRow("stamp card, box clicked") << 1 << true;
+    QTest::newRow("plain card, box clicked") << 0 << true;
+}
+
+// "閉じる" puts the stamp field back as it was at opening, whatever the box did meanwhile.
+void TestCardEditor::putBackKeepsAStampedCopy() {
+    QFETCH(int, stamp);
+    QFETCH(bool, toggle);
+    CardRecord c = markedCard("a.txt", "");
+    c.STP = stamp;
+    EditorDesk d({c});
+    d.open(0);
+    QCOMPARE(d.control<QCheckBox>("CheckBox1")->isChecked(), stamp == 1);
+    if (toggle) {
+        d.control<QCheckBox>("CheckBox1")->click();
+        QCOMPARE(d.card(0).STP, stamp == 1 ? 0 : 1);
+    }
+    d.press("SpeedButton4");
+    QCOMPARE(d.card(0).STP, stamp);
+}
+
+// A folded peel card stays folded through opening, typing and "閉じる", and opens when
+// pressed afterwards.
+void TestCardEditor::putBackKeepsAFoldedPeelCard() {
+    CardRecord peel = markedCard("a.txt", "");
+    peel.KAKU = "1";
+    EditorDesk d({peel});
+    QVERIFY(d.card(0).folded);
+    QCOMPARE(d.card(0).KAKU, QString("2"));
+    d.open(0);
+    QVERIFY(d.control<QCheckBox>("CheckBox2")->isChecked());
+    QTest::keyClicks(d.memo("Memo2"), "abc");
+    QVERIFY(d.card(0).face.texts.L1.isEmpty());
+    d.press("SpeedButton4");
+    QCOMPARE(d.card(0).KAKU, QString("2"));
+    QVERIFY(d.card(0).folded);
+    QCOMPARE(d.body(0).size(), QSize(20, 20));
+    d.desk->cardPointer().JIKKOU(0);
+    QVERIFY(!d.card(0).folded);
+    QCOMPARE(d.card(0).KAKU, QString("1"));
 }
 
 // The close box keeps what was changed live on the desk, unsaved.
@@ -627,6 +711,10 @@ void TestCardEditor::closeCardEditorClosesWithoutSaving() {
     QCOMPARE(d.editor.F3FLG(), 0);
     QCOMPARE(d.card(0).P, 11);
     QCOMPARE(readAll(d.dir() + "a.txt"), file);
+    // Emptying the desk asks the editors to close the card editor.
+    const int closes = d.editors.cardEditorCloses;
+    d.desk->ALLCLEAR();
+    QCOMPARE(d.editors.cardEditorCloses, closes + 1);
 }
 
 QTEST_MAIN(TestCardEditor)

@@ -1,0 +1,28 @@
+#include "authoring/ui/colour_menus.h"
+
+#include "app/app_context.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace tavlo {
+
+CardColourMenus::CardColourMenus(AppContext &context, QMenu &textColours, QMenu &cardColours)
+    : ctx_(context) {
+    connect(&textColours, &QMenu::triggered, this,
+            [this](QAction *item) { textColourItem(item->data().toInt()); });
+    connect(&cardColours, &QMenu::triggered, this,
+            [this](QAction *item) { cardColourItem(item->data().toInt()); });
+}
+
+void CardColourMenus::textColourItem(int index) {
+    if (ctx_.cards.has(ctx_.state.PBAN))
+        ctx_.cards.setTextColour(ctx_.state.PBAN, index);
+}
+
+void CardColourMenus::cardColourItem(int index) {
+    if (ctx_.cards.has(ctx_.state.PBAN))
+        ctx_.cards.setCardColour(ctx_.state.PBAN, index);
+}
+
+} // namespace tavlo
