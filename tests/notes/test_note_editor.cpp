@@ -652,6 +652,9 @@ void TestNoteEditor::fieldHeightsFollowTheLines() {
     QCOMPARE(e.memo("Memo5")->height(), 69);
     e.memo("Memo1")->setPlainText("1\n2\n3\n4");
     QCOMPARE(e.find<QWidget>("framedArea")->height(), 4 * noteLook(1).POINT2 + 40);
+    // One long line wrapped at the field's edge counts as the lines it shows.
+    e.memo("Memo1")->setPlainText(QString(120, QChar(0x6C34)));
+    QTRY_VERIFY(e.find<QWidget>("framedArea")->height() >= 3 * noteLook(1).POINT2 + 40);
 }
 
 void TestNoteEditor::pictureButtonLoadsAndDeletes() {

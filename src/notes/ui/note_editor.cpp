@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace tavlo {
@@ -62,6 +63,17 @@ void colour(QWidget *field, int pointSize, const QColor &back, const QColor &tex
     palette.setColor(QPalette::Window, back);
     palette.setColor(QPalette::Text, text);
     field->setPalette(palette);
+}
+
+// Lines as the field shows them: a long line wrapped at the field's edge counts as several, so
+// that the field grows instead of hiding text.
+int shownLines(const QPlainTextEdit *field) {
+    int lines = 0;
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        lines += layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
+    }
+    return qMax(1, lines);
 }
 
 } // namespace
@@ -636,10 +648,9 @@ void NoteEditor::applyLook() {
 void NoteEditor::updateHeights() {
     if (!Memo4_ || !Memo5_ || !Memo1_ || !framedArea_)
         return;
-    Memo4_->setFixedHeight(bigHeadingHeight(Memo4_->document()->blockCount()));
-    Memo5_->setFixedHeight(smallHeadingHeight(Memo5_->document()->blockCount()));
-    framedArea_->setFixedHeight(
-        framedTextHeight(Memo1_->document()->blockCount(), noteLook(doc_.style).POINT2));
+    Memo4_->setFixedHeight(bigHeadingHeight(shownLines(Memo4_)));
+    Memo5_->setFixedHeight(smallHeadingHeight(shownLines(Memo5_)));
+    framedArea_->setFixedHeight(framedTextHeight(shownLines(Memo1_), noteLook(doc_.style).POINT2));
 }
 
 void NoteEditor::alignHeading(int level, HeadingAlign align) {
@@ -788,6 +799,10 @@ bool NoteEditor::eventFilter(QObject *watched, QEvent *event) {
             focused_ = nullptr;
     } else if (watched == framedArea_ && event->type() == QEvent::Resize) {
         placeFramedField();
+    } else if ((watched == Memo4_ || watched == Memo5_ || watched == Memo1_) &&
+               event->type() == QEvent::Resize) {
+        // A new width wraps the lines anew once the field has laid them out.
+        QMetaObject::invokeMethod(this, &NoteEditor::updateHeights, Qt::QueuedConnection);
     } else if (watched == Image1_ && event->type() == QEvent::MouseButtonDblClick) {
         pictureDoubleClick();
         return true;
