@@ -9,6 +9,7 @@
 #include "notes/note_picture.h"
 #include "notes/note_styles.h"
 #include "notes/ui/note_editor.h"
+#include "notes/ui/plain_note_dialogs.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
@@ -144,6 +145,7 @@ private Q_SLOTS:
     void paintButtonDrawsANewPicture();
     void pictureLinkButtons();
     void doubleClickOpensThePicture();
+    void linkDialogStandIn();
 };
 
 void TestNoteEditor::newNoteSavedGivesSkeleton() {
@@ -851,6 +853,22 @@ void TestNoteEditor::doubleClickOpensThePicture() {
     QTest::mouseDClick(e.find<QLabel>("Image1"), Qt::LeftButton);
     QCOMPARE(e.fake.opens(), QStringList{e.path("p.jpg")});
     QVERIFY(e.desk.calls.contains("TAKO"));
+}
+
+// Until the link dialog joins, the link is chosen with the file dialog, which starts next time
+// where the last chosen file was.
+void TestNoteEditor::linkDialogStandIn() {
+    Editor e;
+    writeAll(e.path("sub/a.pdf"), "%PDF");
+    PlainNoteDialogs plain(*e.ctx.platform.dialogs);
+    e.fake.answerFile(e.path("sub/a.pdf"));
+    QCOMPARE(plain.chooseLink(nullptr), e.path("sub/a.pdf"));
+    e.fake.answerFile(QString());
+    QCOMPARE(plain.chooseLink(nullptr), QString());
+    const auto asked = e.fake.dialogs();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.first().filter, QString("全て|*.*|PDF|*.pdf"));
+    QCOMPARE(asked.last().folder, e.path("sub"));
 }
 
 QTEST_MAIN(TestNoteEditor)

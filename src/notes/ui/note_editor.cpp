@@ -736,11 +736,7 @@ void NoteEditor::insertPicture() {
         return;
     pictureFolder_ = QFileInfo(chosen).absolutePath();
     const QFileInfo source(chosen);
-    const QString target = noteFolderOf(doc_) + QLatin1Char('/') + source.fileName();
-    if (source.absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-        QFile::remove(target);
-        QFile::copy(chosen, target);
-    }
+    copyPicture(chosen, noteFolderOf(doc_) + QLatin1Char('/') + source.fileName());
     const QSize natural = QImageReader(chosen).size();
     QTextCursor cursor = field->textCursor();
     const int start = cursor.selectionStart();
@@ -760,11 +756,7 @@ void NoteEditor::titlePicture() {
     QString name;
     if (!chosen.isEmpty()) {
         name = withoutLeadingUnderscores(QFileInfo(chosen).fileName());
-        const QString target = ctx_.state.KIJUNDIR + QLatin1Char('_') + name;
-        if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-            QFile::remove(target);
-            QFile::copy(chosen, target);
-        }
+        copyPicture(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name);
     }
     doc_.HEDDA = headerWithTitlePicture(doc_.HEDDA, name);
 }
@@ -774,11 +766,7 @@ void NoteEditor::backgroundPicture() {
     QString name;
     if (!chosen.isEmpty()) {
         name = withoutLeadingUnderscores(QFileInfo(chosen).fileName());
-        const QString target = ctx_.state.KIJUNDIR + QLatin1Char('_') + name;
-        if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-            QFile::remove(target);
-            QFile::copy(chosen, target);
-        }
+        copyPicture(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name);
     }
     doc_.BODYS = bodyWithBackground(name);
 }
