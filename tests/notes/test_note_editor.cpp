@@ -146,6 +146,7 @@ private Q_SLOTS:
     void pictureLinkButtons();
     void doubleClickOpensThePicture();
     void linkDialogStandIn();
+    void severalCellsShowTheTableArrangement();
 };
 
 void TestNoteEditor::newNoteSavedGivesSkeleton() {
@@ -869,6 +870,30 @@ void TestNoteEditor::linkDialogStandIn() {
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.first().filter, QString("全て|*.*|PDF|*.pdf"));
     QCOMPARE(asked.last().folder, e.path("sub"));
+}
+
+void TestNoteEditor::severalCellsShowTheTableArrangement() {
+    Editor e;
+    writeNote(e.path("n.html"), [](NoteDocument &d) { d.Memo1 = "一"; });
+    QString html = text(e.path("n.html"));
+    QVERIFY(html.contains(">一</TD>"));
+    html.replace(">一</TD>", ">一</TD><TD>二</TD>");
+    writeAll(e.path("n.html"), html.toUtf8());
+    QVERIFY(e.open("n.html"));
+    QVERIFY(e.find<QWidget>("tablePanel")->isVisible());
+    QVERIFY(!e.find<QWidget>("pictureArea")->isVisible());
+    for (const char *name : {"SpeedButton3", "SpeedButton11", "SpeedButton10", "SpeedButton12"})
+        QVERIFY2(!e.find(name)->isChecked(), name);
+    QVERIFY(!e.find("SpeedButton1")->isEnabled());
+    QCOMPARE(e.memo("Memo1")->toPlainText(), QString("一"));
+    e.click("BitBtn4");
+    const QString saved = text(e.path("n.html"));
+    QVERIFY(saved.contains(">一</TD></TR>"));
+    QVERIFY(!saved.contains("二"));
+    // A note with one cell shows no table arrangement.
+    QVERIFY(e.open("n.html"));
+    QVERIFY(!e.find<QWidget>("tablePanel")->isVisible());
+    QVERIFY(e.find("SpeedButton3")->isChecked());
 }
 
 QTEST_MAIN(TestNoteEditor)
