@@ -9,6 +9,7 @@
 #include "notes/note_picture.h"
 #include "notes/note_styles.h"
 #include "notes/ui/note_editor.h"
+#include "notes/ui/plain_note_dialogs.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
@@ -144,6 +145,8 @@ private Q_SLOTS:
     void paintButtonDrawsANewPicture();
     void pictureLinkButtons();
     void doubleClickOpensThePicture();
+    void linkDialogStandIn();
+    void severalCellsShowTheTableArrangement();
 };
 
 void TestNoteEditor::newNoteSavedGivesSkeleton() {
@@ -652,6 +655,9 @@ void TestNoteEditor::fieldHeightsFollowTheLines() {
     QCOMPARE(e.memo("Memo5")->height(), 69);
     e.memo("Memo1")->setPlainText("1\n2\n3\n4");
     QCOMPARE(e.find<QWidget>("framedArea")->height(), 4 * noteLook(1).POINT2 + 40);
+    // One long line wrapped at the field's edge counts as the lines it shows.
+    e.memo("Memo1")->setPlainText(QString(120, QChar(0x6C34)));
+    QTRY_VERIFY(e.find<QWidget>("framedArea")->height() >= 3 * noteLook(1).POINT2 + 40);
 }
 
 void TestNoteEditor::pictureButtonLoadsAndDeletes() {
@@ -848,6 +854,46 @@ void TestNoteEditor::doubleClickOpensThePicture() {
     QTest::mouseDClick(e.find<QLabel>("Image1"), Qt::LeftButton);
     QCOMPARE(e.fake.opens(), QStringList{e.path("p.jpg")});
     QVERIFY(e.desk.calls.contains("TAKO"));
+}
+
+// Until the link dialog joins, the link is chosen with the file dialog, which starts next time
+// where the last chosen file was.
+void TestNoteEditor::linkDialogStandIn() {
+    Editor e;
+    writeAll(e.path("sub/a.pdf"), "%PDF");
+    PlainNoteDialogs plain(*e.ctx.platform.dialogs);
+    e.fake.answerFile(e.path("sub/a.pdf"));
+    QCOMPARE(plain.chooseLink(nullptr), e.path("sub/a.pdf"));
+    e.fake.answerFile(QString());
+    QCOMPARE(plain.chooseLink(nullptr), QString());
+    const auto asked = e.fake.dialogs();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.first().filter, QString("全て|*.*|PDF|*.pdf"));
+    QCOMPARE(asked.last().folder, e.path("sub"));
+}
+
+void TestNoteEditor::severalCellsShowTheTableArrangement() {
+    Editor e;
+    writeNote(e.path("n.html"), [](NoteDocument &d) { d.Memo1 = "一"; });
+    QString html = text(e.path("n.html"));
+    QVERIFY(html.contains(">一</TD>"));
+    html.replace(">一</TD>", ">一</TD><TD>二</TD>");
+    writeAll(e.path("n.html"), html.toUtf8());
+    QVERIFY(e.open("n.html"));
+    QVERIFY(e.find<QWidget>("tablePanel")->isVisible());
+    QVERIFY(!e.find<QWidget>("pictureArea")->isVisible());
+    for (const char *name : {"SpeedButton3", "SpeedButton11", "SpeedButton10", "SpeedButton12"})
+        QVERIFY2(!e.find(name)->isChecked(), name);
+    QVERIFY(!e.find("SpeedButton1")->isEnabled());
+    QCOMPARE(e.memo("Memo1")->toPlainText(), QString("一"));
+    e.click("BitBtn4");
+    const QString saved = text(e.path("n.html"));
+    QVERIFY(saved.contains(">一</TD></TR>"));
+    QVERIFY(!saved.contains("二"));
+    // A note with one cell shows no table arrangement.
+    QVERIFY(e.open("n.html"));
+    QVERIFY(!e.find<QWidget>("tablePanel")->isVisible());
+    QVERIFY(e.find("SpeedButton3")->isChecked());
 }
 
 QTEST_MAIN(TestNoteEditor)

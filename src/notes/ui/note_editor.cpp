@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace tavlo {
@@ -62,6 +63,17 @@ void colour(QWidget *field, int pointSize, const QColor &back, const QColor &tex
     palette.setColor(QPalette::Window, back);
     palette.setColor(QPalette::Text, text);
     field->setPalette(palette);
+}
+
+// Lines as the field shows them: a long line wrapped at the field's edge counts as several, so
+// that the field grows instead of hiding text.
+int shownLines(const QPlainTextEdit *field) {
+    int lines = 0;
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        lines += layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
+    }
+    return qMax(1, lines);
 }
 
 } // namespace
@@ -636,10 +648,9 @@ void NoteEditor::applyLook() {
 void NoteEditor::updateHeights() {
     if (!Memo4_ || !Memo5_ || !Memo1_ || !framedArea_)
         return;
-    Memo4_->setFixedHeight(bigHeadingHeight(Memo4_->document()->blockCount()));
-    Memo5_->setFixedHeight(smallHeadingHeight(Memo5_->document()->blockCount()));
-    framedArea_->setFixedHeight(
-        framedTextHeight(Memo1_->document()->blockCount(), noteLook(doc_.style).POINT2));
+    Memo4_->setFixedHeight(bigHeadingHeight(shownLines(Memo4_)));
+    Memo5_->setFixedHeight(smallHeadingHeight(shownLines(Memo5_)));
+    framedArea_->setFixedHeight(framedTextHeight(shownLines(Memo1_), noteLook(doc_.style).POINT2));
 }
 
 void NoteEditor::alignHeading(int level, HeadingAlign align) {
@@ -725,11 +736,7 @@ void NoteEditor::insertPicture() {
         return;
     pictureFolder_ = QFileInfo(chosen).absolutePath();
     const QFileInfo source(chosen);
-    const QString target = noteFolderOf(doc_) + QLatin1Char('/') + source.fileName();
-    if (source.absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-        QFile::remove(target);
-        QFile::copy(chosen, target);
-    }
+    copyPicture(chosen, noteFolderOf(doc_) + QLatin1Char('/') + source.fileName());
     const QSize natural = QImageReader(chosen).size();
     QTextCursor cursor = field->textCursor();
     const int start = cursor.selectionStart();
@@ -749,11 +756,7 @@ void NoteEditor::titlePicture() {
     QString name;
     if (!chosen.isEmpty()) {
         name = withoutLeadingUnderscores(QFileInfo(chosen).fileName());
-        const QString target = ctx_.state.KIJUNDIR + QLatin1Char('_') + name;
-        if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-            QFile::remove(target);
-            QFile::copy(chosen, target);
-        }
+        copyPicture(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name);
     }
     doc_.HEDDA = headerWithTitlePicture(doc_.HEDDA, name);
 }
@@ -763,11 +766,7 @@ void NoteEditor::backgroundPicture() {
     QString name;
     if (!chosen.isEmpty()) {
         name = withoutLeadingUnderscores(QFileInfo(chosen).fileName());
-        const QString target = ctx_.state.KIJUNDIR + QLatin1Char('_') + name;
-        if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(target).absoluteFilePath()) {
-            QFile::remove(target);
-            QFile::copy(chosen, target);
-        }
+        copyPicture(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name);
     }
     doc_.BODYS = bodyWithBackground(name);
 }
@@ -788,6 +787,10 @@ bool NoteEditor::eventFilter(QObject *watched, QEvent *event) {
             focused_ = nullptr;
     } else if (watched == framedArea_ && event->type() == QEvent::Resize) {
         placeFramedField();
+    } else if ((watched == Memo4_ || watched == Memo5_ || watched == Memo1_) &&
+               event->type() == QEvent::Resize) {
+        // A new width wraps the lines anew once the field has laid them out.
+        QMetaObject::invokeMethod(this, &NoteEditor::updateHeights, Qt::QueuedConnection);
     } else if (watched == Image1_ && event->type() == QEvent::MouseButtonDblClick) {
         pictureDoubleClick();
         return true;
