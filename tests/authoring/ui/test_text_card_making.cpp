@@ -27,11 +27,6 @@ CardRecord storedCard(const QString &path) {
     return records.isEmpty() ? CardRecord() : records.last();
 }
 
-void press(QToolButton *button) {
-    QVERIFY(button);
-    button->click();
-}
-
 QByteArray wallBytes(const QString &picture, const QString &stamp) {
     return "\xEF\xBB\xBF<PANEL=\"" + picture.toUtf8() + "\"," + stamp.toUtf8() + ">\r\n";
 }
