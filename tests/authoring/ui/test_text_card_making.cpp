@@ -57,6 +57,7 @@ private Q_SLOTS:
     void listCards();
     void listRunWithoutAFileLeavesTheDeskUsable_data();
     void listRunWithoutAFileLeavesTheDeskUsable();
+    void busyDeskOpensNoWindow();
 };
 
 void TestTextCardMaking::textCardLandsWhereItWasTyped() {
@@ -380,6 +381,27 @@ void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable() {
     ModalScript again(d.textCards(), d.desk->poller());
     press(d.desk->toolbar().SpeedButton4);
     QCOMPARE(again.openings(), 1);
+}
+
+void TestTextCardMaking::busyDeskOpensNoWindow() {
+    AuthoringDesk d;
+    ModalScript cards(d.textCards(), d.desk->poller());
+    ModalScript launcher(d.launcher(), d.desk->poller());
+    d.st().BUSY = true;
+    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().SpeedButton19);
+    d.st().BUSY = false;
+    QCOMPARE(cards.openings(), 0);
+    QCOMPARE(launcher.openings(), 0);
+    QVERIFY(d.fake.calls().isEmpty());
+    // Typing replaces the proposal.
+    cards.add([&] {
+        QTest::keyClicks(d.textCards().Memo1, "abc");
+        QCOMPARE(d.textCards().Memo1->toPlainText(), QString("abc"));
+    });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(cards.openings(), 1);
+    QVERIFY(d.cardFiles().isEmpty());
 }
 
 QTEST_MAIN(TestTextCardMaking)
