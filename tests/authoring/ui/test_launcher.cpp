@@ -53,6 +53,7 @@ private Q_SLOTS:
     void startingFiles_data();
     void startingFiles();
     void importMakesAWorkFolder();
+    void sameNameUpdatesTheCard();
 };
 
 void TestLauncher::onePictureMakesAFolderCard() {
@@ -249,6 +250,35 @@ void TestLauncher::importMakesAWorkFolder() {
     QCOMPARE(readAll(d.dir() + "work/pic.png"), QByteArray("png"));
     QVERIFY(d.cardFiles().isEmpty());
     QVERIFY(d.desk->poller().running());
+}
+
+void TestLauncher::sameNameUpdatesTheCard() {
+    AuthoringDesk d;
+    CardRecord old;
+    old.X = 10;
+    old.Y = 10;
+    old.XX = 100;
+    old.YY = 50;
+    old.P = 4;
+    old.PT = 1;
+    old.R = 1;
+    old.T = "old";
+    old.S3 = "old link";
+    old.FN = "a.txt";
+    QVERIFY(writeFileAtomic(d.dir() + "a.txt", cardFileBytes(formatCardLine(old, 0))));
+    d.desk->presentAnew();
+    QVERIFY(writeAll(d.source("a.pdf"), "pdf"));
+    d.fake.answerFiles({d.source("a.pdf")});
+    ModalScript script(d.launcher(), d.desk->poller());
+    script.add([&] {
+        press(launcherButton(d, launcher::kChoose));
+        press(launcherButton(d, launcher::kMakeCards));
+    });
+    press(d.desk->toolbar().SpeedButton19);
+    QCOMPARE(d.cards().count(), 1);
+    QCOMPARE(d.cards().at(0).S3, QString("a.pdf"));
+    QCOMPARE(storedCard(d.dir() + "a.txt").S3, QString("a.pdf"));
+    QCOMPARE(storedCard(d.dir() + "a.txt").T, QString("a"));
 }
 
 QTEST_MAIN(TestLauncher)

@@ -5,6 +5,7 @@
 #include "authoring_desk.h"
 
 #include "authoring/card_creation.h"
+#include "authoring/card_makers.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
 #include "desk/text_file.h"
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void editWithoutSelectionMakesTheCardAndOpensTheEditor();
     void enlargeCardsGetUniqueNames();
     void branchCardMakesItsFolder();
+    void backgroundSwitchCardsStopAtAMissingFile();
+    void unreadablePictureIsSkipped();
     void listCards_data();
     void listCards();
     void listRunWithoutAFileLeavesTheDeskUsable_data();
@@ -317,6 +320,58 @@ void TestTextCardMaking::branchCardMakesItsFolder() {
     QCOMPARE(p.S2, QString("p\\"));
     QCOMPARE(p.T, QString("p"));
     QCOMPARE(QRect(p.X, p.Y, p.XX, p.YY), QRect(typedPlace(d), QSize(200, 100)));
+}
+
+void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
+    AuthoringDesk d;
+    QVERIFY(AuthoringDesk::picture(d.source("s.jpg"), 100, 100));
+    QVERIFY(AuthoringDesk::picture(d.source("t.jpg"), 100, 100));
+    // The picture already lies in the current folder: it is not copied onto itself.
+    QVERIFY(AuthoringDesk::picture(d.dir() + "here.bmp", 200, 100));
+    const QByteArray here = readAll(d.dir() + "here.bmp");
+    d.fake.answerFiles(
+        {d.source("s.jpg"), d.dir() + "here.bmp", d.source("gone.jpg"), d.source("t.jpg")});
+    ModalScript script(d.textCards(), d.desk->poller());
+    script.add([&] { press(d.textCards().SpeedButton8); });
+    press(d.desk->toolbar().SpeedButton4);
+
+    QCOMPARE(d.cardFiles(), (QStringList{"here.txt", "s.txt"}));
+    QCOMPARE(readAll(d.dir() + "here.bmp"), here);
+    QCOMPARE(readAll(d.dir() + "_here.bmp"), here);
+    QVERIFY(QFileInfo::exists(d.dir() + "_s.jpg"));
+    QVERIFY(!QFileInfo::exists(d.dir() + "t.jpg"));
+    const CardRecord c = storedCard(d.dir() + "s.txt");
+    QCOMPARE(c.S1, QString("s.jpg"));
+    QCOMPARE(c.S2, QString("s.jpg>BG"));
+    QCOMPARE(c.S3, QString("s.jpg>BG"));
+    QCOMPARE(c.YY, 100);
+    // The next dialog starts in the folder of the first file chosen.
+    d.fake.answerFiles({});
+    ModalScript again(d.textCards(), d.desk->poller());
+    again.add([&] { press(d.textCards().SpeedButton8); });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(d.fake.dialogs().last().folder, d.outside.path() + '/');
+    QCOMPARE(d.fake.dialogs().last().filter, kPictureDialogFilter);
+}
+
+void TestTextCardMaking::unreadablePictureIsSkipped() {
+    AuthoringDesk d;
+    QVERIFY(writeAll(d.source("broken.jpg"), "not a picture"));
+    QVERIFY(AuthoringDesk::picture(d.source("ok.jpg"), 300, 150));
+    d.fake.answerFiles({d.source("broken.jpg"), d.source("ok.jpg")});
+    ModalScript script(d.textCards(), d.desk->poller());
+    script.add([&] {
+        d.fake.clearCalls();
+        press(d.textCards().SpeedButton6);
+    });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(d.cardFiles(), QStringList{"ok.txt"});
+    QVERIFY(d.fake.calls().contains("sound beep"));
+    const CardRecord c = storedCard(d.dir() + "ok.txt");
+    // The broken picture's place is left free: 150 + 5 further right.
+    QCOMPARE(QRect(c.X, c.Y, c.XX, c.YY), QRect(typedPlace(d) + QPoint(155, 0), QSize(300, 150)));
+    QVERIFY(!d.st().BUSY);
+    QVERIFY(d.desk->poller().running());
 }
 
 void TestTextCardMaking::listCards_data() {
