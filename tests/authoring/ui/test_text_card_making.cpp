@@ -54,6 +54,7 @@ private Q_SLOTS:
     void editWithoutSelectionMakesTheCardAndOpensTheEditor();
     void enlargeCardsGetUniqueNames();
     void branchCardMakesItsFolder();
+    void branchRunStopsWhenItsFolderCannotBeMade();
     void backgroundSwitchCardsStopAtAMissingFile();
     void unreadablePictureIsSkipped();
     void listCards_data();
@@ -320,6 +321,26 @@ void TestTextCardMaking::branchCardMakesItsFolder() {
     QCOMPARE(p.S2, QString("p\\"));
     QCOMPARE(p.T, QString("p"));
     QCOMPARE(QRect(p.X, p.Y, p.XX, p.YY), QRect(typedPlace(d), QSize(200, 100)));
+}
+
+void TestTextCardMaking::branchRunStopsWhenItsFolderCannotBeMade() {
+    AuthoringDesk d;
+    QVERIFY(AuthoringDesk::picture(d.source("p.jpg"), 100, 100));
+    QVERIFY(AuthoringDesk::picture(d.source("q.jpg"), 100, 100));
+    QVERIFY(writeAll(d.dir() + "p", "a file where the folder would go"));
+    d.fake.answerFiles({d.source("p.jpg"), d.source("q.jpg")});
+    ModalScript script(d.textCards(), d.desk->poller());
+    script.add([&] {
+        d.fake.clearCalls();
+        press(d.textCards().SpeedButton7);
+    });
+    press(d.desk->toolbar().SpeedButton4);
+    QVERIFY(d.fake.calls().contains("error tavlo: 入出力エラー: " + d.dir() + "p"));
+    QVERIFY(d.cardFiles().isEmpty());
+    QVERIFY(!QFileInfo::exists(d.dir() + "q"));
+    QCOMPARE(readAll(d.dir() + "p"), QByteArray("a file where the folder would go"));
+    QVERIFY(!d.st().BUSY);
+    QVERIFY(d.desk->poller().running());
 }
 
 void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
