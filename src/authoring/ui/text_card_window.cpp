@@ -224,6 +224,8 @@ void TextCardWindow::FormShow() {
                           QStringLiteral(")") + QStringLiteral(" [") + c.T + QStringLiteral("]"));
     }
     ListBox1->setCurrentRow(-1);
+    // The proposal is selected: typing replaces it, a press of "文字カード" takes it as it is.
+    Memo1->selectAll();
     Memo1->setFocus();
 }
 

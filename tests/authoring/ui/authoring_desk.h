@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <deque>
@@ -59,6 +60,11 @@ private:
     int openings_ = 0;
     bool pollRan_ = false;
 };
+
+inline void press(QToolButton *button) {
+    QVERIFY(button);
+    button->click();
+}
 
 struct AuthoringDesk : DeskParts {
     QTemporaryDir tmp;

@@ -5,6 +5,7 @@
 #include "authoring_desk.h"
 
 #include "authoring/card_creation.h"
+#include "authoring/card_makers.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
 #include "desk/text_file.h"
@@ -25,11 +26,6 @@ CardRecord storedCard(const QString &path) {
     readTextFile(path, &text);
     const QList<CardRecord> records = parseCardText(joinedLines(text));
     return records.isEmpty() ? CardRecord() : records.last();
-}
-
-void press(QToolButton *button) {
-    QVERIFY(button);
-    button->click();
 }
 
 QByteArray wallBytes(const QString &picture, const QString &stamp) {
@@ -58,10 +54,14 @@ private Q_SLOTS:
     void editWithoutSelectionMakesTheCardAndOpensTheEditor();
     void enlargeCardsGetUniqueNames();
     void branchCardMakesItsFolder();
+    void branchRunStopsWhenItsFolderCannotBeMade();
+    void backgroundSwitchCardsStopAtAMissingFile();
+    void unreadablePictureIsSkipped();
     void listCards_data();
     void listCards();
     void listRunWithoutAFileLeavesTheDeskUsable_data();
     void listRunWithoutAFileLeavesTheDeskUsable();
+    void busyDeskOpensNoWindow();
 };
 
 void TestTextCardMaking::textCardLandsWhereItWasTyped() {
@@ -323,6 +323,78 @@ void TestTextCardMaking::branchCardMakesItsFolder() {
     QCOMPARE(QRect(p.X, p.Y, p.XX, p.YY), QRect(typedPlace(d), QSize(200, 100)));
 }
 
+void TestTextCardMaking::branchRunStopsWhenItsFolderCannotBeMade() {
+    AuthoringDesk d;
+    QVERIFY(AuthoringDesk::picture(d.source("p.jpg"), 100, 100));
+    QVERIFY(AuthoringDesk::picture(d.source("q.jpg"), 100, 100));
+    QVERIFY(writeAll(d.dir() + "p", "a file where the folder would go"));
+    d.fake.answerFiles({d.source("p.jpg"), d.source("q.jpg")});
+    ModalScript script(d.textCards(), d.desk->poller());
+    script.add([&] {
+        d.fake.clearCalls();
+        press(d.textCards().SpeedButton7);
+    });
+    press(d.desk->toolbar().SpeedButton4);
+    QVERIFY(d.fake.calls().contains("error tavlo: 入出力エラー: " + d.dir() + "p"));
+    QVERIFY(d.cardFiles().isEmpty());
+    QVERIFY(!QFileInfo::exists(d.dir() + "q"));
+    QCOMPARE(readAll(d.dir() + "p"), QByteArray("a file where the folder would go"));
+    QVERIFY(!d.st().BUSY);
+    QVERIFY(d.desk->poller().running());
+}
+
+void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
+    AuthoringDesk d;
+    QVERIFY(AuthoringDesk::picture(d.source("s.jpg"), 100, 100));
+    QVERIFY(AuthoringDesk::picture(d.source("t.jpg"), 100, 100));
+    // The picture already lies in the current folder: it is not copied onto itself.
+    QVERIFY(AuthoringDesk::picture(d.dir() + "here.bmp", 200, 100));
+    const QByteArray here = readAll(d.dir() + "here.bmp");
+    d.fake.answerFiles(
+        {d.source("s.jpg"), d.dir() + "here.bmp", d.source("gone.jpg"), d.source("t.jpg")});
+    ModalScript script(d.textCards(), d.desk->poller());
+    script.add([&] { press(d.textCards().SpeedButton8); });
+    press(d.desk->toolbar().SpeedButton4);
+
+    QCOMPARE(d.cardFiles(), (QStringList{"here.txt", "s.txt"}));
+    QCOMPARE(readAll(d.dir() + "here.bmp"), here);
+    QCOMPARE(readAll(d.dir() + "_here.bmp"), here);
+    QVERIFY(QFileInfo::exists(d.dir() + "_s.jpg"));
+    QVERIFY(!QFileInfo::exists(d.dir() + "t.jpg"));
+    const CardRecord c = storedCard(d.dir() + "s.txt");
+    QCOMPARE(c.S1, QString("s.jpg"));
+    QCOMPARE(c.S2, QString("s.jpg>BG"));
+    QCOMPARE(c.S3, QString("s.jpg>BG"));
+    QCOMPARE(c.YY, 100);
+    // The next dialog starts in the folder of the first file chosen.
+    d.fake.answerFiles({});
+    ModalScript again(d.textCards(), d.desk->poller());
+    again.add([&] { press(d.textCards().SpeedButton8); });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(d.fake.dialogs().last().folder, d.outside.path() + '/');
+    QCOMPARE(d.fake.dialogs().last().filter, kPictureDialogFilter);
+}
+
+void TestTextCardMaking::unreadablePictureIsSkipped() {
+    AuthoringDesk d;
+    QVERIFY(writeAll(d.source("broken.jpg"), "not a picture"));
+    QVERIFY(AuthoringDesk::picture(d.source("ok.jpg"), 300, 150));
+    d.fake.answerFiles({d.source("broken.jpg"), d.source("ok.jpg")});
+    ModalScript script(d.textCards(), d.desk->poller());
+    script.add([&] {
+        d.fake.clearCalls();
+        press(d.textCards().SpeedButton6);
+    });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(d.cardFiles(), QStringList{"ok.txt"});
+    QVERIFY(d.fake.calls().contains("sound beep"));
+    const CardRecord c = storedCard(d.dir() + "ok.txt");
+    // The broken picture's place is left free: 150 + 5 further right.
+    QCOMPARE(QRect(c.X, c.Y, c.XX, c.YY), QRect(typedPlace(d) + QPoint(155, 0), QSize(300, 150)));
+    QVERIFY(!d.st().BUSY);
+    QVERIFY(d.desk->poller().running());
+}
+
 void TestTextCardMaking::listCards_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("files");
@@ -385,6 +457,27 @@ void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable() {
     ModalScript again(d.textCards(), d.desk->poller());
     press(d.desk->toolbar().SpeedButton4);
     QCOMPARE(again.openings(), 1);
+}
+
+void TestTextCardMaking::busyDeskOpensNoWindow() {
+    AuthoringDesk d;
+    ModalScript cards(d.textCards(), d.desk->poller());
+    ModalScript launcher(d.launcher(), d.desk->poller());
+    d.st().BUSY = true;
+    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().SpeedButton19);
+    d.st().BUSY = false;
+    QCOMPARE(cards.openings(), 0);
+    QCOMPARE(launcher.openings(), 0);
+    QVERIFY(d.fake.calls().isEmpty());
+    // Typing replaces the proposal.
+    cards.add([&] {
+        QTest::keyClicks(d.textCards().Memo1, "abc");
+        QCOMPARE(d.textCards().Memo1->toPlainText(), QString("abc"));
+    });
+    press(d.desk->toolbar().SpeedButton4);
+    QCOMPARE(cards.openings(), 1);
+    QVERIFY(d.cardFiles().isEmpty());
 }
 
 QTEST_MAIN(TestTextCardMaking)
