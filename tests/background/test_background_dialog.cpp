@@ -355,6 +355,17 @@ void TestBackgroundDialog::closePutsBarsBack() {
         QCOMPARE(f.edit("Edit2")->text(), QString("other.html"));
     });
     QCOMPARE(f.layers().settings().web.address, QString("other.html"));
+
+    // A page the web window finishes loading while the dialog is open shows in its address box.
+    QVERIFY(writeAll(f.dir() + "next.html", "<html><body>next</body></html>"));
+    f.press([&] {
+        QSignalSpy loaded(&f.layers(), &BackgroundLayers::webPageLoaded);
+        f.layers().deskAddressBox()->setText(f.dir() + "next.html");
+        f.layers().ribbonButton("開く")->click();
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(f.edit("Edit2")->text(), f.dir() + "next.html");
+    });
+    QCOMPARE(f.layers().settings().web.address, f.dir() + "next.html");
 }
 
 void TestBackgroundDialog::positionButtons() {

@@ -6,12 +6,12 @@
 #include "desk/editors.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 
 namespace tavlo {
 
@@ -218,6 +218,8 @@ BackgroundDialog::BackgroundDialog(AppContext &context, DeskControl &desk, Edito
 
     for (QObject *label : std::as_const(clickLabels_))
         label->installEventFilter(this);
+    // A page the web window finished loading shows its address here too.
+    connect(&layers_, &BackgroundLayers::webPageLoaded, this, [this] { showState(); });
     showState();
 }
 
