@@ -25,10 +25,8 @@
 #include "images/ui/floating_window.h"
 #include "images/ui/image_editor.h"
 #include "images/ui/image_viewer.h"
-#include "notes/ui/basic_markup_dialogs.h"
 #include "notes/ui/html_editor.h"
 #include "notes/ui/note_editor.h"
-#include "notes/ui/plain_note_dialogs.h"
 #include "platform/qt/qt_platform.h"
 #include "utilities/ui/desk_utilities.h"
 
@@ -58,14 +56,16 @@ int main(int argc, char **argv) {
     tavlo::DeskWindow desk(context, editors); // TForm1
     desk.setHomeFolder(home);
     tavlo::FloatingWindow floating(context); // TForm2
-    tavlo::PlainNoteDialogs noteDialogs(*context.platform.dialogs);
-    tavlo::NoteEditor noteEditor(context, desk, noteDialogs, &desk); // TForm4
+    // The link and ruby dialogs of the note editor and the simple HTML editor.
+    tavlo::LinkDialog linkDialog(*context.platform.dialogs, &desk); // TForm15
+    tavlo::RubyDialog rubyDialog(&desk);                            // TForm13
+    tavlo::LinkAndRubyDialogs markupDialogs(linkDialog, rubyDialog);
+    tavlo::NoteEditor noteEditor(context, desk, markupDialogs, &desk); // TForm4
     editors.joinNoteEditor(noteEditor);
-    tavlo::WebViewer webViewer(context, desk, editors);  // TForm6
-    tavlo::SplashWindow splash(*context.platform.clock); // TForm11
-    tavlo::ReturnWindow returnWindow;                    // TForm20
-    tavlo::ImageViewer imageViewer(context, desk);       // TForm21
-    tavlo::BasicMarkupDialogs markupDialogs(*context.platform.dialogs);
+    tavlo::WebViewer webViewer(context, desk, editors);         // TForm6
+    tavlo::SplashWindow splash(*context.platform.clock);        // TForm11
+    tavlo::ReturnWindow returnWindow;                           // TForm20
+    tavlo::ImageViewer imageViewer(context, desk);              // TForm21
     tavlo::HtmlEditor htmlEditor(context, desk, markupDialogs); // TForm23
     editors.useHtmlEditor(htmlEditor);
     tavlo::FolderChooser folderChooser(context, desk); // TForm26
@@ -87,9 +87,6 @@ int main(int argc, char **argv) {
                      &tavlo::CardAuthoring::placeTextCardWindow);
     tavlo::CardColourMenus colourMenus(context, *desk.cardPointer().textColourMenu(),
                                        *desk.cardPointer().cardColourMenu());
-    // The note editors' link and ruby dialogs.
-    tavlo::LinkDialog linkDialog(*context.platform.dialogs, &desk); // TForm15
-    tavlo::RubyDialog rubyDialog(&desk);                            // TForm13
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
     desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
     // Capture, clip and the image editor; the editor shares the pen's line mode.

@@ -4,7 +4,6 @@
 
 #include "app/app_context.h"
 #include "app/window_editors.h"
-#include "notes/ui/basic_markup_dialogs.h"
 #include "notes/ui/html_editor.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
@@ -105,7 +104,6 @@ private Q_SLOTS:
     void failedSaveIsReportedAndTheWindowStays();
     void closeWritesNothing();
     void routerSendsPagesToTheEditor();
-    void basicDialogsAskForLinkAndReading();
 };
 
 void TestHtmlEditor::opensThePageAsPlainText() {
@@ -413,38 +411,6 @@ void TestHtmlEditor::routerSendsPagesToTheEditor() {
     // Notes are not the simple editor's.
     QCOMPARE(editors.editHtml(note, true, HtmlEditOrigin::WebWindow), note);
     QCOMPARE(f.fake.opens(), QStringList({page, note}));
-}
-
-void TestHtmlEditor::basicDialogsAskForLinkAndReading() {
-    RecordingPlatform fake;
-    QTemporaryDir dir;
-    BasicMarkupDialogs dialogs(*fake.platform().dialogs);
-    const QString target = dir.filePath("資料/a.pdf");
-    QVERIFY(writeAll(target, "%PDF"));
-    fake.answerFile(target);
-    QCOMPARE(dialogs.askLink(nullptr), target);
-    fake.answerFile(QString());
-    QCOMPARE(dialogs.askLink(nullptr), QString());
-    QCOMPARE(fake.dialogs().first().filter, QString("全て|*.*|PDF|*.pdf"));
-    QCOMPARE(fake.dialogs().last().folder, dir.filePath("資料")); // where the last file was
-
-    QString label;
-    QTimer::singleShot(0, [&] {
-        auto *ask = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        QVERIFY(ask);
-        label = ask->labelText();
-        ask->setTextValue("かんじ");
-        ask->accept();
-    });
-    QCOMPARE(dialogs.askReading(nullptr, "漢字"), QString("かんじ"));
-    QCOMPARE(label, QString("漢字"));
-    QTimer::singleShot(0, [&] {
-        auto *ask = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
-        QVERIFY(ask);
-        ask->setTextValue("よみ");
-        ask->reject();
-    });
-    QCOMPARE(dialogs.askReading(nullptr, "漢字"), QString());
 }
 
 QTEST_MAIN(TestHtmlEditor)

@@ -4,12 +4,11 @@
 
 #include "app/app_context.h"
 #include "app/window_editors.h"
-#include "notes/note_dialogs.h"
+#include "notes/html_page.h"
 #include "notes/note_document.h"
 #include "notes/note_picture.h"
 #include "notes/note_styles.h"
 #include "notes/ui/note_editor.h"
-#include "notes/ui/plain_note_dialogs.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
@@ -31,13 +30,11 @@ using namespace tavlo::testing;
 namespace {
 
 // The link and ruby dialogs answered from a script.
-struct ScriptedNoteDialogs : NoteDialogs {
+struct ScriptedNoteDialogs : MarkupDialogs {
     QStringList links;
     QStringList readings;
     QStringList asked; // the texts the ruby dialog showed
-    QString chooseLink(QWidget *) override {
-        return links.isEmpty() ? QString() : links.takeFirst();
-    }
+    QString askLink(QWidget *) override { return links.isEmpty() ? QString() : links.takeFirst(); }
     QString askReading(QWidget *, const QString &text) override {
         asked << text;
         return readings.isEmpty() ? QString() : readings.takeFirst();
@@ -145,7 +142,6 @@ private Q_SLOTS:
     void paintButtonDrawsANewPicture();
     void pictureLinkButtons();
     void doubleClickOpensThePicture();
-    void linkDialogStandIn();
     void severalCellsShowTheTableArrangement();
 };
 
@@ -854,22 +850,6 @@ void TestNoteEditor::doubleClickOpensThePicture() {
     QTest::mouseDClick(e.find<QLabel>("Image1"), Qt::LeftButton);
     QCOMPARE(e.fake.opens(), QStringList{e.path("p.jpg")});
     QVERIFY(e.desk.calls.contains("TAKO"));
-}
-
-// Until the link dialog joins, the link is chosen with the file dialog, which starts next time
-// where the last chosen file was.
-void TestNoteEditor::linkDialogStandIn() {
-    Editor e;
-    writeAll(e.path("sub/a.pdf"), "%PDF");
-    PlainNoteDialogs plain(*e.ctx.platform.dialogs);
-    e.fake.answerFile(e.path("sub/a.pdf"));
-    QCOMPARE(plain.chooseLink(nullptr), e.path("sub/a.pdf"));
-    e.fake.answerFile(QString());
-    QCOMPARE(plain.chooseLink(nullptr), QString());
-    const auto asked = e.fake.dialogs();
-    QCOMPARE(asked.size(), 2);
-    QCOMPARE(asked.first().filter, QString("全て|*.*|PDF|*.pdf"));
-    QCOMPARE(asked.last().folder, e.path("sub"));
 }
 
 void TestNoteEditor::severalCellsShowTheTableArrangement() {

@@ -44,6 +44,9 @@ struct RecordingEditors : Editors {
     int cardEditorCloses = 0;
     int noteEditorCloses = 0;
     std::function<void()> whileEditing; // runs while the card editor would be open
+    // What the page editors give back, in order ("" for a note closed unsaved); the page's own
+    // path when none is scripted.
+    QStringList pageResults;
 
     void editCard(const CardEditRequest &request) override {
         cards << request;
@@ -54,7 +57,7 @@ struct RecordingEditors : Editors {
     void closeNoteEditor() override { ++noteEditorCloses; }
     QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override {
         pages << Page{path, isNote, origin};
-        return path;
+        return pageResults.isEmpty() ? path : pageResults.takeFirst();
     }
 };
 

@@ -653,8 +653,20 @@ void CardEditor::makeNote() {
         readTextFile(f, &text);
     const QString fileName = ctx_.cards.has(card()) ? ctx_.cards.at(card()).FN : QString();
     const QString title = noteTitleForCard(link, text, fileName);
-    editors_.editHtml(ZETTAI(title, QString(), st.KIJUNDIR, st.KIJUNDIRBAK), true,
-                      HtmlEditOrigin::CardEditor);
+    takeEditedPage(editors_.editHtml(ZETTAI(title, QString(), st.KIJUNDIR, st.KIJUNDIRBAK), true,
+                                     HtmlEditOrigin::CardEditor),
+                   true, QString());
+}
+
+void CardEditor::takeEditedPage(const QString &result, bool isNote, const QString &opened) {
+    // A saved note becomes the link by its file name; the simple editor's page only when
+    // "名付けて保存" gave it a new path, which becomes the link in full.
+    if (result.isEmpty())
+        return;
+    if (isNote)
+        Edit2_->setText(fileNameOf(result));
+    else if (result != opened)
+        Edit2_->setText(result);
 }
 
 void CardEditor::editLinkTarget() {
@@ -671,8 +683,9 @@ void CardEditor::editLinkTarget() {
     case LinkEditKind::Html: {
         QString text;
         readTextFile(target.file, &text);
-        editors_.editHtml(target.file, text.contains(QLatin1String("Kivrun_TEXT")),
-                          HtmlEditOrigin::CardEditor);
+        const bool isNote = text.contains(QLatin1String("Kivrun_TEXT"));
+        takeEditedPage(editors_.editHtml(target.file, isNote, HtmlEditOrigin::CardEditor), isNote,
+                       target.file);
         return;
     }
     case LinkEditKind::Picture:

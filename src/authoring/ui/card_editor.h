@@ -82,6 +82,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // What the note editor or the simple editor gave back after editing for this editor.
+    void takeEditedPage(const QString &result, bool isNote, const QString &opened);
     void build();
     void buildTopStrip();
     void buildMiddle();

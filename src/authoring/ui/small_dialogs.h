@@ -2,6 +2,8 @@
 // The note editors' two small dialogs: the link dialog (TForm15), whose window title is the
 // path to link to, and the ruby dialog (TForm13), whose reading field is the reading.
 
+#include "notes/html_page.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -55,6 +57,18 @@ public:
 private:
     QLabel *Label1_;
     QLineEdit *Edit1_;
+};
+
+// The two dialogs as the note editor and the simple HTML editor ask them.
+class LinkAndRubyDialogs : public MarkupDialogs {
+public:
+    LinkAndRubyDialogs(LinkDialog &link, RubyDialog &ruby) : link_(link), ruby_(ruby) {}
+    QString askReading(QWidget *, const QString &text) override { return ruby_.askReading(text); }
+    QString askLink(QWidget *) override { return link_.askLink(); }
+
+private:
+    LinkDialog &link_;
+    RubyDialog &ruby_;
 };
 
 using TForm15 = LinkDialog;

@@ -2,7 +2,7 @@
 
 #include "app/app_context.h"
 #include "desk/desk_control.h"
-#include "notes/note_dialogs.h"
+#include "notes/html_page.h"
 #include "notes/ui/press_button.h"
 
 #include <QBoxLayout>
@@ -78,7 +78,7 @@ int shownLines(const QPlainTextEdit *field) {
 
 } // namespace
 
-NoteEditor::NoteEditor(AppContext &context, DeskControl &desk, NoteDialogs &dialogs,
+NoteEditor::NoteEditor(AppContext &context, DeskControl &desk, MarkupDialogs &dialogs,
                        QWidget *parent)
     : QDialog(parent), ctx_(context), desk_(desk), dialogs_(dialogs) {
     setObjectName(QStringLiteral("TForm4"));
@@ -704,7 +704,7 @@ void NoteEditor::insertLink() {
     if (!focused_)
         return;
     QPlainTextEdit *field = focused_;
-    const QString inserted = linkInsertion(dialogs_.chooseLink(this));
+    const QString inserted = linkInsertion(dialogs_.askLink(this));
     if (inserted.isEmpty())
         return;
     // In front of the selection, which stays.

@@ -27,13 +27,13 @@ namespace tavlo {
 
 struct AppContext;
 class DeskControl;
-class NoteDialogs;
+class MarkupDialogs;
 class PressButton;
 
 class NoteEditor : public QDialog {
     Q_OBJECT
 public:
-    NoteEditor(AppContext &context, DeskControl &desk, NoteDialogs &dialogs,
+    NoteEditor(AppContext &context, DeskControl &desk, MarkupDialogs &dialogs,
                QWidget *parent = nullptr);
     ~NoteEditor() override;
 
@@ -110,7 +110,7 @@ private:
 
     AppContext &ctx_;
     DeskControl &desk_;
-    NoteDialogs &dialogs_;
+    MarkupDialogs &dialogs_;
     NoteDocument doc_;
     NotePicture pic_;
     QString path_;

@@ -118,6 +118,8 @@ private Q_SLOTS:
     void editOpensByKind_data();
     void editOpensByKind();
     void makeNoteAsksTheNoteEditor();
+    void editedPageBecomesTheLink_data();
+    void editedPageBecomesTheLink();
     void modalFromTheCardMenu();
     void closeCardEditorClosesWithoutSaving();
 };
@@ -672,6 +674,40 @@ void TestCardEditor::makeNoteAsksTheNoteEditor() {
         QVERIFY(page.isNote);
         QCOMPARE(page.origin, HtmlEditOrigin::CardEditor);
     }
+}
+
+// What the note editor or the simple editor gives back decides the link: a saved note by its
+// file name, a note closed unsaved nothing, a page saved under a new name its full path.
+void TestCardEditor::editedPageBecomesTheLink_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("result"); // DIR: the folder
+    QTest::addColumn<QString>("link");
+    QTest::newRow("note saved") << "<!--Kivrun_TEXT-->"
+                                << "DIRsub/new.html"
+                                << "new.html";
+    QTest::newRow("note unsaved") << "<!--Kivrun_TEXT-->"
+                                  << ""
+                                  << "p.html";
+    QTest::newRow("page saved as") << "<p>"
+                                   << "DIRother.html"
+                                   << "DIRother.html";
+    QTest::newRow("page saved") << "<p>"
+                                << "DIRp.html"
+                                << "p.html";
+}
+
+void TestCardEditor::editedPageBecomesTheLink() {
+    QFETCH(QString, page);
+    QFETCH(QString, result);
+    QFETCH(QString, link);
+    EditorDesk d({markedCard("魚.txt", "")});
+    QVERIFY(writeAll(d.dir() + "p.html", page.toUtf8()));
+    d.open(0);
+    d.edit("Edit2")->setText("p.html");
+    d.editors.pageResults << result.replace("DIR", d.dir());
+    d.press("SpeedButton12"); // 編集
+    QCOMPARE(d.editors.pages.size(), 1);
+    QCOMPARE(d.edit("Edit2")->text(), link.replace("DIR", d.dir()));
 }
 
 // The card menu's "カードの編集" shows the editor modally with the poll stopped until it closes.
