@@ -5,7 +5,7 @@
 // desk repaints only what a segment touched, so that a pen never lags behind the hand.
 //
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 QTWEBENGINE_DISABLE_SANDBOX=1
-//   build/bench/desk/bench_pens
+//   build/bench/desk/bench_pens [ROUNDS [CARDS...]]
 
 #include "app/app_context.h"
 #include "background/ui/background_dialog.h"
@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 using namespace tavlo;
@@ -37,9 +38,6 @@ using namespace tavlo;
 namespace {
 
 constexpr int kSegments = 1000;
-const int kRounds = qEnvironmentVariableIntValue("PEN_ROUNDS") > 0
-                        ? qEnvironmentVariableIntValue("PEN_ROUNDS")
-                        : 15;
 
 // Milliseconds of processor time this thread used: the machine is shared, and time spent
 // waiting for another process's turn is no cost of ours.
@@ -118,18 +116,11 @@ double onePainterMs(const QList<QPoint> &points, QImage &image) {
     return cpuMs() - start;
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    installFontSubstitutes();
+// One desk of `cards` cards; prints its figures.
+void run(QtPlatform &platform, int cards, int rounds) {
     QTemporaryDir tmp;
-    const int cards = argc > 1 ? atoi(argv[1]) : 200;
     for (int i = 0; i < cards; ++i)
         bench::writeBenchCard(tmp.path() + '/', bench::benchCard(i), i);
-
-    QtPlatform platform;
     AppContext context;
     context.platform = platform.platform();
     ShellEditors editors(*context.platform.shell);
@@ -146,11 +137,13 @@ int main(int argc, char **argv) {
     if (context.cards.count() != cards) {
         std::fprintf(stderr, "the desk shows %d cards, not %d\n", int(context.cards.count()),
                      cards);
-        return 1;
+        return;
     }
     desk.toolbar().SpeedButton2->click(); // pen on
-    if (!context.state.MSON)
-        return 1;
+    if (!context.state.MSON) {
+        std::fprintf(stderr, "the draw button did not turn the pen on\n");
+        return;
+    }
 
     const QList<QPoint> points = strokePoints();
     QImage image(desk.pictureLayer().image().size(), QImage::Format_RGB32);
@@ -160,7 +153,7 @@ int main(int argc, char **argv) {
     double best[3] = {1e18, 1e18, 1e18};
     PaintCounter counter;
     desk.pictureLayer().installEventFilter(&counter);
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         best[0] = std::min(best[0], deskMs(desk, points));
         best[1] = std::min(best[1], bareMs(points, image));
         best[2] = std::min(best[2], onePainterMs(points, image));
@@ -169,20 +162,41 @@ int main(int argc, char **argv) {
     // The same moves with the pen off: delivering the events and running the loop.
     desk.toolbar().SpeedButton2->click();
     double idle = 1e18;
-    for (int round = 0; round < kRounds; ++round)
+    for (int round = 0; round < rounds; ++round)
         idle = std::min(idle, deskMs(desk, points));
-    std::printf("%d-segment stroke, %d cards on a 1920 x 1080 desk, best of %d, thread CPU time\n",
-                kSegments, cards, kRounds);
-    std::printf("desk pen path   %8.3f ms   %7.2f us/segment\n", best[0],
-                best[0] * 1000 / kSegments);
-    std::printf("bare QPainter   %8.3f ms   %7.2f us/segment\n", best[1],
-                best[1] * 1000 / kSegments);
-    std::printf("one QPainter    %8.3f ms   %7.2f us/segment\n", best[2],
-                best[2] * 1000 / kSegments);
-    std::printf("pen off (events and the loop only) %8.3f ms\n", idle);
-    std::printf("surface repaints per stroke %d, %.0f pixels each on average (desk: %d)\n",
-                counter.paints / kRounds, double(counter.pixels) / std::max(1, counter.paints),
-                1920 * 1080);
-    std::printf("ratio desk/bare %8.2fx   (goal: at most 3x)\n", best[0] / best[1]);
+    desk.close();
+
+    const auto perSegment = [](double ms) { return ms * 1000 / kSegments; };
+    std::printf("\n%d cards on the desk (best of %d rounds, thread CPU time)\n", cards, rounds);
+    std::printf("  desk pen path                  %7.2f us/segment\n", perSegment(best[0]));
+    std::printf("  bare QPainter, one per segment %7.2f us/segment\n", perSegment(best[1]));
+    std::printf("  bare QPainter, one per stroke  %7.2f us/segment\n", perSegment(best[2]));
+    std::printf("  same moves with the pen off    %7.2f us/segment (events and the loop)\n",
+                perSegment(idle));
+    std::printf("  repaints of the surface: %d per stroke, %.0f pixels each on average\n",
+                counter.paints / rounds, double(counter.pixels) / std::max(1, counter.paints));
+    std::printf("  ratio desk / bare QPainter per segment  %5.2fx   (goal: at most 3x)\n",
+                best[0] / best[1]);
+    std::printf("  ratio desk / bare QPainter per stroke   %5.2fx\n", best[0] / best[2]);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    installFontSubstitutes();
+    // Optional: the rounds, then card counts ("bench_pens 15 30 200").
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    QList<int> cardCounts;
+    for (int i = 2; i < argc; ++i)
+        cardCounts << std::max(0, std::atoi(argv[i]));
+    if (cardCounts.isEmpty())
+        cardCounts = {30, 200}; // a lesson's desk, and a crowded one
+    QtPlatform platform;
+    std::printf("a %d-segment stroke on a 1920 x 1080 desk, steps of 10 to 20 pixels, width 5\n",
+                kSegments);
+    for (const int cards : cardCounts)
+        run(platform, cards, rounds);
     return 0;
 }

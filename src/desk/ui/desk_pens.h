@@ -26,8 +26,7 @@ class PictureViewer;
 class PenBackground {
 public:
     virtual ~PenBackground() = default;
-    // MSON2: the drawing surface holds a picture or strokes.
-    virtual bool drawn() const = 0;
+    // MSON2: the drawing surface holds strokes now (a picture sets it as it loads).
     virtual void markDrawn() = 0;
     // The background picture as stored (KABEIMAGE) made absolute; empty when there is none.
     virtual QString picturePath() const = 0;
@@ -80,7 +79,6 @@ private:
     void run(const PenMenuItem &item);
     void updateCaptions();
     void showToolbarFor(int x);
-    void clearNavy();
 
     DeskWindow &desk_;
     AppContext &ctx_;

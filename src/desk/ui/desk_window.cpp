@@ -50,7 +50,6 @@ class BackgroundForPens : public PenBackground {
 public:
     BackgroundForPens(BackgroundLayers &layers, const DeskState &state)
         : layers_(layers), state_(state) {}
-    bool drawn() const override { return layers_.MSON2; }
     void markDrawn() override { layers_.MSON2 = true; }
     QString picturePath() const override { return absolute(layers_.KABEIMAGE); }
     QString loadedPath() const override { return absolute(layers_.KABEIMG); }
