@@ -2,8 +2,12 @@
 #include "images/pixel_operations.h"
 
 #include "background/wall_save.h"
+#include "desk/desk_control.h"
 #include "desk/text_file.h"
+#include "images/bitmap.h"
+#include "platform/outside_programs.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -84,6 +88,23 @@ std::optional<QLine> PenStroke::release(QPoint at, bool penOn) {
     const QLine segment(QPoint(pen_.preX, pen_.preY), at);
     press(at);
     return segment;
+}
+
+void PenPointer::press(QPoint at, bool startsStroke) {
+    PenStroke(pen_).press(at);
+    leftPress_ = startsStroke;
+}
+
+std::optional<QLine> PenPointer::move(QPoint at, Qt::MouseButtons buttons, bool penOn,
+                                      bool *drawing) {
+    return PenStroke(pen_).move(at, leftPress_ && (buttons & Qt::LeftButton), penOn, drawing);
+}
+
+std::optional<QLine> PenPointer::release(QPoint at, bool penOn) {
+    if (!leftPress_)
+        return std::nullopt;
+    leftPress_ = false;
+    return PenStroke(pen_).release(at, penOn);
 }
 
 QRect penSegmentBounds(const QLine &segment, int width) {
@@ -167,6 +188,104 @@ void applyPenChoice(PenState &pen, PenAction action, int value) {
     default:
         break;
     }
+}
+
+void runPenMenuItem(const PenMenuItem &item, PenState &pen, PenMenuTarget &target) {
+    switch (item.action) {
+    case PenAction::LineModeToggle:
+    case PenAction::Colour:
+    case PenAction::Width:
+        applyPenChoice(pen, item.action, item.value);
+        target.penChosen(item.action);
+        break;
+    case PenAction::EraseColour:
+        target.RedNil();
+        break;
+    case PenAction::RestoreOriginal:
+        target.restoreOriginal();
+        break;
+    case PenAction::Edit:
+        target.openOutside(false);
+        break;
+    case PenAction::View:
+        target.openOutside(true);
+        break;
+    case PenAction::PenModeToggle:
+        target.togglePen();
+        break;
+    case PenAction::EraseAll:
+    case PenAction::EraseLast:
+    case PenAction::SaveAndPropose:
+    case PenAction::Overwrite:
+        target.runOwnItem(item.action);
+        break;
+    }
+}
+
+QList<QAction *> makePenMenuActions(const QList<PenMenuItem> &items, QObject *menu, PenState &pen,
+                                    PenMenuTarget &target) {
+    QList<QAction *> actions;
+    for (const PenMenuItem &item : items) {
+        auto *a = new QAction(item.caption, menu);
+        a->setObjectName(QString::fromLatin1(item.objectName));
+        QObject::connect(a, &QAction::triggered, menu,
+                         [&pen, &target, item] { runPenMenuItem(item, pen, target); });
+        actions << a;
+    }
+    return actions;
+}
+
+QAction *penMenuAction(const QObject &menu, const char *objectName) {
+    return menu.findChild<QAction *>(QString::fromLatin1(objectName));
+}
+
+void setPenMenuCaptions(const QObject &menu, bool PREFLG, const QString &eraseCaption,
+                        bool penModeOn) {
+    penMenuAction(menu, "penLineMode")->setText(lineModeCaption(PREFLG));
+    penMenuAction(menu, "penEraseColour")->setText(eraseCaption);
+    penMenuAction(menu, "penMode")->setText(penModeCaption(penModeOn));
+}
+
+bool switchPenMode(DeskControl &desk, bool busy, bool penOn) {
+    if (busy)
+        return false;
+    desk.OTO();
+    desk.setRightClickMode(false);
+    desk.MSswitch(!penOn);
+    return true;
+}
+
+namespace {
+
+// The erases work on 24-bit bitmaps; the windows show 32-bit pictures.
+template <typename Erase> QImage erasedThroughBitmap(const QImage &picture, Erase erase) {
+    Bitmap bitmap = bitmapFromQImage(picture);
+    if (bitmap.isNull())
+        return QImage();
+    erase(bitmap);
+    return bitmapToQImage(bitmap).convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+QImage colourErasedFromClean(const QImage &picture, const QImage &clean, int CPEN) {
+    const Bitmap cleanBitmap = bitmapFromQImage(clean);
+    return erasedThroughBitmap(picture, [&](Bitmap &bitmap) {
+        eraseColourFromClean(bitmap, cleanBitmap, penColourClass(CPEN));
+    });
+}
+
+QImage colourErasedFromLeft(const QImage &picture, int CPEN) {
+    return erasedThroughBitmap(
+        picture, [&](Bitmap &bitmap) { eraseColourFromLeft(bitmap, penColourClass(CPEN)); });
+}
+
+void openPictureOutside(Shell &shell, const QString &picture, bool viewer) {
+    OutsidePrograms programs(shell, SystemSettings::load());
+    if (viewer)
+        programs.viewPicture(picture);
+    else
+        programs.editPicture(picture);
 }
 
 QPoint viewerToPicture(QPoint at, QSize shown, QSize picture, QSize fallback) {

@@ -16,9 +16,14 @@
 
 #include <optional>
 
+class QAction;
+class QObject;
+
 namespace tavlo {
 
 enum class PenColour; // images/pixel_operations.h
+class DeskControl;
+class Shell;
 
 // The pen shared by the desk and the image viewer.
 struct PenState {
@@ -55,6 +60,27 @@ public:
 
 private:
     PenState &pen_;
+};
+
+// One window's strokes: a stroke runs from a left press that may draw to its release, and only
+// such a stroke draws.
+class PenPointer {
+public:
+    explicit PenPointer(PenState &pen) : pen_(pen) {}
+
+    // A press at `at`; `startsStroke` for a left press that may draw.
+    void press(QPoint at, bool startsStroke);
+    // A move with `buttons` held: the segment it draws, if any (PenStroke::move).
+    std::optional<QLine> move(QPoint at, Qt::MouseButtons buttons, bool penOn,
+                              bool *drawing = nullptr);
+    // True from a left press that may draw until its release.
+    bool stroking() const { return leftPress_; }
+    // The release ends the stroke: the segment it draws, if any (PenStroke::release).
+    std::optional<QLine> release(QPoint at, bool penOn);
+
+private:
+    PenState &pen_;
+    bool leftPress_ = false;
 };
 
 // Draws one segment with the pen's colour and width (solid, copy mode, round ends, no
@@ -102,6 +128,48 @@ QString penModeCaption(bool drawButtonPressed);
 
 // What a pen menu's colour or width item does to the pen; the line-mode toggle flips PREFLG.
 void applyPenChoice(PenState &pen, PenAction action, int value);
+
+// What a window with a pen menu does for its items.
+class PenMenuTarget {
+public:
+    virtual ~PenMenuTarget() = default;
+    // A line-mode, colour or width item has just changed the pen.
+    virtual void penChosen(PenAction action) = 0;
+    // The erase item: the strokes of the current colour go (RedNil).
+    virtual void RedNil() = 0;
+    // "原画に戻す".
+    virtual void restoreOriginal() = 0;
+    // "編集" and "ビュアー".
+    virtual void openOutside(bool viewer) = 0;
+    // "線画"/"線画解除".
+    virtual void togglePen() = 0;
+    // The items only one of the menus holds: EraseAll, EraseLast, SaveAndPropose, Overwrite.
+    virtual void runOwnItem(PenAction action) = 0;
+};
+
+// Runs a pen menu's item: a pen choice changes the pen first, then tells the target.
+void runPenMenuItem(const PenMenuItem &item, PenState &pen, PenMenuTarget &target);
+// The menu's actions, children of `menu`, named by the items' object names, each running its
+// item on `target` when triggered.
+QList<QAction *> makePenMenuActions(const QList<PenMenuItem> &items, QObject *menu, PenState &pen,
+                                    PenMenuTarget &target);
+// A pen menu's action by its object name.
+QAction *penMenuAction(const QObject &menu, const char *objectName);
+// The captions that follow the state, set as the menu opens.
+void setPenMenuCaptions(const QObject &menu, bool PREFLG, const QString &eraseCaption,
+                        bool penModeOn);
+
+// The draw button and "線画"/"線画解除": the pen mode switched with the information sound, the
+// one-shot right-click mode ended. Refused (false) while the desk is busy.
+bool switchPenMode(DeskControl &desk, bool busy, bool penOn);
+
+// The colour erases on a shown picture (images/pixel_operations.h): the desk's from the clean
+// copy, the viewer's from the left neighbour. A null picture gives a null image.
+QImage colourErasedFromClean(const QImage &picture, const QImage &clean, int CPEN);
+QImage colourErasedFromLeft(const QImage &picture, int CPEN);
+
+// "編集" and "ビュアー": the picture in the paint program or the picture viewer (system settings).
+void openPictureOutside(Shell &shell, const QString &picture, bool viewer);
 
 // A point of the viewer, shown stretched to `shown`, in the picture's own pixels (integer
 // arithmetic, truncating). When nothing is shown (width 0) `fallback`, the desk's size, stands

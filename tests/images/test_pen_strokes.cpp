@@ -5,6 +5,7 @@
 #include "images/pen_strokes.h"
 #include "images/pixel_operations.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,17 @@ Segments stroke(PenState &pen, const Points &points, bool penOn = true, bool lef
     return drawn;
 }
 
+// Records what the pen menu asks of its window.
+struct RecordingTarget : PenMenuTarget {
+    QStringList calls;
+    void penChosen(PenAction a) override { calls << QStringLiteral("chosen%1").arg(int(a)); }
+    void RedNil() override { calls << "RedNil"; }
+    void restoreOriginal() override { calls << "restore"; }
+    void openOutside(bool viewer) override { calls << (viewer ? "view" : "edit"); }
+    void togglePen() override { calls << "toggle"; }
+    void runOwnItem(PenAction a) override { calls << QStringLiteral("own%1").arg(int(a)); }
+};
+
 int countColour(const QImage &image, QColor colour) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -57,6 +69,9 @@ private Q_SLOTS:
     void captions();
     void menus();
     void choices();
+    void pointerDrawsOnlyAfterALeftPress_data();
+    void pointerDrawsOnlyAfterALeftPress();
+    void menuItemsReachTheirWindow();
     void viewerToPicture_data();
     void viewerToPicture();
     void toolbarEdges_data();
@@ -260,6 +275,68 @@ void TestPenStrokes::choices() {
     QCOMPARE(pen.CPEN, 0);
 }
 
+void TestPenStrokes::pointerDrawsOnlyAfterALeftPress_data() {
+    QTest::addColumn<bool>("lineMode");
+    QTest::addColumn<bool>("leftPress");
+    QTest::addColumn<Segments>("expected");
+    QTest::newRow("curve, left press")
+        << false << true << Segments{QLine(10, 10, 30, 10), QLine(30, 10, 30, 40)};
+    QTest::newRow("curve, other press") << false << false << Segments{};
+    QTest::newRow("line, left press") << true << true << Segments{QLine(10, 10, 50, 60)};
+    QTest::newRow("line, other press") << true << false << Segments{};
+}
+
+void TestPenStrokes::pointerDrawsOnlyAfterALeftPress() {
+    QFETCH(bool, lineMode);
+    QFETCH(bool, leftPress);
+    QFETCH(Segments, expected);
+    PenState pen;
+    pen.PREFLG = lineMode;
+    PenPointer pointer(pen);
+    Segments drawn;
+    pointer.press(QPoint(10, 10), leftPress);
+    QCOMPARE(pointer.stroking(), leftPress);
+    for (const QPoint p : {QPoint(30, 10), QPoint(30, 40)})
+        if (const auto seg = pointer.move(p, Qt::LeftButton, true))
+            drawn << *seg;
+    // A move without the left button held draws nothing, even in a stroke.
+    QVERIFY(!pointer.move(QPoint(35, 45), Qt::NoButton, true));
+    if (!lineMode)
+        pointer.move(QPoint(50, 60), Qt::NoButton, true);
+    if (const auto seg = pointer.release(QPoint(50, 60), true))
+        drawn << *seg;
+    QCOMPARE(drawn, expected);
+    QVERIFY(!pointer.stroking());
+    // A second release belongs to no stroke.
+    QVERIFY(!pointer.release(QPoint(70, 70), true));
+}
+
+void TestPenStrokes::menuItemsReachTheirWindow() {
+    PenState pen;
+    RecordingTarget target;
+    QObject menu;
+    const QList<QAction *> actions = makePenMenuActions(deskPenMenuItems(), &menu, pen, target);
+    QCOMPARE(actions.size(), deskPenMenuItems().size());
+    penMenuAction(menu, "penBlue")->trigger();
+    QCOMPARE(pen.CPEN, 1); // the pen changes before the window hears of it
+    penMenuAction(menu, "penThick")->trigger();
+    QCOMPARE(pen.SPENS, kThickPenWidth);
+    for (const char *name : {"penEraseColour", "penEraseAll", "penRestore", "penSaveAndPropose",
+                             "penEdit", "penView", "penMode"})
+        penMenuAction(menu, name)->trigger();
+    QCOMPARE(target.calls,
+             (QStringList{QStringLiteral("chosen%1").arg(int(PenAction::Colour)),
+                          QStringLiteral("chosen%1").arg(int(PenAction::Width)), "RedNil",
+                          QStringLiteral("own%1").arg(int(PenAction::EraseAll)), "restore",
+                          QStringLiteral("own%1").arg(int(PenAction::SaveAndPropose)), "edit",
+                          "view", "toggle"}));
+
+    setPenMenuCaptions(menu, true, eraseColourCaption(2), true);
+    QCOMPARE(penMenuAction(menu, "penLineMode")->text(), lineModeCaption(true));
+    QCOMPARE(penMenuAction(menu, "penEraseColour")->text(), QStringLiteral("画面の黄色を消す"));
+    QCOMPARE(penMenuAction(menu, "penMode")->text(), QStringLiteral("線画解除"));
+}
+
 void TestPenStrokes::viewerToPicture_data() {
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<QSize>("shown");
@@ -319,5 +396,5 @@ void TestPenStrokes::restoreCleanCopy() {
     QVERIFY(!tavlo::restoreCleanCopy(QString()));
 }
 
-QTEST_GUILESS_MAIN(TestPenStrokes)
+QTEST_MAIN(TestPenStrokes) // actions want a GUI application
 #include "test_pen_strokes.moc"

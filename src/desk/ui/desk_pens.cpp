@@ -5,10 +5,7 @@
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
-#include "images/bitmap.h"
 #include "images/picture_windows.h"
-#include "images/pixel_operations.h"
-#include "platform/outside_programs.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -20,7 +17,7 @@ namespace tavlo {
 DeskPens::DeskPens(DeskWindow &desk, AppContext &context, PictureLayer &surface,
                    DeskToolbar &toolbar, PenBackground &background, PictureViewer &viewer)
     : QObject(&desk), desk_(desk), ctx_(context), surface_(surface), toolbar_(toolbar),
-      background_(background), viewer_(viewer) {
+      background_(background), viewer_(viewer), pointer_(context.state.pen) {
     buildMenu();
     toolbar_.SpeedButton2->setCheckable(true); // pressed while the pen mode is on
     connect(toolbar_.SpeedButton2, &QToolButton::clicked, this, &DeskPens::SpeedButton2Click);
@@ -39,74 +36,41 @@ DeskPens::~DeskPens() = default;
 void DeskPens::buildMenu() {
     menu_ = new QMenu(&desk_);
     menu_->setObjectName(QStringLiteral("penMenu"));
-    for (const PenMenuItem &item : deskPenMenuItems()) {
-        QAction *a = menu_->addAction(item.caption);
-        a->setObjectName(QString::fromLatin1(item.objectName));
-        connect(a, &QAction::triggered, this, [this, item] { run(item); });
-    }
+    menu_->addActions(makePenMenuActions(deskPenMenuItems(), menu_, ctx_.state.pen, *this));
     // The change poll rests while the menu is open.
     connect(menu_, &QMenu::aboutToHide, this, [this] { desk_.startPolling(); });
 }
 
 QAction *DeskPens::action(const char *objectName) const {
-    return menu_->findChild<QAction *>(QString::fromLatin1(objectName));
+    return penMenuAction(*menu_, objectName);
 }
 
 void DeskPens::updateCaptions() {
     const DeskState &st = ctx_.state;
-    action("penLineMode")->setText(lineModeCaption(st.pen.PREFLG));
     // The colour may have been chosen in the image viewer's menu: the caption tells the truth.
-    action("penEraseColour")->setText(eraseColourCaption(st.pen.CPEN));
-    action("penMode")->setText(penModeCaption(toolbar_.SpeedButton2->isChecked()));
+    setPenMenuCaptions(*menu_, st.pen.PREFLG, eraseColourCaption(st.pen.CPEN),
+                       toolbar_.SpeedButton2->isChecked());
 }
 
-void DeskPens::run(const PenMenuItem &item) {
-    DeskState &st = ctx_.state;
-    switch (item.action) {
-    case PenAction::LineModeToggle:
-    case PenAction::Colour:
-    case PenAction::Width:
-        applyPenChoice(st.pen, item.action, item.value);
-        desk_.MSswitch(true);
-        updateCaptions();
-        break;
-    case PenAction::EraseColour:
-        RedNil();
-        break;
-    case PenAction::EraseAll:
+void DeskPens::penChosen(PenAction) {
+    desk_.MSswitch(true);
+    updateCaptions();
+}
+
+void DeskPens::runOwnItem(PenAction action) {
+    if (action == PenAction::EraseAll)
         SpeedButton3Click();
-        break;
-    case PenAction::RestoreOriginal:
-        restoreOriginal();
-        break;
-    case PenAction::SaveAndPropose:
+    else if (action == PenAction::SaveAndPropose)
         background_.saveAndPropose();
-        break;
-    case PenAction::Edit:
-        openOutside(false);
-        break;
-    case PenAction::View:
-        openOutside(true);
-        break;
-    case PenAction::PenModeToggle:
-        SpeedButton2Click();
-        break;
-    case PenAction::EraseLast:
-    case PenAction::Overwrite:
-        break; // the image viewer's own items
-    }
+    // EraseLast and Overwrite are the image viewer's own items.
 }
 
 void DeskPens::SpeedButton2Click() {
     DeskState &st = ctx_.state;
-    if (st.BUSY) {
-        toolbar_.SpeedButton2->setChecked(st.MSON); // a click while busy changes nothing
-        return;
-    }
-    desk_.OTO();
-    desk_.setRightClickMode(false);
-    // Turning the pen off this way keeps the strokes, and the picture of an empty desk.
-    desk_.MSswitch(!st.MSON);
+    // A click while busy changes nothing; turning the pen off this way keeps the strokes, and
+    // the picture of an empty desk.
+    if (!switchPenMode(desk_, st.BUSY, st.MSON))
+        toolbar_.SpeedButton2->setChecked(st.MSON);
 }
 
 void DeskPens::SpeedButton3Click() {
@@ -131,12 +95,11 @@ void DeskPens::SpeedButton3Click() {
 
 void DeskPens::RedNil() {
     // Where no picture was loaded the clean copy is the navy of an empty desk.
-    Bitmap current = bitmapFromQImage(surface_.image());
-    const Bitmap clean = bitmapFromQImage(surface_.cleanCopy());
-    if (current.isNull())
+    QImage erased =
+        colourErasedFromClean(surface_.image(), surface_.cleanCopy(), ctx_.state.pen.CPEN);
+    if (erased.isNull())
         return;
-    eraseColourFromClean(current, clean, penColourClass(ctx_.state.pen.CPEN));
-    surface_.image() = bitmapToQImage(current).convertToFormat(QImage::Format_RGB32);
+    surface_.image() = std::move(erased);
     surface_.update();
     toolbar_.SpeedButton8->setEnabled(true);
 }
@@ -164,19 +127,14 @@ void DeskPens::openOutside(bool viewer) {
         picture = background_.picturePath();
     }
     desk_.OTO2();
-    OutsidePrograms programs(*ctx_.platform.shell, SystemSettings::load());
-    if (viewer)
-        programs.viewPicture(picture);
-    else
-        programs.editPicture(picture);
+    openPictureOutside(*ctx_.platform.shell, picture, viewer);
     desk_.TAKO();
 }
 
 bool DeskPens::press(Qt::MouseButton button, QPoint at) {
     DeskState &st = ctx_.state;
-    PenStroke(st.pen).press(at);
+    pointer_.press(at, button == Qt::LeftButton && !st.RFLGK);
     surface_.endStroke();
-    leftPress_ = button == Qt::LeftButton && !st.RFLGK;
     if (st.BUSY)
         return false;
     if (button != Qt::RightButton && !st.RFLGK)
@@ -194,8 +152,7 @@ void DeskPens::move(QPoint at, Qt::MouseButtons buttons) {
     DeskState &st = ctx_.state;
     showToolbarFor(surface_.mapTo(&desk_, at).x());
     bool drawing = false;
-    const auto segment =
-        PenStroke(st.pen).move(at, leftPress_ && (buttons & Qt::LeftButton), st.MSON, &drawing);
+    const auto segment = pointer_.move(at, buttons, st.MSON, &drawing);
     if (drawing)
         background_.markDrawn();
     if (segment)
@@ -204,10 +161,9 @@ void DeskPens::move(QPoint at, Qt::MouseButtons buttons) {
 
 void DeskPens::release(QPoint at) {
     DeskState &st = ctx_.state;
-    if (!leftPress_)
+    if (!pointer_.stroking())
         return;
-    leftPress_ = false;
-    if (const auto segment = PenStroke(st.pen).release(at, st.MSON)) {
+    if (const auto segment = pointer_.release(at, st.MSON)) {
         background_.markDrawn();
         surface_.drawSegment(*segment, st.pen);
     }

@@ -39,7 +39,7 @@ public:
     virtual void saveAndPropose() = 0;
 };
 
-class DeskPens : public QObject {
+class DeskPens : public QObject, private PenMenuTarget {
     Q_OBJECT
 public:
     DeskPens(DeskWindow &desk, AppContext &context, PictureLayer &surface, DeskToolbar &toolbar,
@@ -51,11 +51,11 @@ public:
     // "ペンの絵を消す": every stroke goes (the viewer's, while it is open).
     void SpeedButton3Click();
     // The erase item: the strokes of the current colour go (RedNil).
-    void RedNil();
+    void RedNil() override;
     // "原画に戻す": the picture as it was when it was set as background.
-    void restoreOriginal();
+    void restoreOriginal() override;
     // "編集" and "ビュアー": the background picture in the paint program or the picture viewer.
-    void openOutside(bool viewer);
+    void openOutside(bool viewer) override;
 
     // The pointer on the drawing surface, in its coordinates. A press that opens the pen menu
     // is taken (true); any other goes on to the card copy.
@@ -76,7 +76,9 @@ protected:
 
 private:
     void buildMenu();
-    void run(const PenMenuItem &item);
+    void penChosen(PenAction action) override;
+    void togglePen() override { SpeedButton2Click(); }
+    void runOwnItem(PenAction action) override;
     void updateCaptions();
     void showToolbarFor(int x);
 
@@ -87,7 +89,7 @@ private:
     PenBackground &background_;
     PictureViewer &viewer_;
     QMenu *menu_ = nullptr;
-    bool leftPress_ = false; // a left press on the surface started the stroke
+    PenPointer pointer_;
 };
 
 } // namespace tavlo

@@ -29,7 +29,8 @@ bool isViewerPicture(const QString &path) {
 }
 
 ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), ctx_(context), desk_(desk) {
+    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint), ctx_(context), desk_(desk),
+      pointer_(context.state.pen) {
     setObjectName(QStringLiteral("TForm21"));
     setAutoFillBackground(true);
     QPalette pal = palette();

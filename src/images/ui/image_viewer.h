@@ -33,7 +33,7 @@ class DeskControl;
 // The pictures shown stretched over the viewer's panel.
 class ViewerPicture;
 
-class ImageViewer : public QWidget, public PictureViewer {
+class ImageViewer : public QWidget, public PictureViewer, private PenMenuTarget {
     Q_OBJECT
 public:
     ImageViewer(AppContext &context, DeskControl &desk);
@@ -67,15 +67,15 @@ public:
     // "直前のペンの絵を消す" (and the desk's "ペンの絵を消す" while the viewer is open).
     void reloadPicture() override;
     // The erase item: every stroke of the current colour takes the colour to its left.
-    void RedNil();
+    void RedNil() override;
     // "原画に戻す": the clean copy "_" + name copied over the picture file and shown.
-    void restoreOriginal();
+    void restoreOriginal() override;
     // "上書き保存": the shown picture written over its file (".bmp", or JPEG of quality 100).
     void overwrite();
     // "編集" and "ビュアー": the picture in the paint program or the full-screen viewer.
-    void openOutside(bool viewer);
+    void openOutside(bool viewer) override;
     // "線画"/"線画解除": the pen mode on or off, as the desk's draw button.
-    void togglePen();
+    void togglePen() override;
     QMenu *penMenu() const { return menu_; }
     // A menu item by its object name (images/pen_strokes.h lists them).
     QAction *penAction(const char *objectName) const;
@@ -93,7 +93,8 @@ protected:
 private:
     bool showFile(const QString &path);
     void buildPenMenu();
-    void runPenItem(const PenMenuItem &item);
+    void penChosen(PenAction action) override;
+    void runOwnItem(PenAction action) override;
     void openPenMenu(const QPoint &globalPos);
     // A point of `from` (the window, the panel or the picture) in the picture's own pixels.
     QPoint toPicture(QObject *from, QPoint at) const;
@@ -122,7 +123,7 @@ private:
     bool rightPress_ = false; // the last press was a right press
     QPoint dragFrom_;         // global pointer position of the last drag step
     QMenu *menu_ = nullptr;
-    bool leftPress_ = false;    // a left press in the viewer started the stroke
+    PenPointer pointer_;
     bool colourChosen_ = false; // the erase item names a colour once one is chosen here
 };
 using TForm21 = ImageViewer;

@@ -6,10 +6,8 @@
 #include "desk/desk_control.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
-#include "images/pixel_operations.h"
 #include "images/ui/image_viewer.h"
 #include "images/ui/viewer_picture.h"
-#include "platform/outside_programs.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -19,75 +17,42 @@ namespace tavlo {
 void ImageViewer::buildPenMenu() {
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("viewerPenMenu"));
-    for (const PenMenuItem &item : viewerPenMenuItems()) {
-        QAction *a = menu_->addAction(item.caption);
-        a->setObjectName(QString::fromLatin1(item.objectName));
-        connect(a, &QAction::triggered, this, [this, item] { runPenItem(item); });
-    }
+    menu_->addActions(makePenMenuActions(viewerPenMenuItems(), menu_, ctx_.state.pen, *this));
 }
 
 QAction *ImageViewer::penAction(const char *objectName) const {
-    return menu_->findChild<QAction *>(QString::fromLatin1(objectName));
+    return penMenuAction(*menu_, objectName);
 }
 
 void ImageViewer::openPenMenu(const QPoint &globalPos) {
     const DeskState &st = ctx_.state;
-    penAction("penLineMode")->setText(lineModeCaption(st.pen.PREFLG));
-    penAction("penEraseColour")
-        ->setText(colourChosen_ ? eraseColourCaption(st.pen.CPEN)
-                                : viewerEraseCaptionBeforeChoice());
-    penAction("penMode")->setText(penModeCaption(st.MSON));
+    setPenMenuCaptions(*menu_, st.pen.PREFLG,
+                       colourChosen_ ? eraseColourCaption(st.pen.CPEN)
+                                     : viewerEraseCaptionBeforeChoice(),
+                       st.MSON);
     menu_->popup(globalPos);
     Q_EMIT menuRequested(globalPos);
 }
 
-void ImageViewer::runPenItem(const PenMenuItem &item) {
-    DeskState &st = ctx_.state;
-    switch (item.action) {
-    case PenAction::LineModeToggle:
-    case PenAction::Colour:
-    case PenAction::Width:
-        applyPenChoice(st.pen, item.action, item.value);
-        if (item.action == PenAction::Colour)
-            colourChosen_ = true;
-        desk_.MSswitch(true);
-        picture_->setCursor(Qt::ArrowCursor);
-        break;
-    case PenAction::EraseColour:
-        RedNil();
-        break;
-    case PenAction::EraseLast:
+void ImageViewer::penChosen(PenAction action) {
+    if (action == PenAction::Colour)
+        colourChosen_ = true;
+    desk_.MSswitch(true);
+    picture_->setCursor(Qt::ArrowCursor);
+}
+
+void ImageViewer::runOwnItem(PenAction action) {
+    if (action == PenAction::EraseLast)
         reloadPicture();
-        break;
-    case PenAction::RestoreOriginal:
-        restoreOriginal();
-        break;
-    case PenAction::Overwrite:
+    else if (action == PenAction::Overwrite)
         overwrite();
-        break;
-    case PenAction::Edit:
-        openOutside(false);
-        break;
-    case PenAction::View:
-        openOutside(true);
-        break;
-    case PenAction::PenModeToggle:
-        togglePen();
-        break;
-    case PenAction::EraseAll:
-    case PenAction::SaveAndPropose:
-        break; // the desk's own items
-    }
+    // EraseAll and SaveAndPropose are the desk's own items.
 }
 
 void ImageViewer::togglePen() {
     DeskState &st = ctx_.state;
-    if (st.BUSY)
-        return;
-    desk_.OTO();
-    desk_.setRightClickMode(false);
-    desk_.MSswitch(!st.MSON);
-    picture_->setCursor(st.MSON ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    if (switchPenMode(desk_, st.BUSY, st.MSON))
+        picture_->setCursor(st.MSON ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
 
 void ImageViewer::reloadPicture() {
@@ -96,11 +61,9 @@ void ImageViewer::reloadPicture() {
 }
 
 void ImageViewer::RedNil() {
-    Bitmap picture = bitmapFromQImage(picture_->image());
-    if (picture.isNull())
-        return;
-    eraseColourFromLeft(picture, penColourClass(ctx_.state.pen.CPEN));
-    picture_->setImage(bitmapToQImage(picture).convertToFormat(QImage::Format_RGB32));
+    QImage erased = colourErasedFromLeft(picture_->image(), ctx_.state.pen.CPEN);
+    if (!erased.isNull())
+        picture_->setImage(std::move(erased));
 }
 
 void ImageViewer::restoreOriginal() {
@@ -122,14 +85,9 @@ void ImageViewer::overwrite() {
 void ImageViewer::openOutside(bool viewer) {
     if (current_.isEmpty())
         return;
-    OutsidePrograms programs(*ctx_.platform.shell, SystemSettings::load());
-    if (viewer) {
-        if (ctx_.state.BUSY)
-            return;
-        programs.viewPicture(current_);
-    } else {
-        programs.editPicture(current_);
-    }
+    if (viewer && ctx_.state.BUSY)
+        return;
+    openPictureOutside(*ctx_.platform.shell, current_, viewer);
     desk_.TAKO();
 }
 
@@ -142,23 +100,18 @@ QPoint ImageViewer::toPicture(QObject *from, QPoint at) const {
 }
 
 void ImageViewer::penPress(QPoint at, bool left) {
-    PenStroke(ctx_.state.pen).press(at);
-    leftPress_ = left;
+    pointer_.press(at, left);
 }
 
 void ImageViewer::penMove(QPoint at, Qt::MouseButtons buttons) {
     DeskState &st = ctx_.state;
-    const bool leftDown = leftPress_ && (buttons & Qt::LeftButton);
-    if (const auto segment = PenStroke(st.pen).move(at, leftDown, st.MSON))
+    if (const auto segment = pointer_.move(at, buttons, st.MSON))
         drawSegment(*segment);
 }
 
 void ImageViewer::penRelease(QPoint at) {
     DeskState &st = ctx_.state;
-    if (!leftPress_)
-        return;
-    leftPress_ = false;
-    if (const auto segment = PenStroke(st.pen).release(at, st.MSON))
+    if (const auto segment = pointer_.release(at, st.MSON))
         drawSegment(*segment);
 }
 
