@@ -1,64 +1,70 @@
 #pragma once
-// The three background layers of the desk's current folder: the picture fitted into the
-// drawing surface (wall.ini), the web window with its ribbon (html.ini) and the list window of
-// the folder's files (dir.ini). Owned by the desk window; the poll and the background settings
+// The three background layers of the desk's current folder, held together: the picture fitted
+// into the drawing surface (wall.ini), the web window with its ribbon (html.ini) and the list
+// window of the folder's files (dir.ini). Each layer is a class of its own; this one owns them,
+// the settings they share, and what spans them (loading all three, placing them, the
+// background dialog's result). Owned by the desk window; the poll and the background settings
 // dialog call the loaders and savers by their names.
 
 #include "background/background_settings_state.h"
-#include "platform/platform.h"
+#include "background/ui/file_list_layer.h"
+#include "background/ui/wall_picture_layer.h"
+#include "background/ui/web_window_layer.h"
 #include "platform/system_settings.h"
 
 #include <QObject>
 #include <QString>
 
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QToolButton;
-class QWebEngineView;
-class QWidget;
-
 namespace tavlo {
 
 struct AppContext;
 class DeskControl;
+class DrawingSurface;
 class Editors;
-class PictureLayer;
-class WebPane;
 
 class BackgroundLayers : public QObject {
     Q_OBJECT
+
+    // The settings come first: the layers hold on to them.
+    BackgroundSettingsState settings_;
+    WallPictureLayer wall_;
+    WebWindowLayer web_;
+    FileListLayer list_;
+
 public:
     // panel2: the desk's navy client panel that carries the drawing surface and the cards; the
     // web window, its ribbon and the list window are placed on it, above the surface.
     BackgroundLayers(AppContext &context, DeskControl &desk, Editors &editors, QWidget *panel2,
-                     PictureLayer &image1);
+                     DrawingSurface &image1);
     ~BackgroundLayers() override;
+
+    WallPictureLayer &wall() { return wall_; }
+    WebWindowLayer &web() { return web_; }
+    FileListLayer &list() { return list_; }
 
     // --- Loading.
     void KABELOAD(); // WALLGLOAD, WEBLOAD, DIRLOAD
-    void WALLGLOAD();
+    void WALLGLOAD() { wall_.WALLGLOAD(); }
     // Fits picture F into the drawing surface; a missing F gives the navy surface.
-    void KABEIMAGELOAD(const QString &F);
-    void WEBLOAD();
-    void KABEWEBLOAD(const QString &address);
-    void DIRLOAD();
+    void KABEIMAGELOAD(const QString &F) { wall_.KABEIMAGELOAD(F); }
+    void WEBLOAD() { web_.WEBLOAD(); }
+    void KABEWEBLOAD(const QString &address) { web_.KABEWEBLOAD(address); }
+    void DIRLOAD() { list_.DIRLOAD(); }
 
     // --- Saving. Mode 1: save the drawing surface and record it; 3: no background picture;
-    // 4: record the picture already in place.
-    void KABEBACKSAVE(int mode);
-    void KABEWEBSAVE(const QString &address);
-    void KABEDIRMAKE();
+    // 4: record the picture already in place. Each refreshes the list window.
+    void KABEBACKSAVE(int mode) { wall_.KABEBACKSAVE(mode); }
+    void KABEWEBSAVE(const QString &address) { web_.KABEWEBSAVE(address); }
+    void KABEDIRMAKE() { list_.KABEDIRMAKE(); }
 
     // Places the web window, its ribbon and the list window for the current desk size (the
     // desk's FormResize calls it).
     void layout();
     // ALLCLEAR: the background picture names are forgotten, the surface stays as the desk left
     // it.
-    void forgetPicture();
+    void forgetPicture() { wall_.forgetPicture(); }
     // The list window shows the folder's current files (PANELSAVE and the savers call it).
-    void refreshFileList();
+    void refreshFileList() { list_.refreshFileList(); }
     // FormShow: the remembered time stamps back to their start values.
     void resetTimeStamps();
 
@@ -69,88 +75,40 @@ public:
 
     // After an HTML editor has closed: the address box takes its caption (the edited file) and
     // the web window opens it.
-    void editorClosed(const QString &caption);
+    void editorClosed(const QString &caption) { web_.editorClosed(caption); }
 
     // The drawing surface's picture (the background as drawn on the desk).
-    const QImage &surface() const;
+    const QImage &surface() const { return wall_.surface(); }
 
     // --- State read by the poll, the pen and the dialog.
     BackgroundSettingsState &settings() { return settings_; }
     const BackgroundSettingsState &settings() const { return settings_; }
-    void setSystemSettings(const SystemSettings &s) { system_ = s; }
+    void setSystemSettings(const SystemSettings &s) { web_.setSystemSettings(s); }
 
-    QString KABEIMAGE;                                // background picture as stored
-    QString KABEIMG;                                  // full path last fitted
-    QString KABEIMAGEOLDTIME = QStringLiteral("NIL"); // wall.ini time stamp taken over
-    QString WEBOLDTIME = QStringLiteral("0000");      // html.ini time stamp taken over
-    QString DIROLDTIME = QStringLiteral("0000");      // dir.ini time stamp taken over
-    bool MSON2 = false; // the surface holds a loaded picture (or pen strokes)
+    // The layers' own state, under the names the poll and the pens use.
+    QString &KABEIMAGE;        // background picture as stored
+    QString &KABEIMG;          // full path last fitted
+    QString &KABEIMAGEOLDTIME; // wall.ini time stamp taken over
+    QString &WEBOLDTIME;       // html.ini time stamp taken over
+    QString &DIROLDTIME;       // dir.ini time stamp taken over
+    bool &MSON2;               // the surface holds a loaded picture (or pen strokes)
 
-    // --- Controls (objectName as named here).
-    QWebEngineView *WebBrowser1() const; // null until a page is first shown
-    QFrame *Panel3() const { return ribbon_; }
-    QLineEdit *deskAddressBox() const { return Edit2_; } // the ribbon's address box
-    QToolButton *ribbonButton(const QString &caption) const;
-    QFrame *Panel4() const { return list_; }
-    QLabel *Label1() const { return Label1_; }
-    QListWidget *FileListBox2() const { return FileListBox2_; }
-    bool webShown() const { return webShown_; }
-    bool listShown() const { return listShown_; }
-    // The page open in the web window (the address last opened), empty while hidden.
-    QString openedAddress() const { return opened_; }
-    // The folder the list window lists, and its mask.
-    QString listFolder() const { return listFolder_; }
+    // --- Controls (objectName as named in the layers).
+    QWebEngineView *WebBrowser1() const { return web_.WebBrowser1(); }
+    QFrame *Panel3() const { return web_.Panel3(); }
+    QLineEdit *deskAddressBox() const { return web_.deskAddressBox(); }
+    QToolButton *ribbonButton(const QString &caption) const { return web_.ribbonButton(caption); }
+    QFrame *Panel4() const { return list_.Panel4(); }
+    QLabel *Label1() const { return list_.Label1(); }
+    QListWidget *FileListBox2() const { return list_.FileListBox2(); }
+    bool webShown() const { return web_.webShown(); }
+    bool listShown() const { return list_.listShown(); }
+    QString openedAddress() const { return web_.openedAddress(); }
+    QString listFolder() const { return list_.listFolder(); }
 
 Q_SIGNALS:
     // The web window finished loading its top-level page.
     void webPageLoaded(const QString &address, bool ok);
-
-private:
-    void ensureWebWindow();
-    void hideWebWindow();
-    void placeWebWindow();
-    void applyRibbon();
-    void applyList();
-    void hideList();
-    void placeAboveSurface(QWidget *widget);
-    void navyCleared();
-    void openInBrowser(const QUrl &url);
-    void showAddress(const QString &address);
-    void stowDesk();
-    void sound(Sound kind);
-    QString now() const;
-
-    // Ribbon actions.
-    void goBack();
-    void goForward();
-    void openTyped();
-    void reload();
-    void openElsewhere();
-    void edit();
-    void print();
-    void help();
-
-    AppContext &ctx_;
-    DeskControl &desk_;
-    Editors &editors_;
-    QWidget *panel2_;
-    PictureLayer &image1_;
-    SystemSettings system_;
-    BackgroundSettingsState settings_;
-
-    WebPane *web_ = nullptr;
-    QFrame *ribbon_ = nullptr;
-    QLineEdit *Edit2_ = nullptr;
-    QToolButton *back_ = nullptr;
-    QToolButton *forward_ = nullptr;
-    QFrame *list_ = nullptr;
-    QLabel *Label1_ = nullptr;
-    QListWidget *FileListBox2_ = nullptr;
-    bool webShown_ = false;
-    bool listShown_ = false;
-    QString opened_;
-    QString listFolder_;
-    QString listMask_;
 };
 
 } // namespace tavlo

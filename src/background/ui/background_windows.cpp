@@ -1,0 +1,31 @@
+#include "background/ui/background_windows.h"
+
+#include "background/drawing_surface.h"
+
+#include <QWidget>
+
+namespace tavlo {
+
+namespace {
+const char *const kBackgroundWindow = "tavloBackgroundWindow";
+}
+
+void placeAboveSurface(QWidget *panel2, const DrawingSurface &surface, QWidget *widget) {
+    widget->setProperty(kBackgroundWindow, true);
+    const QObjectList &siblings = panel2->children();
+    bool afterSurface = false;
+    for (QObject *o : siblings) {
+        if (dynamic_cast<const DrawingSurface *>(o) == &surface) {
+            afterSurface = true;
+            continue;
+        }
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!afterSurface || !w || w == widget || w->property(kBackgroundWindow).toBool())
+            continue;
+        widget->stackUnder(w);
+        return;
+    }
+    widget->raise();
+}
+
+} // namespace tavlo

@@ -1,0 +1,157 @@
+#include "background/ui/wall_picture_layer.h"
+
+#include "app/app_context.h"
+#include "background/background_fitting.h"
+#include "background/drawing_surface.h"
+#include "background/settings_files.h"
+#include "background/wall_save.h"
+#include "desk/card_format.h"
+#include "desk/desk_control.h"
+#include "desk/path_rules.h"
+#include "desk/text_file.h"
+#include "images/bitmap.h"
+#include "images/picture_files.h"
+#include "images/resampling.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QWidget>
+
+namespace tavlo {
+
+namespace {
+
+const QColor kNavyColour(0, 0, 128);
+
+bool fileExists(const QString &path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+WallPictureLayer::WallPictureLayer(AppContext &context, DeskControl &desk, QWidget *panel2,
+                                   DrawingSurface &surface)
+    : ctx_(context), desk_(desk), panel2_(panel2), image1_(surface) {}
+
+QString WallPictureLayer::now() const {
+    return timeStamp(ctx_.platform.clock->now());
+}
+
+void WallPictureLayer::navyCleared() {
+    const DeskState &st = ctx_.state;
+    image1_.resetNavy(st.NOWX, st.NOWY);
+    QCoreApplication::processEvents();
+}
+
+void WallPictureLayer::WALLGLOAD() {
+    const DeskState &st = ctx_.state;
+    KABEIMAGEOLDTIME = QStringLiteral("0000");
+    const QString path = st.KIJUNDIR + kWallSettingsFile;
+    if (!QFileInfo::exists(path)) {
+        KABEIMAGEOLDTIME = QStringLiteral("NIL");
+        // The surface keeps its content, only its size follows the desk.
+        const QSize size(qMax(1, st.NOWX), qMax(1, st.NOWY));
+        for (QImage *image : {&image1_.image(), &image1_.cleanCopy()}) {
+            if (image->size() == size)
+                continue;
+            QImage sized(size, QImage::Format_RGB32);
+            sized.fill(kNavyColour);
+            if (!image->isNull())
+                QPainter(&sized).drawImage(0, 0, *image);
+            *image = sized;
+        }
+        image1_.placeSurface(size);
+        image1_.repaintSurface();
+        return;
+    }
+    QString text;
+    readTextFile(path, &text);
+    const WallSettings wall = readWallSettings(text);
+    if (wall.found) {
+        if (!wall.picture.isEmpty())
+            KABEIMAGE = wall.picture;
+        KABEIMAGEOLDTIME = wall.timeStamp;
+    }
+    const QString picture = ZETTAI(KABEIMAGE, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    if (!KABEIMAGE.isEmpty() && fileExists(picture)) {
+        KABEIMAGELOAD(picture);
+        panel2_->setCursor(Qt::ArrowCursor);
+    } else {
+        panel2_->setCursor(Qt::PointingHandCursor);
+    }
+    QPalette pal = panel2_->palette();
+    pal.setColor(QPalette::Window, kNavyColour);
+    panel2_->setPalette(pal);
+}
+
+void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
+    const DeskState &st = ctx_.state;
+    if (!fileExists(F)) {
+        navyCleared();
+        return;
+    }
+    KABEIMG = F;
+    const QString extension = lowerExtension(F);
+    if (extension != QLatin1String(".bmp") && extension != QLatin1String(".jpeg") &&
+        extension != QLatin1String(".jpg") && extension != QLatin1String(".gif"))
+        return;
+    KABEIMAGE = F;
+    // Centring uses the surface as it was before this load.
+    const QSize surface = image1_.surfaceSize();
+    image1_.resetNavy(st.NOWX, st.NOWY);
+    DecodeResult decoded = loadPicture(F);
+    if (!decoded.ok()) {
+        image1_.repaintSurface();
+        return;
+    }
+    MSON2 = true;
+    const QRect target = fitBackgroundPicture(decoded.bitmap.width(), decoded.bitmap.height(),
+                                              st.NOWX, st.NOWY, surface.width(), surface.height());
+    {
+        const Bitmap resized =
+            BitmapResize_Bicubic(decoded.bitmap, target.width(), target.height());
+        decoded.bitmap = Bitmap();
+        if (!resized.isNull()) {
+            QPainter painter(&image1_.image());
+            painter.drawImage(target.topLeft(), bitmapToQImage(resized));
+        }
+    }
+    image1_.cleanCopy() = image1_.image().copy();
+    image1_.repaintSurface();
+}
+
+void WallPictureLayer::KABEBACKSAVE(int mode) {
+    DeskState &st = ctx_.state;
+    desk_.fitToScreen();
+    QCoreApplication::processEvents();
+    if (mode == 3) {
+        navyCleared();
+        removeWallSettings(st.KIJUNDIR);
+        KABEIMAGEOLDTIME = QStringLiteral("NIL");
+    } else if (mode == 1 || mode == 4) {
+        const QString nameStamp = now();
+        const WallSaveResult saved =
+            saveWallFiles(mode == 1 ? &image1_.image() : nullptr, KABEIMAGE, st.KIJUNDIR,
+                          st.KIJUNDIRBAK, nameStamp, now());
+        KABEIMAGE = saved.KABEIMAGE;
+        st.BAKNAME = saved.wallIniPath;
+        st.panelSaveName = saved.wallIniPath;
+        // This desk's own poll must not take its own save over again.
+        KABEIMAGEOLDTIME = saved.timeStamp;
+    }
+    Q_EMIT folderFilesChanged();
+}
+
+const QImage &WallPictureLayer::surface() const {
+    // A stroke being drawn ends first, as for every reader of the picture.
+    return image1_.image();
+}
+
+void WallPictureLayer::forgetPicture() {
+    KABEIMAGE.clear();
+    KABEIMG.clear();
+    MSON2 = false;
+}
+
+} // namespace tavlo
