@@ -119,7 +119,12 @@ QRect drawPenSegment(QPainter &painter, const QLine &segment, const PenState &pe
     if (segment.p1() == segment.p2())
         return QRect();
     const int width = pen.SPENS > 0 ? pen.SPENS : kDefaultPenWidth;
-    painter.setPen(QPen(penColour(pen.CPEN), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QColor colour = penColour(pen.CPEN);
+    // A painter that serves a whole stroke keeps its pen: no new pen for every segment.
+    const QPen &current = painter.pen();
+    if (current.color() != colour || current.width() != width || current.style() != Qt::SolidLine ||
+        current.capStyle() != Qt::RoundCap || current.joinStyle() != Qt::RoundJoin)
+        painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawLine(segment);
     return penSegmentBounds(segment, width);
 }

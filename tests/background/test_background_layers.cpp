@@ -143,6 +143,7 @@ private Q_SLOTS:
 
     void listWindow();
     void listWindowRemovedByEmptyMask();
+    void savesShowInTheListWindow();
 
     void webSettingsKeptWithoutHtmlIni();
     void webSaveWritesOrDeletes_data();
@@ -364,6 +365,44 @@ void TestBackgroundLayers::listWindowRemovedByEmptyMask() {
     desk.layers->DIRLOAD();
     QVERIFY(!desk.layers->listShown());
     QCOMPARE(desk.layers->settings().list.listName, QString("PDFファイル"));
+}
+
+// The layers meet: every save shows in the list window, which lies over the surface and under
+// the cards, and removing the list's settings also empties the desk's address box.
+void TestBackgroundLayers::savesShowInTheListWindow() {
+    Desk desk;
+    auto *card = new QWidget(&desk.panel2);
+    QVERIFY(writeLine(desk.dir() + "dir.ini",
+                      "<MASK=\"*.ini;*.bmp\",\"設定\",20240101-121212,0,0,400,400>"));
+    desk.layers->DIRLOAD();
+    const QObjectList stack = desk.panel2.children();
+    QVERIFY(stack.indexOf(desk.image1) < stack.indexOf(desk.layers->Panel4()));
+    QVERIFY(stack.indexOf(desk.layers->Panel4()) < stack.indexOf(card));
+    auto items = [&desk] {
+        QStringList names;
+        for (int i = 0; i < desk.layers->FileListBox2()->count(); ++i)
+            names << desk.layers->FileListBox2()->item(i)->text();
+        return names;
+    };
+    QCOMPARE(items(), QStringList({"dir.ini"}));
+    desk.layers->KABEBACKSAVE(1);
+    QCOMPARE(items(), QStringList({kStamp + ".bmp", "dir.ini", "wall.ini"}));
+    desk.layers->KABEWEBSAVE("https://example.org/");
+    QCOMPARE(items(), QStringList({kStamp + ".bmp", "dir.ini", "html.ini", "wall.ini"}));
+    desk.layers->KABEBACKSAVE(3);
+    QCOMPARE(items(), QStringList({kStamp + ".bmp", "dir.ini", "html.ini"}));
+
+    // An empty mask removes dir.ini and empties the address box; with no dir.ini left, the
+    // address box keeps what was typed.
+    desk.layers->settings().list.mask.clear();
+    desk.layers->deskAddressBox()->setText("typed");
+    desk.layers->KABEDIRMAKE();
+    QVERIFY(!QFile::exists(desk.dir() + "dir.ini"));
+    QVERIFY(desk.layers->deskAddressBox()->text().isEmpty());
+    QVERIFY(!desk.layers->listShown());
+    desk.layers->deskAddressBox()->setText("typed");
+    desk.layers->KABEDIRMAKE();
+    QCOMPARE(desk.layers->deskAddressBox()->text(), QString("typed"));
 }
 
 void TestBackgroundLayers::webSettingsKeptWithoutHtmlIni() {

@@ -2,7 +2,6 @@
 
 #include "app/app_context.h"
 #include "background/background_dialog_data.h"
-#include "background/drawing_surface.h"
 #include "background/settings_files.h"
 #include "background/ui/background_windows.h"
 #include "desk/card_format.h"

@@ -1,7 +1,6 @@
 #include "background/ui/web_window_layer.h"
 
 #include "app/app_context.h"
-#include "background/drawing_surface.h"
 #include "background/html_copy.h"
 #include "background/settings_files.h"
 #include "background/ui/background_windows.h"
