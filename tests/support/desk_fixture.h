@@ -40,6 +40,7 @@ struct RecordingEditors : Editors {
         HtmlEditOrigin origin = HtmlEditOrigin::Plain;
     };
     QList<CardEditRequest> cards;
+    QList<CardEditRequest> fills; // filled without being shown
     QList<Page> pages;
     int cardEditorCloses = 0;
     int noteEditorCloses = 0;
@@ -53,6 +54,7 @@ struct RecordingEditors : Editors {
         if (whileEditing)
             whileEditing();
     }
+    void fillCardEditor(const CardEditRequest &request) override { fills << request; }
     void closeCardEditor() override { ++cardEditorCloses; }
     void closeNoteEditor() override { ++noteEditorCloses; }
     QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override {
