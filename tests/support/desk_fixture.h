@@ -38,6 +38,7 @@ struct RecordingEditors : Editors {
         QString path;
         bool isNote = false;
         HtmlEditOrigin origin = HtmlEditOrigin::Plain;
+        int noteEditorClosesBefore = 0; // how often the note editor was closed until then
     };
     QList<CardEditRequest> cards;
     QList<CardEditRequest> fills; // filled without being shown
@@ -58,7 +59,7 @@ struct RecordingEditors : Editors {
     void closeCardEditor() override { ++cardEditorCloses; }
     void closeNoteEditor() override { ++noteEditorCloses; }
     QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override {
-        pages << Page{path, isNote, origin};
+        pages << Page{path, isNote, origin, noteEditorCloses};
         return pageResults.isEmpty() ? path : pageResults.takeFirst();
     }
 };

@@ -662,6 +662,7 @@ void CardEditor::makeNote() {
     if (!link.isEmpty() && QFileInfo(f).isFile())
         readTextFile(f, &text);
     const QString fileName = ctx_.cards.has(card()) ? ctx_.cards.at(card()).FN : QString();
+    editors_.closeNoteEditor(); // it is opened anew on this card's note
     const QString title = noteTitleForCard(link, text, fileName);
     takeEditedPage(editors_.editHtml(ZETTAI(title, QString(), st.KIJUNDIR, st.KIJUNDIRBAK), true,
                                      HtmlEditOrigin::CardEditor),
@@ -691,6 +692,7 @@ void CardEditor::editLinkTarget() {
         desk_.TAKO();
         return;
     case LinkEditKind::Html: {
+        editors_.closeNoteEditor(); // it is opened anew on this page
         QString text;
         readTextFile(target.file, &text);
         const bool isNote = text.contains(QLatin1String("Kivrun_TEXT"));

@@ -647,9 +647,12 @@ void TestCardEditor::editOpensByKind() {
     d.open(0);
     d.edit("Edit2")->setText(link);
     d.fake.clearCalls();
+    const int closes = d.editors.noteEditorCloses;
     d.press("SpeedButton12");
     if (expected == "note" || expected == "page") {
         QCOMPARE(d.editors.pages.size(), 1);
+        // A note editor still open is closed first.
+        QCOMPARE(d.editors.pages[0].noteEditorClosesBefore, closes + 1);
         QCOMPARE(d.editors.pages[0].path, d.dir() + link.section('>', 0, 0));
         QCOMPARE(d.editors.pages[0].isNote, expected == "note");
         QCOMPARE(d.editors.pages[0].origin, HtmlEditOrigin::CardEditor);
@@ -671,10 +674,14 @@ void TestCardEditor::makeNoteAsksTheNoteEditor() {
     EditorDesk d({markedCard("魚.txt", "")});
     QVERIFY(writeAll(d.dir() + "n.html", "<!--Kivrun_TEXT-->"));
     d.open(0);
+    const int closes = d.editors.noteEditorCloses;
     d.press("SpeedButton24");
     d.edit("Edit2")->setText("n.html");
     d.press("SpeedButton24");
     QCOMPARE(d.editors.pages.size(), 2);
+    // Each time a note editor still open is closed first.
+    QCOMPARE(d.editors.pages[0].noteEditorClosesBefore, closes + 1);
+    QCOMPARE(d.editors.pages[1].noteEditorClosesBefore, closes + 2);
     QCOMPARE(d.editors.pages[0].path, d.dir() + "魚.html");
     QCOMPARE(d.editors.pages[1].path, d.dir() + "n.html");
     for (const auto &page : d.editors.pages) {
