@@ -73,8 +73,10 @@ int main(int argc, char **argv) {
     tavlo::BackgroundDialog backgroundDialog(context, desk, editors, desk.background());
     desk.connectWindows({floating, imageViewer, webViewer, backgroundDialog});
     tavlo::FolderChooserLinks folderLinks(folderChooser);
+    // The floating window and the web viewer follow the card editor's colour buttons.
+    tavlo::CardColourFollowers editorColours{floating, webViewer};
     tavlo::CardEditor cardEditor(context, desk, desk.cardFiles(), editors, folderLinks, imageViewer,
-                                 &desk); // TForm3
+                                 editorColours, &desk); // TForm3
     editors.joinCardEditor(cardEditor);
     // The text-card window (TForm18) and the launcher window (TForm24).
     tavlo::CardAuthoring authoring(context, desk, editors, desk.cardFiles(),

@@ -9,6 +9,10 @@ void WindowEditors::editCard(const CardEditRequest &request) {
     cardEditor_->editCard(request);
 }
 
+void WindowEditors::fillCardEditor(const CardEditRequest &request) {
+    cardEditor_->fillCardEditor(request);
+}
+
 void WindowEditors::closeCardEditor() {
     cardEditor_->closeCardEditor();
 }

@@ -17,6 +17,7 @@ public:
         : shell_(shell), shellPages_(shell_), shellCards_(shell_) {}
 
     void editCard(const CardEditRequest &request) override;
+    void fillCardEditor(const CardEditRequest &request) override;
     void closeCardEditor() override;
     QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override;
     void closeNoteEditor() override;
@@ -51,6 +52,9 @@ private:
     struct ShellCards : CardEditorRoute {
         explicit ShellCards(ShellEditors &shell) : shell_(shell) {}
         void editCard(const CardEditRequest &request) override { shell_.editCard(request); }
+        void fillCardEditor(const CardEditRequest &request) override {
+            shell_.fillCardEditor(request);
+        }
         void closeCardEditor() override { shell_.closeCardEditor(); }
         ShellEditors &shell_;
     };

@@ -34,13 +34,6 @@ private:
     bool &busy_;
 };
 
-QString folderOf(const QString &path) {
-    QString f = QFileInfo(path).absolutePath();
-    if (!f.endsWith(QLatin1Char('/')))
-        f += QLatin1Char('/');
-    return f;
-}
-
 bool sameFile(const QString &a, const QString &b) {
     const QFileInfo fa(a), fb(b);
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
@@ -87,15 +80,8 @@ CardEditRequest cardEditRequest(const CardModel &cards, const QString &folder, i
     return request;
 }
 
-QString DialogFolder::folder(const QString &currentFolder) const {
-    return !folder_.isEmpty() && chosenIn_ == currentFolder ? folder_ : currentFolder;
-}
-
-void DialogFolder::chose(const QString &currentFolder, const QString &file) {
-    if (!QFileInfo(file).exists())
-        return;
-    chosenIn_ = currentFolder;
-    folder_ = folderOf(file);
+const DialogFolder &CardMakers::pictureDialog() const {
+    return state_.pictureDialog;
 }
 
 CardMakers::CardMakers(DeskState &state, CardModel &cards, CardFiles &files, DeskControl &desk,
@@ -170,8 +156,9 @@ void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
     desk_.MSswitch(false);
 
     const QString here = state_.KIJUNDIR;
-    const QStringList chosen = platform_.dialogs->openFiles(
-        nullptr, QString(), pictureDialog_.folder(here), QString(), kPictureDialogFilter, true);
+    const QStringList chosen =
+        platform_.dialogs->openFiles(nullptr, QString(), state_.pictureDialog.folder(here),
+                                     QString(), kPictureDialogFilter, true);
     if (chosen.isEmpty()) {
         letEventsRun();
         return;
@@ -261,7 +248,7 @@ void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
         files_.PanelMake(1, r);
         letEventsRun();
     }
-    pictureDialog_.chose(here, chosen.first());
+    state_.pictureDialog.chose(here, chosen.first());
     letEventsRun();
 }
 

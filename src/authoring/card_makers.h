@@ -4,6 +4,7 @@
 // a list file, and the launcher's cards. Every card is made through the materialiser with its
 // save flag, so it reaches its card file at once.
 
+#include "desk/dialog_folder.h"
 #include "desk/editors.h"
 
 #include <QPoint>
@@ -25,18 +26,6 @@ CardEditRequest cardEditRequest(const CardModel &cards, const QString &folder, i
 inline const QString kPictureDialogFilter =
     QStringLiteral("画像 (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|全て(*.*)|*.*");
 inline const QString kListDialogFilter = QStringLiteral("CSV|*.csv|TXT|*.txt|すべて|*.*");
-
-// A file dialog's starting folder: the current folder until a run chose files, then the folder
-// of the first file chosen, until the desk changes folder.
-class DialogFolder {
-public:
-    QString folder(const QString &currentFolder) const;
-    void chose(const QString &currentFolder, const QString &file);
-
-private:
-    QString chosenIn_; // the current folder when the file was chosen
-    QString folder_;
-};
 
 class CardMakers {
 public:
@@ -68,7 +57,8 @@ public:
     // pictures it names). The caller keeps the poll off. False when nothing was copied.
     bool importFile(const QString &F);
 
-    const DialogFolder &pictureDialog() const { return pictureDialog_; }
+    // The desk's picture dialog, which the background settings dialog shares.
+    const DialogFolder &pictureDialog() const;
     const DialogFolder &listDialog() const { return listDialog_; }
 
 private:
@@ -86,7 +76,6 @@ private:
     DeskControl &desk_;
     const Platform &platform_;
     QString programFile_;
-    DialogFolder pictureDialog_;
     DialogFolder listDialog_;
 };
 

@@ -43,6 +43,9 @@ public:
     virtual ~Editors() = default;
     // Shows the card editor on the card, modally; returns when it has closed.
     virtual void editCard(const CardEditRequest &request) = 0;
+    // Fills the card editor from the card without showing it: a card just made becomes the
+    // editor's card, as the opener would leave it, while the user goes on making cards.
+    virtual void fillCardEditor(const CardEditRequest &request) = 0;
     // Closes the card editor if it is open (its card is going away).
     virtual void closeCardEditor() = 0;
     // Edits an HTML page modally: a note (isNote) in the note editor, any other page in the
@@ -58,6 +61,7 @@ class ShellEditors : public Editors {
 public:
     explicit ShellEditors(Shell &shell) : shell_(shell) {}
     void editCard(const CardEditRequest &request) override;
+    void fillCardEditor(const CardEditRequest &) override {} // no editor to fill
     void closeCardEditor() override {}
     QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override;
     void closeNoteEditor() override {}

@@ -9,6 +9,7 @@ namespace {
 const QColor kBlue(0, 0, 255);
 const QColor kNavy(0, 0, 128);
 const QColor kSilver(192, 192, 192);
+const QColor kCream(0xFF, 0xFB, 0xF0);
 
 } // namespace
 
@@ -42,6 +43,17 @@ FloatingColours floatingColoursFor(int p, const FloatingColours &current) {
             c.window = kBlue;
         }
         break;
+    }
+    return c;
+}
+
+FloatingColours floatingColoursFromEditor(int p, const FloatingColours &current) {
+    FloatingColours c = current;
+    if (isTransparentCardColour(p)) {
+        c.panelFilled = false;
+    } else if (const auto colour = cardColour(p)) {
+        c.panel = p == 1 ? kCream : *colour;
+        c.panelFilled = true;
     }
     return c;
 }

@@ -15,4 +15,9 @@ struct FloatingColours {
 };
 FloatingColours floatingColoursFor(int cardColour, const FloatingColours &current);
 
+// The colours after the card editor's card colour button: only the panel takes the colour,
+// cream (255,251,240) for white and see-through for the transparent card; a colour outside
+// the table changes nothing.
+FloatingColours floatingColoursFromEditor(int cardColour, const FloatingColours &current);
+
 } // namespace tavlo

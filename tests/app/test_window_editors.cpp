@@ -12,6 +12,9 @@ namespace {
 struct RecordingCardEditor : CardEditorRoute {
     QStringList calls;
     void editCard(const CardEditRequest &request) override { calls << "edit " + request.fileName; }
+    void fillCardEditor(const CardEditRequest &request) override {
+        calls << "fill " + request.fileName;
+    }
     void closeCardEditor() override { calls << "close"; }
 };
 
@@ -30,6 +33,7 @@ void TestWindowEditors::cardEditsReachTheJoinedEditor() {
     request.folder = "/lesson/";
     request.fileName = "a.txt";
     editors.editCard(request);
+    editors.fillCardEditor(request); // no editor to fill yet: nothing leaves the program
     editors.closeCardEditor();
     QCOMPARE(fake.calls(), QStringList({"open /lesson/a.txt"}));
 
@@ -37,8 +41,9 @@ void TestWindowEditors::cardEditsReachTheJoinedEditor() {
     editors.joinCardEditor(window);
     fake.clearCalls();
     editors.editCard(request);
+    editors.fillCardEditor(request);
     editors.closeCardEditor();
-    QCOMPARE(window.calls, QStringList({"edit a.txt", "close"}));
+    QCOMPARE(window.calls, QStringList({"edit a.txt", "fill a.txt", "close"}));
     QVERIFY(fake.calls().isEmpty());
 }
 

@@ -145,6 +145,8 @@ private Q_SLOTS:
     void captureCodes();
     void pathFieldsCleared();
     void savingTakesTheScreen();
+    void openingClosesTheNoteEditor();
+    void pictureDialogIsTheDesks();
 };
 
 void TestBackgroundDialog::layout() {
@@ -649,6 +651,54 @@ void TestBackgroundDialog::savingTakesTheScreen() {
     f.layers().KABEBACKSAVE(3);
     QCOMPARE(f.desk->pos(), aside);
     QVERIFY(!QFile::exists(f.dir() + "wall.ini"));
+}
+
+// Opening the dialog closes a note editor that is still open; it opens the editor itself.
+void TestBackgroundDialog::openingClosesTheNoteEditor() {
+    Fixture f;
+    const int before = f.editors.noteEditorCloses;
+    int whileOpen = -1;
+    f.press([&] { whileOpen = f.editors.noteEditorCloses; });
+    QCOMPARE(whileOpen, before + 1);
+    QCOMPARE(f.editors.noteEditorCloses, before + 1);
+}
+
+// "画像を背景に設定" uses the desk's picture dialog: it starts where the picture card makers
+// last chose, "参照" moves it to its page's folder for the makers' next run, and presenting
+// another folder starts it there again.
+void TestBackgroundDialog::pictureDialogIsTheDesks() {
+    Fixture f;
+    QTemporaryDir pictures, pages;
+    const QString picFolder = pictures.path() + "/";
+    const QString pageFolder = pages.path() + "/";
+    QVERIFY(writeAll(picFolder + "山.bmp", bmpBytes(40, 30, Bgr{0, 200, 0})));
+    QVERIFY(writeAll(pageFolder + "lesson.html", "<html><body>lesson</body></html>"));
+
+    // An enlarge run of the picture makers from the pictures folder.
+    f.fake.answerFiles({picFolder + "山.bmp"});
+    f.authoring->makers().MAKEGCARD2(10, 10, 100);
+    QCOMPARE(f.fake.dialogs().last().folder, f.dir());
+    QVERIFY(f.cards().indexOfFile("山.txt") >= 0);
+
+    f.fake.answerFile(QString()); // cancelled
+    f.press([&] { f.button("setPictureButton")->click(); });
+    QCOMPARE(f.fake.dialogs().last().folder, picFolder);
+
+    f.fake.answerFile(pageFolder + "lesson.html");
+    f.press([&] { f.button("browsePageButton")->click(); });
+    QCOMPARE(f.fake.dialogs().last().folder, picFolder);
+    f.fake.answerFiles({});
+    f.authoring->makers().MAKEGCARD2(10, 10, 100);
+    QCOMPARE(f.fake.dialogs().last().folder, pageFolder);
+
+    // Another folder: its own folder first.
+    const QString sub = f.dir() + "sub/";
+    QVERIFY(QDir().mkpath(sub));
+    f.st().KIJUNDIR = sub;
+    f.desk->presentAnew();
+    f.fake.answerFile(QString());
+    f.press([&] { f.button("setPictureButton")->click(); });
+    QCOMPARE(f.fake.dialogs().last().folder, sub);
 }
 
 int main(int argc, char **argv) {

@@ -38,8 +38,10 @@ struct RecordingEditors : Editors {
         QString path;
         bool isNote = false;
         HtmlEditOrigin origin = HtmlEditOrigin::Plain;
+        int noteEditorClosesBefore = 0; // how often the note editor was closed until then
     };
     QList<CardEditRequest> cards;
+    QList<CardEditRequest> fills; // filled without being shown
     QList<Page> pages;
     int cardEditorCloses = 0;
     int noteEditorCloses = 0;
@@ -53,10 +55,11 @@ struct RecordingEditors : Editors {
         if (whileEditing)
             whileEditing();
     }
+    void fillCardEditor(const CardEditRequest &request) override { fills << request; }
     void closeCardEditor() override { ++cardEditorCloses; }
     void closeNoteEditor() override { ++noteEditorCloses; }
     QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override {
-        pages << Page{path, isNote, origin};
+        pages << Page{path, isNote, origin, noteEditorCloses};
         return pageResults.isEmpty() ? path : pageResults.takeFirst();
     }
 };

@@ -69,15 +69,18 @@ bool CardAuthoring::cardMakingStep() {
         const int p = makers_.makeTextCard(textCards_.typedText(), textCards_.DDNAME(),
                                            textCards_.cardColour(), textCards_.textColour(),
                                            QRect(X0, Y0, area.width(), area.height()), branch);
-        if (!branch && textCards_.editMark()) {
+        // The editor takes the new card as its card; only the "編集" mark shows it.
+        const bool show = !branch && textCards_.editMark();
+        if (show)
             textCards_.clearEditMark();
-            if (ctx_.cards.has(p)) {
-                CardEditRequest request = cardEditRequest(ctx_.cards, st.KIJUNDIR, p);
-                request.flash.clear();
-                request.stamp = false;
-                request.rectangle = true;
+        if (ctx_.cards.has(p)) {
+            CardEditRequest request = cardEditRequest(ctx_.cards, st.KIJUNDIR, p);
+            request.flash.clear();
+            request.stamp = false;
+            request.rectangle = true;
+            editors_.fillCardEditor(request);
+            if (show)
                 editors_.editCard(request);
-            }
         }
         break;
     }

@@ -82,11 +82,12 @@ const QStringList &CardEditor::helpLines() {
 }
 
 CardEditor::CardEditor(AppContext &context, DeskControl &desk, CardFiles &files, Editors &editors,
-                       FolderLinkChooser &folders, PictureViewer &pictures, QWidget *owner)
+                       FolderLinkChooser &folders, PictureViewer &pictures,
+                       CardColourFollower &colours, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
       ctx_(context), desk_(desk), files_(files), editors_(editors), folders_(folders),
-      pictures_(pictures) {
+      pictures_(pictures), colours_(colours) {
     setObjectName(QStringLiteral("TForm3"));
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
@@ -316,6 +317,13 @@ void CardEditor::editCard(const CardEditRequest &request) {
     exec();
 }
 
+void CardEditor::fillCardEditor(const CardEditRequest &request) {
+    if (ctx_.state.BUSY)
+        return;
+    closeCardEditor();
+    fill(request);
+}
+
 void CardEditor::closeCardEditor() {
     if (openMark_ || isVisible())
         done(QDialog::Rejected);
@@ -522,6 +530,7 @@ void CardEditor::setCardColourIndex(int index) {
     }
     if (ctx_.cards.has(card()))
         ctx_.cards.setCardColour(card(), index);
+    colours_.followCardColour(index);
 }
 
 void CardEditor::setTextColourIndex(int index) {
@@ -529,6 +538,7 @@ void CardEditor::setTextColourIndex(int index) {
     colourPreview();
     if (ctx_.cards.has(card()))
         ctx_.cards.setTextColour(card(), index);
+    colours_.followTextColour(index);
 }
 
 // ---- Pictures ------------------------------------------------------------------------------
@@ -652,6 +662,7 @@ void CardEditor::makeNote() {
     if (!link.isEmpty() && QFileInfo(f).isFile())
         readTextFile(f, &text);
     const QString fileName = ctx_.cards.has(card()) ? ctx_.cards.at(card()).FN : QString();
+    editors_.closeNoteEditor(); // it is opened anew on this card's note
     const QString title = noteTitleForCard(link, text, fileName);
     takeEditedPage(editors_.editHtml(ZETTAI(title, QString(), st.KIJUNDIR, st.KIJUNDIRBAK), true,
                                      HtmlEditOrigin::CardEditor),
@@ -681,6 +692,7 @@ void CardEditor::editLinkTarget() {
         desk_.TAKO();
         return;
     case LinkEditKind::Html: {
+        editors_.closeNoteEditor(); // it is opened anew on this page
         QString text;
         readTextFile(target.file, &text);
         const bool isNote = text.contains(QLatin1String("Kivrun_TEXT"));

@@ -4,6 +4,7 @@
 // "閉じる" puts the card back as it was, and the close box leaves the live changes unsaved.
 // The card is read and changed only through the card model and the desk's card files.
 
+#include "authoring/card_colour_followers.h"
 #include "authoring/card_editor_route.h"
 #include "authoring/folder_link_chooser.h"
 
@@ -31,13 +32,17 @@ class PictureViewer;
 class CardEditor : public QDialog, public CardEditorRoute {
     Q_OBJECT
 public:
+    // `colours`: the other windows that show the card's colours follow the colour buttons.
     CardEditor(AppContext &context, DeskControl &desk, CardFiles &files, Editors &editors,
-               FolderLinkChooser &folders, PictureViewer &pictures, QWidget *owner = nullptr);
+               FolderLinkChooser &folders, PictureViewer &pictures, CardColourFollower &colours,
+               QWidget *owner = nullptr);
     ~CardEditor() override;
 
     // The opener: nothing while the desk is busy; else closes an open editor, fills this one
     // from the card and shows it modally.
     void editCard(const CardEditRequest &request) override;
+    // Closes an open editor and fills this one from the card, without showing it.
+    void fillCardEditor(const CardEditRequest &request) override;
     void closeCardEditor() override;
     // The opener's filling without showing (F3FLG := 0 first).
     void fill(const CardEditRequest &request);
@@ -113,6 +118,7 @@ private:
     Editors &editors_;
     FolderLinkChooser &folders_;
     PictureViewer &pictures_;
+    CardColourFollower &colours_;
 
     // Controls, by their form names.
     QLineEdit *Edit3_ = nullptr; // カード名

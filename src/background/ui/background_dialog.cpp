@@ -333,9 +333,10 @@ void BackgroundDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // Opening. The note editor is not closed here: the editors are modal, so none is open
-    // while the desk's button can be pressed.
+    // Opening.
     code_ = bgcode::kNothing;
+    // A note editor still open closes: the dialog opens it itself for its own page.
+    editors_.closeNoteEditor();
     setWindowTitle(folder());
     memory_ = rememberBars(layers_.settings());
     showState();
@@ -354,8 +355,9 @@ QString BackgroundDialog::folder() const {
 }
 
 QString BackgroundDialog::startFolder() const {
-    // Presenting a folder starts every file dialog there again.
-    return startFolderFor_ == folder() && !startFolder_.isEmpty() ? startFolder_ : folder();
+    // The desk's picture dialog, shared with the picture card makers; presenting a folder
+    // starts it there again.
+    return ctx_.state.pictureDialog.folder(folder());
 }
 
 void BackgroundDialog::closeWith(int code) {
@@ -382,8 +384,7 @@ void BackgroundDialog::setPicture() {
         return;
     const PictureChoice choice = takeBackgroundPicture(chosen, folder());
     if (choice.exists) {
-        startFolder_ = choice.chosenFolder;
-        startFolderFor_ = folder();
+        ctx_.state.pictureDialog.chose(folder(), chosen);
         layers_.KABEIMAGELOAD(choice.picture);
         layers_.KABEIMAGE = choice.fileName;
         layers_.KABEBACKSAVE(4);
@@ -407,8 +408,7 @@ void BackgroundDialog::browsePage() {
         return;
     Edit2_->setText(chosen);
     const PageChoice page = takeWebPage(chosen, folder());
-    startFolder_ = page.chosenFolder;
-    startFolderFor_ = folder();
+    ctx_.state.pictureDialog.chose(folder(), chosen);
     layers_.settings().web.address = page.fileName;
     code_ = bgcode::kWeb;
     showState();

@@ -67,8 +67,6 @@ private:
     BackgroundLayers &layers_;
     int code_ = bgcode::kNothing;
     BarMemory memory_;
-    QString startFolder_;    // the file dialogs' next starting folder
-    QString startFolderFor_; // the folder shown when it was set
 
     QLineEdit *Edit2_ = nullptr; // address
     QLineEdit *Edit1_ = nullptr; // mask

@@ -134,13 +134,8 @@ void WebViewer::openPage(const QString &absolutePathOrUrl) {
     setWindowTitle(absolutePathOrUrl);
     for (QLabel *label : titles_)
         label->clear();
-    if (ctx_.cards.has(st.PBAN)) {
-        if (const auto colour = cardColour(ctx_.cards.at(st.PBAN).P)) {
-            QPalette pal = palette();
-            pal.setColor(QPalette::Window, *colour);
-            setPalette(pal);
-        }
-    }
+    if (ctx_.cards.has(st.PBAN))
+        followCardColour(ctx_.cards.at(st.PBAN).P);
     resize(kViewerWidth, std::max(kBarHeight + 50, st.NOWY - 50));
     placeButtons();
     open_ = true;
@@ -148,6 +143,26 @@ void WebViewer::openPage(const QString &absolutePathOrUrl) {
     show();
     raise();
     activateWindow();
+}
+
+void WebViewer::followCardColour(int index) {
+    // The title bar lets the window's colour through.
+    if (const auto colour = cardColour(index)) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, *colour);
+        setPalette(pal);
+    }
+}
+
+void WebViewer::followTextColour(int index) {
+    const auto colour = textColour(index);
+    if (!colour)
+        return;
+    for (QLabel *label : titles_) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, *colour);
+        label->setPalette(pal);
+    }
 }
 
 void WebViewer::navigate(const QString &absolutePathOrUrl) {

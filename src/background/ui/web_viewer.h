@@ -3,6 +3,7 @@
 // window in front of the desk, with back and forward, print preview, printing with a name
 // field for pupils, editing and opening elsewhere. The link interpreter fills and opens it.
 
+#include "authoring/card_colour_followers.h"
 #include "background/page_viewer.h"
 #include "platform/platform.h"
 
@@ -28,7 +29,7 @@ class WebPane;
 // The temporary page that "名前欄を入れて印刷" prints, in the current folder.
 inline constexpr const char *kPrintPageName = "PRINT$$$.HTML";
 
-class WebViewer : public QWidget, public PageViewer {
+class WebViewer : public QWidget, public PageViewer, public CardColourFollower {
     Q_OBJECT
 public:
     WebViewer(AppContext &context, DeskControl &desk, Editors &editors);
@@ -40,6 +41,11 @@ public:
     void openPage(const QString &absolutePathOrUrl) override;
     bool isOpen() const override { return open_; }
     void closeViewer() override;
+
+    // The card editor's colour buttons: the window and its title bar take the card colour,
+    // the six title labels the text colour.
+    void followCardColour(int index) override;
+    void followTextColour(int index) override;
 
     // The address the link interpreter set (Label1); pages followed inside the viewer do not
     // change it.

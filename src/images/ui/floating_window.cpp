@@ -61,6 +61,22 @@ void FloatingWindow::applyColours() {
     panel_->setAutoFillBackground(colours_.panelFilled);
 }
 
+void FloatingWindow::followCardColour(int index) {
+    colours_ = floatingColoursFromEditor(index, colours_);
+    applyColours();
+}
+
+void FloatingWindow::followTextColour(int index) {
+    const auto colour = textColour(index);
+    if (!colour)
+        return;
+    for (QLabel *label : pieces_) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, *colour);
+        label->setPalette(pal);
+    }
+}
+
 void FloatingWindow::clearPieces() {
     for (QLabel *label : pieces_)
         label->clear();

@@ -4,6 +4,7 @@
 // seconds close it and let the link run, a right click closes it and cancels the link. It can
 // be dragged with the left button.
 
+#include "authoring/card_colour_followers.h"
 #include "images/floating_colours.h"
 #include "images/picture_windows.h"
 #include "platform/platform.h"
@@ -23,7 +24,7 @@ namespace tavlo {
 
 struct AppContext;
 
-class FloatingWindow : public QWidget, public FlashWindow {
+class FloatingWindow : public QWidget, public FlashWindow, public CardColourFollower {
     Q_OBJECT
 public:
     explicit FloatingWindow(AppContext &context);
@@ -38,6 +39,10 @@ public:
     // Closes the window without letting the link run (the desk is emptied or the card goes).
     void cancel() override;
     bool isOpen() const { return open_; }
+    // The card editor's colour buttons: the panel takes the card colour, the six text pieces
+    // the text colour.
+    void followCardColour(int index) override;
+    void followTextColour(int index) override;
 
     QWidget *panel() const { return panel_; }
     QLabel *piece(int i) const { return pieces_.at(std::size_t(i)); }

@@ -2,6 +2,7 @@
 // buttons and the three ways out leave on the desk and in the card files.
 
 #include "app/folder_links.h"
+#include "authoring/card_makers.h"
 #include "authoring/ui/card_editor.h"
 #include "background/ui/folder_chooser.h"
 #include "desk/desk_fonts.h"
@@ -11,6 +12,7 @@
 #include "images/jpeg_codec.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -36,7 +38,9 @@ QList<CardRecord> storedCards(const QString &path) {
 struct EditorDesk : CardDesk {
     FolderChooser chooser{ctx, *desk};
     FolderChooserLinks folders{chooser};
-    CardEditor editor{ctx, *desk, desk->cardFiles(), editors, folders, *imageViewer, desk.get()};
+    CardColourFollowers colours{*floating, *webViewer};
+    CardEditor editor{ctx,     *desk,        desk->cardFiles(), editors,
+                      folders, *imageViewer, colours,           desk.get()};
 
     explicit EditorDesk(const QList<CardRecord> &cards) : CardDesk(cards) {
         // The card menu's hand-over opens this editor without waiting for it to close.
@@ -122,6 +126,9 @@ private Q_SLOTS:
     void editedPageBecomesTheLink();
     void modalFromTheCardMenu();
     void closeCardEditorClosesWithoutSaving();
+    void fillingWithoutShowing();
+    void colourButtonsReachTheOtherWindows_data();
+    void colourButtonsReachTheOtherWindows();
 };
 
 // The fields, the help memo and the buttons' state as the editor opens on a card.
@@ -640,9 +647,12 @@ void TestCardEditor::editOpensByKind() {
     d.open(0);
     d.edit("Edit2")->setText(link);
     d.fake.clearCalls();
+    const int closes = d.editors.noteEditorCloses;
     d.press("SpeedButton12");
     if (expected == "note" || expected == "page") {
         QCOMPARE(d.editors.pages.size(), 1);
+        // A note editor still open is closed first.
+        QCOMPARE(d.editors.pages[0].noteEditorClosesBefore, closes + 1);
         QCOMPARE(d.editors.pages[0].path, d.dir() + link.section('>', 0, 0));
         QCOMPARE(d.editors.pages[0].isNote, expected == "note");
         QCOMPARE(d.editors.pages[0].origin, HtmlEditOrigin::CardEditor);
@@ -664,10 +674,14 @@ void TestCardEditor::makeNoteAsksTheNoteEditor() {
     EditorDesk d({markedCard("魚.txt", "")});
     QVERIFY(writeAll(d.dir() + "n.html", "<!--Kivrun_TEXT-->"));
     d.open(0);
+    const int closes = d.editors.noteEditorCloses;
     d.press("SpeedButton24");
     d.edit("Edit2")->setText("n.html");
     d.press("SpeedButton24");
     QCOMPARE(d.editors.pages.size(), 2);
+    // Each time a note editor still open is closed first.
+    QCOMPARE(d.editors.pages[0].noteEditorClosesBefore, closes + 1);
+    QCOMPARE(d.editors.pages[1].noteEditorClosesBefore, closes + 2);
     QCOMPARE(d.editors.pages[0].path, d.dir() + "魚.html");
     QCOMPARE(d.editors.pages[1].path, d.dir() + "n.html");
     for (const auto &page : d.editors.pages) {
@@ -751,6 +765,114 @@ void TestCardEditor::closeCardEditorClosesWithoutSaving() {
     const int closes = d.editors.cardEditorCloses;
     d.desk->ALLCLEAR();
     QCOMPARE(d.editors.cardEditorCloses, closes + 1);
+}
+
+// A card just made in the text-card window fills the editor without showing it: the editor
+// holds that card, closes an editor still open first, and changes nothing on the desk or in
+// the files; while the desk is busy it is not filled.
+void TestCardEditor::fillingWithoutShowing() {
+    CardRecord b = cardRecord("b.txt", QRect(900, 100, 300, 150), 1, "B", "b\\");
+    b.S2 = "b\\";
+    b.KF = "flash";
+    b.STP = 1;
+    EditorDesk d({markedCard("a.txt", "★"), b});
+    const QByteArray fileA = readAll(d.dir() + "a.txt");
+    const QByteArray fileB = readAll(d.dir() + "b.txt");
+    const CardRecord a = d.record(0);
+    const CardRecord before = d.record(1);
+    d.open(0);
+    QVERIFY(d.editor.isVisible());
+
+    CardEditRequest request = cardEditRequest(d.cards(), d.dir(), 1);
+    request.flash.clear();
+    request.stamp = false;
+    request.rectangle = true;
+    d.editor.fillCardEditor(request);
+    QVERIFY(!d.editor.isVisible());
+    QVERIFY(!d.editor.isOpen());
+    QCOMPARE(d.st().PBAN, 1);
+    QCOMPARE(d.edit("Edit2")->text(), QString("b\\"));
+    QCOMPARE(d.memo("Memo2")->toPlainText(), QString("B"));
+    QCOMPARE(d.memo("Memo1")->toPlainText(), QString("b\\"));
+    QVERIFY(d.memo("Memo3")->toPlainText().isEmpty());
+    const char *positions[] = {"Edit4", "Edit5", "Edit6", "Edit7"};
+    const int values[] = {900, 100, 300, 150};
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(d.edit(positions[i])->text(), QString::number(values[i]));
+    QVERIFY(d.control<QRadioButton>("RadioButton1")->isChecked());
+    QVERIFY(!d.control<QCheckBox>("CheckBox1")->isChecked());
+    QCOMPARE(d.editor.cardColourCode(), d.cards().cardColourCode(1));
+    QVERIFY(d.editor.F3FLG() < 2); // the next typing only counts
+    // Neither card changed, on the desk or in its file.
+    QCOMPARE(d.record(0), a);
+    QCOMPARE(d.record(1), before);
+    QCOMPARE(readAll(d.dir() + "a.txt"), fileA);
+    QCOMPARE(readAll(d.dir() + "b.txt"), fileB);
+
+    d.st().BUSY = true;
+    d.editor.fillCardEditor(cardEditRequest(d.cards(), d.dir(), 0));
+    d.st().BUSY = false;
+    QCOMPARE(d.st().PBAN, 1);
+    QCOMPARE(d.memo("Memo2")->toPlainText(), QString("B"));
+}
+
+// The card editor's colour buttons also colour the floating window's panel and text pieces and
+// the web viewer's window, title bar and title labels; the floating window's frame keeps its
+// colour.
+void TestCardEditor::colourButtonsReachTheOtherWindows_data() {
+    QTest::addColumn<QByteArray>("button");
+    QTest::addColumn<bool>("cardColour");
+    QTest::addColumn<QColor>("panel"); // invalid: the panel is not filled
+    QTest::addColumn<QColor>("viewer");
+    QTest::addColumn<QColor>("ink");
+    const QColor blue(0, 0, 255);
+    const QColor black(0, 0, 0);
+    QTest::newRow("white card: a cream panel")
+        << QByteArray("SpeedButton20") << true << QColor(0xFF, 0xFB, 0xF0) << QColor(255, 255, 255)
+        << black;
+    QTest::newRow("navy card") << QByteArray("SpeedButton37") << true << QColor(0, 0, 128)
+                               << QColor(0, 0, 128) << black;
+    QTest::newRow("transparent card: a see-through panel")
+        << QByteArray("SpeedButton28") << true << QColor() << QColor(128, 128, 128) << black;
+    QTest::newRow("red text") << QByteArray("SpeedButton15") << false << blue << QColor(255, 255, 0)
+                              << QColor(255, 0, 0);
+    QTest::newRow("white text") << QByteArray("SpeedButton19") << false << blue
+                                << QColor(255, 255, 0) << QColor(255, 255, 255);
+}
+
+void TestCardEditor::colourButtonsReachTheOtherWindows() {
+    QFETCH(QByteArray, button);
+    QFETCH(bool, cardColour);
+    QFETCH(QColor, panel);
+    QFETCH(QColor, viewer);
+    QFETCH(QColor, ink);
+    EditorDesk d({markedCard("a.txt", "")}); // a yellow card with black text
+    QVERIFY(writeAll(d.dir() + "page.html", "<html><body>page</body></html>"));
+    d.st().PBAN = 0;
+    d.webViewer->openPage(d.dir() + "page.html");
+    QCOMPARE(d.webViewer->palette().color(QPalette::Window), QColor(255, 255, 0));
+    d.open(0);
+    d.press(button.constData());
+
+    FloatingWindow &f = *d.floating;
+    QCOMPARE(f.palette().color(QPalette::Window), QColor(0, 0, 255)); // the frame stays blue
+    QCOMPARE(f.panel()->autoFillBackground(), panel.isValid());
+    if (panel.isValid())
+        QCOMPARE(f.panel()->palette().color(QPalette::Window), panel);
+    QCOMPARE(d.webViewer->palette().color(QPalette::Window), viewer);
+    QCOMPARE(d.webViewer->Panel1()->palette().color(QPalette::Window), viewer);
+    for (int i = 0; i < 6; ++i) {
+        if (!cardColour) {
+            QCOMPARE(f.piece(i)->palette().color(QPalette::WindowText), ink);
+            QCOMPARE(d.webViewer->titleLabel(i + 2)->palette().color(QPalette::WindowText), ink);
+        }
+    }
+    // The card itself took the colour as well.
+    if (cardColour)
+        QCOMPARE(d.cards().cardColourCode(0) / 1000, d.editor.cardColourCode() / 1000);
+    else
+        QCOMPARE(d.cards().textColourCode(0) / 1000, d.editor.textColourCode() / 1000);
+    d.webViewer->closeViewer();
 }
 
 QTEST_MAIN(TestCardEditor)

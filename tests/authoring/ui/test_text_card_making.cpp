@@ -116,6 +116,18 @@ void TestTextCardMaking::textCardLandsWhereItWasTyped() {
     QCOMPARE(stored.FT, kStamp);
     QVERIFY(stored.S3.isEmpty());
     QVERIFY(d.editors.cards.isEmpty()); // no "編集" mark: the editor does not open
+    // ... but it is filled from the new card: memo from the card, no flash text, no stamp,
+    // a rectangle.
+    QCOMPARE(d.editors.fills.size(), 1);
+    const CardEditRequest &filled = d.editors.fills.first();
+    QCOMPARE(filled.position, p);
+    QCOMPARE(filled.fileName, QString("りんご.txt"));
+    QCOMPARE(filled.folder, home);
+    QCOMPARE(filled.text, QString("りんご"));
+    QCOMPARE(filled.body, c.body());
+    QVERIFY(filled.flash.isEmpty());
+    QVERIFY(!filled.stamp);
+    QVERIFY(filled.rectangle);
 }
 
 void TestTextCardMaking::refusedNamesKeepTheWindowOpen_data() {
@@ -190,6 +202,13 @@ void TestTextCardMaking::colourMenuSetsTheNextCard() {
     QCOMPARE(stored.PT, 6);
     QCOMPARE(stored.S2, QString("光合成の仕組み\\"));
     QCOMPARE(stored.S3, QString("光合成の仕組み\\"));
+    // The branch text card fills the card editor with its memo and link, and never shows it.
+    QVERIFY(d.editors.cards.isEmpty());
+    QCOMPARE(d.editors.fills.size(), 1);
+    QCOMPARE(d.editors.fills[0].fileName, QString("光合成の仕組み.txt"));
+    QCOMPARE(d.editors.fills[0].memo, QString("光合成の仕組み\\"));
+    QCOMPARE(d.editors.fills[0].link, QString("光合成の仕組み\\"));
+    QCOMPARE(d.editors.fills[0].cardColourCode / 1000, 18);
     // The colours stay for the next opening.
     QCOMPARE(d.textCards().cardColour(), 18);
     QCOMPARE(d.textCards().textColour(), 6);
@@ -257,6 +276,10 @@ void TestTextCardMaking::editWithoutSelectionMakesTheCardAndOpensTheEditor() {
     QCOMPARE(d.cardFiles(), QStringList{"みかん.txt"});
     QCOMPARE(d.editors.cards.size(), 1);
     const CardEditRequest &r = d.editors.cards[0];
+    // Filled first, then shown with the same fields.
+    QCOMPARE(d.editors.fills.size(), 1);
+    QCOMPARE(d.editors.fills[0].fileName, r.fileName);
+    QCOMPARE(d.editors.fills[0].position, r.position);
     QCOMPARE(r.fileName, QString("みかん.txt"));
     QCOMPARE(r.text, QString("みかん"));
     QCOMPARE(r.cardColourCode / 1000, 11);
