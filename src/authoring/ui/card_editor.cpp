@@ -410,7 +410,9 @@ void CardEditor::SHOWING() {
     if (!now.S1.isEmpty() && QFileInfo(picture).isFile()) {
         showPreview(picture);
         pictureFolder_ = QFileInfo(picture).absolutePath() + QLatin1Char('/');
-        Edit8_->setText(fileNameOf(picture));
+        // The stored path, not the bare name: a picture kept in a sub-folder must still be
+        // found when the editor saves or links to it.
+        Edit8_->setText(now.S1);
     } else {
         showPreview(QString());
     }

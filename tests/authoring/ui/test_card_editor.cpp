@@ -6,6 +6,7 @@
 #include "authoring/ui/card_editor.h"
 #include "background/ui/folder_chooser.h"
 #include "desk/desk_fonts.h"
+#include "desk/path_rules.h"
 #include "desk/ui/card_desk_fixture.h"
 #include "desk/ui/desk_saving.h"
 #include "images/bitmap.h"
@@ -114,6 +115,7 @@ private Q_SLOTS:
     void threePicturesBecomeASequence();
     void choosingAPicture();
     void noPictureRemovesIt();
+    void pictureInASubFolderSurvivesSaving();
     void clipboardPicture();
     void clipboardTextDoesNothing();
     void linkToAFolderMakesItOnSaving_data();
@@ -546,6 +548,27 @@ void TestCardEditor::noPictureRemovesIt() {
     QVERIFY(!d.control<QToolButton>("SpeedButton2")->isEnabled());
     d.press("SpeedButton3");
     QCOMPARE(storedCards(d.dir() + "b.txt")[0].S1, QString());
+}
+
+// A card whose picture lies in a sub-folder keeps a picture that exists through a save
+// without changes, and "今の画像" links to that picture.
+void TestCardEditor::pictureInASubFolderSurvivesSaving() {
+    CardRecord withPicture = markedCard("a.txt", "");
+    withPicture.S1 = "pics\\p.jpg";
+    EditorDesk d({withPicture});
+    QVERIFY(QDir(d.dir()).mkpath("pics"));
+    writeJpeg(d.dir() + "pics/p.jpg", Qt::blue);
+    d.desk->presentAnew();
+    d.open(0);
+    d.press("SpeedButton2"); // 今の画像
+    QVERIFY(QFileInfo(ZETTAI(d.edit("Edit2")->text(), QString(), d.dir(), d.dir())).isFile());
+    d.press("SpeedButton3");
+    const QString stored = storedCards(d.dir() + "a.txt")[0].S1;
+    QVERIFY(!stored.isEmpty());
+    const QString file = ZETTAI(stored, QString(), d.dir(), d.dir());
+    QCOMPARE(readAll(file), readAll(d.dir() + "pics/p.jpg"));
+    QVERIFY(!d.card(0).pictureSource.isEmpty());
+    QVERIFY(QFileInfo(d.card(0).pictureSource).isFile());
 }
 
 // "クリップ": the clipboard's picture as JPEG in the folder, in the link's folder with its "_"
