@@ -4,8 +4,6 @@
 // a list file, and the launcher's cards. Every card is made through the materialiser with its
 // save flag, so it reaches its card file at once.
 
-#include "desk/editors.h"
-
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -17,9 +15,6 @@ struct Platform;
 class CardFiles;
 class CardModel;
 class DeskControl;
-
-// What the card editor gets of card p.
-CardEditRequest cardEditRequest(const CardModel &cards, const QString &folder, int p);
 
 // The picture dialog's and the list dialog's filters.
 inline const QString kPictureDialogFilter =
