@@ -34,6 +34,21 @@ private:
     bool &busy_;
 };
 
+// A bulk run from a dialog: the poll paused and the desk busy until it ends, the sound, the
+// right-click mode and the mouse switch off from its start.
+class MakerRun {
+public:
+    MakerRun(DeskControl &desk, bool &busy) : pause_(desk), busy_(busy) {
+        desk.OTO();
+        desk.setRightClickMode(false);
+        desk.MSswitch(false);
+    }
+
+private:
+    const PollPause pause_;
+    const BusyRun busy_;
+};
+
 QString folderOf(const QString &path) {
     QString f = QFileInfo(path).absolutePath();
     if (!f.endsWith(QLatin1Char('/')))
@@ -144,11 +159,7 @@ void CardMakers::MAKEGCARD3(int XX, int YY, int N) {
 }
 
 void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
-    const PollPause pause(desk_);
-    const BusyRun busy(state_.BUSY);
-    desk_.OTO();
-    desk_.setRightClickMode(false);
-    desk_.MSswitch(false);
+    const MakerRun run(desk_, state_.BUSY);
 
     const QString here = state_.KIJUNDIR;
     const QStringList chosen = platform_.dialogs->openFiles(
@@ -247,11 +258,7 @@ void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
 }
 
 void CardMakers::MAKEGCARD4(int /*N*/, const QString &listLink) {
-    const PollPause pause(desk_);
-    const BusyRun busy(state_.BUSY);
-    desk_.OTO();
-    desk_.setRightClickMode(false);
-    desk_.MSswitch(false);
+    const MakerRun run(desk_, state_.BUSY);
 
     const QString here = state_.KIJUNDIR;
     const QString file = platform_.dialogs->openFile(nullptr, QString(), listDialog_.folder(here),
