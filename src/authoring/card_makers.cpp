@@ -384,7 +384,7 @@ bool CardMakers::importFile(const QString &F) {
     if (sameFile(F, target))
         return true;
     const bool copied = copyFileReplacing(F, target);
-    if (copied && lowerExtensionOf(F) == QLatin1String(".html"))
+    if (copied && lowerExtension(F) == QLatin1String(".html"))
         BACKUP(F, target);
     return copied;
 }
