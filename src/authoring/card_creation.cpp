@@ -1,26 +1,19 @@
 #include "authoring/card_creation.h"
 
 #include "desk/desk_units.h"
+#include "desk/path_rules.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>
 
 namespace tavlo {
 
-namespace {
-
-bool isSeparator(QChar c) {
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
-}
-
-} // namespace
-
 QString proposedCardName(const QString &folder) {
     QString f = folder;
-    while (!f.isEmpty() && isSeparator(f.back()))
+    while (!f.isEmpty() && isPathSeparator(f.back()))
         f.chop(1);
     int cut = f.size() - 1;
-    while (cut >= 0 && !isSeparator(f.at(cut)))
+    while (cut >= 0 && !isPathSeparator(f.at(cut)))
         --cut;
     QString base = f.mid(cut + 1);
     // A drive's root ("C:") or the file system's root has no folder name of its own.
@@ -86,20 +79,8 @@ int typedLines(const QString &text) {
     return int(t.count(QLatin1Char('\n'))) + 1;
 }
 
-QString baseNameOf(const QString &fileName) {
-    const QString name = fileNameOf(fileName);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
-
-QString lowerExtensionOf(const QString &fileName) {
-    const QString name = fileNameOf(fileName);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot).toLower();
-}
-
 bool isCardPicture(const QString &fileName) {
-    const QString e = lowerExtensionOf(fileName);
+    const QString e = lowerExtension(fileName);
     return e == QLatin1String(".jpg") || e == QLatin1String(".jpeg") || e == QLatin1String(".bmp");
 }
 
@@ -208,7 +189,7 @@ QStringList listItems(const QString &text) {
 LauncherKind launcherKind(const QString &path) {
     if (!QFileInfo(path).isFile())
         return LauncherKind::Missing;
-    const QString e = lowerExtensionOf(path);
+    const QString e = lowerExtension(path);
     if (isCardPicture(path))
         return LauncherKind::Picture;
     if (e == QLatin1String(".html"))
@@ -232,7 +213,7 @@ int launcherCardColour(LauncherKind kind) {
 }
 
 int launcherPreviewColour(const QString &path) {
-    const QString e = lowerExtensionOf(path);
+    const QString e = lowerExtension(path);
     if (isCardPicture(path))
         return 7;
     if (e.contains(QLatin1String(".htm")))

@@ -41,10 +41,6 @@ int fittedFontSize(int areaHeight, int lines);
 // Lines of a typed text as a text area counts them: at least 1.
 int typedLines(const QString &text);
 
-// The file name without its folder and without its extension (after the last ".").
-QString baseNameOf(const QString &fileName);
-// The extension with its dot, in lower case; empty without one.
-QString lowerExtensionOf(const QString &fileName);
 // True for ".jpg", ".jpeg" and ".bmp" in any case.
 bool isCardPicture(const QString &fileName);
 

@@ -14,27 +14,6 @@
 
 namespace tavlo {
 
-namespace {
-
-QString lowerExtension(const QString &path) {
-    const QString name =
-        path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot).toLower();
-}
-
-QString filePart(const QString &path) {
-    return path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) +
-                    1);
-}
-
-QString withoutExtension(const QString &name) {
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
-
-} // namespace
-
 int withColourIndex(int code, int index) {
     const int n = code < 0 ? 0 : code % 1000;
     return n + index * 1000;
@@ -49,7 +28,7 @@ QString editorCardName(const QString &FN) {
 }
 
 QString savedCardFileName(const QString &typedName, const QString &FN) {
-    QString name = filePart(typedName);
+    QString name = fileNameOf(typedName);
     if (name.isEmpty() || name == QLatin1String(".txt"))
         return FN;
     if (!name.endsWith(QLatin1String(".txt")))
@@ -113,7 +92,7 @@ QString noteTitleForCard(const QString &link, const QString &linkText, const QSt
 }
 
 QString clipPictureName(const QString &cardName) {
-    return withoutExtension(filePart(cardName)) + QLatin1String(".jpg");
+    return baseNameOf(cardName) + QLatin1String(".jpg");
 }
 
 QString clipFolderName(const QString &link, const QString &cardName) {

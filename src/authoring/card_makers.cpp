@@ -34,6 +34,21 @@ private:
     bool &busy_;
 };
 
+// A bulk run from a dialog: the poll paused and the desk busy until it ends, the sound, the
+// right-click mode and the mouse switch off from its start.
+class MakerRun {
+public:
+    MakerRun(DeskControl &desk, bool &busy) : pause_(desk), busy_(busy) {
+        desk.OTO();
+        desk.setRightClickMode(false);
+        desk.MSswitch(false);
+    }
+
+private:
+    const PollPause pause_;
+    const BusyRun busy_;
+};
+
 bool sameFile(const QString &a, const QString &b) {
     const QFileInfo fa(a), fb(b);
     return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
@@ -60,25 +75,6 @@ void letEventsRun() {
 }
 
 } // namespace
-
-CardEditRequest cardEditRequest(const CardModel &cards, const QString &folder, int p) {
-    const DeskCard &c = cards.at(p);
-    CardEditRequest request;
-    request.position = p;
-    request.fileName = c.FN;
-    request.folder = folder;
-    request.picture = c.S1;
-    request.memo = c.S2;
-    request.link = c.S3;
-    request.text = c.T;
-    request.flash = c.KF;
-    request.textColourCode = cards.textColourCode(p);
-    request.cardColourCode = cards.cardColourCode(p);
-    request.body = c.body();
-    request.stamp = c.STP == 1;
-    request.rectangle = c.R != 0;
-    return request;
-}
 
 const DialogFolder &CardMakers::pictureDialog() const {
     return state_.pictureDialog;
@@ -149,11 +145,7 @@ void CardMakers::MAKEGCARD3(int XX, int YY, int N) {
 }
 
 void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
-    const PollPause pause(desk_);
-    const BusyRun busy(state_.BUSY);
-    desk_.OTO();
-    desk_.setRightClickMode(false);
-    desk_.MSswitch(false);
+    const MakerRun run(desk_, state_.BUSY);
 
     const QString here = state_.KIJUNDIR;
     const QStringList chosen =
@@ -253,11 +245,7 @@ void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
 }
 
 void CardMakers::MAKEGCARD4(int /*N*/, const QString &listLink) {
-    const PollPause pause(desk_);
-    const BusyRun busy(state_.BUSY);
-    desk_.OTO();
-    desk_.setRightClickMode(false);
-    desk_.MSswitch(false);
+    const MakerRun run(desk_, state_.BUSY);
 
     const QString here = state_.KIJUNDIR;
     const QString file = platform_.dialogs->openFile(nullptr, QString(), listDialog_.folder(here),
@@ -383,7 +371,7 @@ bool CardMakers::importFile(const QString &F) {
     if (sameFile(F, target))
         return true;
     const bool copied = copyFileReplacing(F, target);
-    if (copied && lowerExtensionOf(F) == QLatin1String(".html"))
+    if (copied && lowerExtension(F) == QLatin1String(".html"))
         BACKUP(F, target);
     return copied;
 }

@@ -5,7 +5,6 @@
 // save flag, so it reaches its card file at once.
 
 #include "desk/dialog_folder.h"
-#include "desk/editors.h"
 
 #include <QPoint>
 #include <QRect>
@@ -18,9 +17,6 @@ struct Platform;
 class CardFiles;
 class CardModel;
 class DeskControl;
-
-// What the card editor gets of card p.
-CardEditRequest cardEditRequest(const CardModel &cards, const QString &folder, int p);
 
 // The picture dialog's and the list dialog's filters.
 inline const QString kPictureDialogFilter =

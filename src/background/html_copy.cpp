@@ -2,11 +2,7 @@
 
 #include "desk/text_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace tavlo {
 
@@ -28,27 +24,6 @@ bool staysInsideFolder(const QString &relative) {
             return false;
     }
     return depth > 0;
-}
-
-bool copyFileReplacing(const QString &source, const QString &destination) {
-    const QFileInfo from(source);
-    if (!from.isFile())
-        return false;
-    const QFileInfo to(destination);
-    if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath())
-        return true; // copying a file onto itself must not touch it
-    if (to.isDir())
-        return false;
-    const QString temporary = atomicTemporaryName(destination);
-    if (!QFile::copy(source, temporary))
-        return false;
-    // rename() replaces the target in one step; QFile::rename refuses an existing target.
-    if (std::rename(QFile::encodeName(temporary).constData(),
-                    QFile::encodeName(destination).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
 }
 
 namespace {

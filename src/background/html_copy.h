@@ -1,6 +1,8 @@
 #pragma once
-// Copying an HTML page into a folder together with the pictures it names (HTMLCOPY), and the
-// file copy it is built on.
+// Copying an HTML page into a folder together with the pictures it names (HTMLCOPY), built on
+// the replacing file copy of desk/folder_copy.h.
+
+#include "desk/folder_copy.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,12 +13,6 @@ namespace tavlo {
 // not absolute (no leading "/" or "\", no ":" anywhere, so neither a drive nor an address),
 // and not leaving the folder through "..". "\" and "/" both separate.
 bool staysInsideFolder(const QString &relative);
-
-// Copies `source` over `destination`: the copy is made under a hidden temporary name in the
-// destination's folder and renamed over the target, so a reader never sees half a file and a
-// failed copy leaves the old file. When both name the same file nothing is done (true). The
-// destination's folder is not created. False when the source is not a file or the copy fails.
-bool copyFileReplacing(const QString &source, const QString &destination);
 
 struct HtmlCopyResult {
     bool pageCopied = false;

@@ -1,6 +1,7 @@
 #include "background/wall_save.h"
 
 #include "background/settings_files.h"
+#include "desk/folder_copy.h"
 #include "desk/path_rules.h"
 #include "desk/text_file.h"
 #include "images/bitmap.h"
@@ -25,7 +26,7 @@ bool keepCleanCopy(const QString &picturePath) {
     const QString clean = cleanCopyPath(picturePath);
     if (!QFileInfo::exists(picturePath) || QFileInfo::exists(clean))
         return true;
-    return QFile::copy(picturePath, clean);
+    return copyFileReplacing(picturePath, clean);
 }
 
 } // namespace

@@ -25,11 +25,6 @@ private:
     bool &flag_;
 };
 
-QString withoutExtension(const QString &name) {
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
-
 } // namespace
 
 void EventPacer::letEventsRun() {

@@ -14,11 +14,6 @@ namespace tavlo {
 
 namespace {
 
-bool sameFile(const QString &a, const QString &b) {
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 bool syncFile(const QString &path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
@@ -28,24 +23,34 @@ bool syncFile(const QString &path) {
     return ok;
 }
 
-// The previous target is replaced only once the whole new file is in place beside it.
-bool copyFileOver(const QString &source, const QString &target) {
+} // namespace
+
+bool copyFileReplacing(const QString &source, const QString &destination) {
+    const QFileInfo from(source);
+    if (!from.isFile())
+        return false;
+    const QFileInfo to(destination);
+    if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath())
+        return true; // copying a file onto itself must not touch it
+    if (to.isDir())
+        return false;
     QString temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = atomicTemporaryName(target);
+        temporary = atomicTemporaryName(destination);
         if (!QFileInfo(temporary).exists() && !QFileInfo(temporary).isSymLink())
             break;
     }
     if (!QFile::copy(source, temporary))
         return false;
-    const bool ok = syncFile(temporary) && std::rename(QFile::encodeName(temporary).constData(),
-                                                       QFile::encodeName(target).constData()) == 0;
+    // The previous target is replaced only once the whole new file is in place beside it;
+    // rename() replaces it in one step, where QFile::rename refuses an existing target.
+    const bool ok =
+        syncFile(temporary) && std::rename(QFile::encodeName(temporary).constData(),
+                                           QFile::encodeName(destination).constData()) == 0;
     if (!ok)
         QFile::remove(temporary);
     return ok;
 }
-
-} // namespace
 
 bool copyFolderTree(const QString &from, const QString &to, const QString &exclude) {
     bool ok = QDir().mkpath(to);
@@ -59,8 +64,8 @@ bool copyFolderTree(const QString &from, const QString &to, const QString &exclu
             ok = copyFolderTree(e.absoluteFilePath(), target, exclude) && ok;
         } else if (!e.isFile()) {
             ok = false; // a link to nothing, a pipe, a device: nothing to copy, never waited on
-        } else if (!sameFile(e.absoluteFilePath(), target)) {
-            ok = copyFileOver(e.absoluteFilePath(), target) && ok;
+        } else {
+            ok = copyFileReplacing(e.absoluteFilePath(), target) && ok;
         }
     }
     return ok;

@@ -1,5 +1,7 @@
 #include "desk/link_commands.h"
 
+#include "desk/path_rules.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -34,10 +36,6 @@ constexpr std::array<MoveOrGrow, 16> kMovesAndGrowths{{
     {">h", 'h', false, LinkCommand::Grow},
     {">Sh", 'h', true, LinkCommand::Grow},
 }};
-
-bool isSeparator(QChar c) {
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
-}
 
 LinkAction command(LinkCommand c, const QString &argument = QString()) {
     LinkAction a;
@@ -192,7 +190,7 @@ OpeningRequest parseOpening(const QString &link) {
 FileKind fileKindOf(const QString &path) {
     qsizetype start = -1;
     for (qsizetype i = path.size() - 1; i >= 0; --i) {
-        if (isSeparator(path.at(i)))
+        if (isPathSeparator(path.at(i)))
             break;
         if (path.at(i) == QLatin1Char('.')) {
             start = i;
@@ -216,11 +214,11 @@ FolderLink folderLinkOf(const QString &absoluteName) {
     FolderLink f;
     f.name = absoluteName;
     if (f.name.size() >= 2 && f.name.endsWith(QLatin1Char('@')) &&
-        isSeparator(f.name.at(f.name.size() - 2))) {
+        isPathSeparator(f.name.at(f.name.size() - 2))) {
         f.mark = true;
         f.name.chop(1);
     }
-    f.folder = !f.name.isEmpty() && isSeparator(f.name.back());
+    f.folder = !f.name.isEmpty() && isPathSeparator(f.name.back());
     return f;
 }
 
@@ -237,7 +235,7 @@ DesktopCopyRequest parseDesktopCopy(const QString &afterDL) {
     const QString rest = afterDL.mid(1);
     qsizetype sep = -1;
     for (qsizetype i = 1; i < rest.size(); ++i) {
-        if (isSeparator(rest.at(i))) {
+        if (isPathSeparator(rest.at(i))) {
             sep = i;
             break;
         }
@@ -255,7 +253,7 @@ bool isSingleFolderName(const QString &name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (const QChar c : name) {
-        if (isSeparator(c) || c == QLatin1Char(':') || c == QChar(0))
+        if (isPathSeparator(c) || c == QLatin1Char(':') || c == QChar(0))
             return false;
     }
     return true;

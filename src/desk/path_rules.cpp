@@ -59,4 +59,19 @@ QString fileNameOf(const QString &path) {
     return path.mid(cut + 1);
 }
 
+QString withoutExtension(const QString &name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString baseNameOf(const QString &path) {
+    return withoutExtension(fileNameOf(path));
+}
+
+QString lowerExtension(const QString &path) {
+    const QString name = fileNameOf(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot).toLower();
+}
+
 } // namespace tavlo

@@ -27,8 +27,19 @@ QString ZETTAI(const QString &f, const QString &dir, const QString &currentFolde
 // counts).
 bool isAbsoluteStoredPath(const QString &path);
 
+// "/" and "\" both separate the parts of a path.
+inline bool isPathSeparator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
 // The file name at the end of a path or address ("/" and "\" both separate).
 QString fileNameOf(const QString &path);
+// The name without its extension (from its last "."); a name without "." comes back whole.
+QString withoutExtension(const QString &name);
+// The file name without its folder and without its extension (after the last ".").
+QString baseNameOf(const QString &path);
+// The file name's extension in lower case, with its dot (".jpg"); empty when it has none.
+QString lowerExtension(const QString &path);
 
 // Native separators: every "\" becomes "/".
 QString toNativeSeparators(const QString &path);

@@ -39,18 +39,6 @@ DecodeResult decodeWithQImage(const QByteArray &data) {
     return {std::move(bitmap), ImageStatus::Ok};
 }
 
-} // namespace
-
-QString lowerExtension(const QString &path) {
-    const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot <= slash)
-        return {};
-    return path.mid(dot).toLower();
-}
-
-namespace {
-
 DecodeResult loadPictureFile(const QString &path, QSize cover, int *denominator) {
     if (denominator)
         *denominator = 1;

@@ -3,6 +3,7 @@
 // chosen by the file's extension (in lower case): ".jpg"/".jpeg" through libjpeg, ".bmp" through
 // our own codec, ".png" and ".gif" (reading) through QImage.
 
+#include "desk/path_rules.h"
 #include "images/image_status.h"
 
 #include <QByteArray>
@@ -10,9 +11,6 @@
 #include <QString>
 
 namespace tavlo {
-
-// The file's extension in lower case, with its dot (".jpg"); empty when it has none.
-QString lowerExtension(const QString &path);
 
 // Decodes the picture file `path`. Files over the pixel limit are refused before decoding.
 DecodeResult loadPicture(const QString &path);

@@ -1,5 +1,6 @@
 #include "notes/html_page.h"
 
+#include "desk/folder_copy.h"
 #include "desk/text_file.h"
 
 #include <QDir>
@@ -92,9 +93,7 @@ QString copyPictureBeside(const QString &picture, const QString &page) {
     const QString target = folder.filePath(name);
     if (source.absoluteDir() == folder || QFileInfo(target) == source)
         return name;
-    QFile file(picture);
-    if (file.open(QIODevice::ReadOnly))
-        writeFileAtomic(target, file.readAll());
+    copyFileReplacing(picture, target);
     return name;
 }
 

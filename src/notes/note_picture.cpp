@@ -1,6 +1,7 @@
 #include "notes/note_picture.h"
 
 #include "desk/desk_units.h"
+#include "desk/folder_copy.h"
 #include "desk/text_file.h"
 #include "images/bitmap.h"
 #include "images/bmp_codec.h"
@@ -251,30 +252,12 @@ bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen) {
     const QString folder = noteFolderOf(d);
     const QString target = folder + QLatin1Char('/') + QFileInfo(chosen).fileName();
     // A failed copy leaves the tag naming a missing file, which the save then drops.
-    copyPicture(chosen, target);
+    copyFileReplacing(chosen, target);
     d.GXTag = 0;
     if (!sizePicture(d, p, target))
         return false;
     d.Edit7 = imageTag(d.Gname, d.GX, d.GY, layoutPosition(p.layout), false);
     return true;
-}
-
-bool copyPicture(const QString &chosen, const QString &target) {
-    const QFileInfo source(chosen);
-    const QFileInfo destination(target);
-    if (source.absoluteFilePath() == destination.absoluteFilePath())
-        return source.isFile();
-    // Copied beside the target first, so that a failed copy leaves the old file in place.
-    const QString partial =
-        destination.absolutePath() + QStringLiteral("/.copying-") + destination.fileName();
-    QFile::remove(partial);
-    if (!QFile::copy(chosen, partial))
-        return false;
-    QFile::remove(target);
-    if (QFile::rename(partial, target))
-        return true;
-    QFile::remove(partial);
-    return false;
 }
 
 bool createDrawing(const QString &path, QSize size) {

@@ -74,9 +74,6 @@ QString layoutPosition(int layout);
 // file next to the note (unless it is that file), sizes it anew and writes its tag. False when
 // the file could not be shown (nothing written then but the layout).
 bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen);
-// Copies a chosen picture to `target`, replacing what is there, unless it is that file already.
-// A failed copy leaves the old file in place. True when `target` now holds the picture.
-bool copyPicture(const QString &chosen, const QString &target);
 // A new 24-bit white picture of `size` at `path`: a bitmap for ".bmp", JPEG of quality 90 for
 // ".jpg" (by the lower-cased name); other names get nothing. True when a file was written.
 bool createDrawing(const QString &path, QSize size);

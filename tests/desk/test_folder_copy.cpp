@@ -1,5 +1,5 @@
-// Copying a whole folder on real folders: files replaced only once their copy is complete,
-// links and the copy's own target never followed.
+// Copying one file and a whole folder on real folders: files replaced only once their copy is
+// complete, links and the copy's own target never followed.
 
 #include "desk/folder_copy.h"
 #include "desk/text_file.h"
@@ -36,11 +36,38 @@ QMap<QString, QByteArray> tree(const QString &folder) {
 class TestFolderCopy : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void oneFileReplacesItsTarget();
     void copiesTreeOverExistingFiles();
     void entryThatCannotBeCopiedKeepsPreviousFile_data();
     void entryThatCannotBeCopiedKeepsPreviousFile();
     void ownTargetAndLinkedFoldersAreNotEntered();
 };
+
+void TestFolderCopy::oneFileReplacesItsTarget() {
+    QTemporaryDir dir;
+    const QString source = dir.path() + "/src/a.jpg";
+    const QString target = dir.path() + "/a.jpg";
+    QVERIFY(writeAll(source, "new picture"));
+    QVERIFY(writeAll(target, "old picture"));
+    // Replaces what was there.
+    QVERIFY(copyFileReplacing(source, target));
+    QCOMPARE(readAll(target), QByteArray("new picture"));
+    // A source that is gone, or a folder, leaves the old file as it was.
+    QVERIFY(writeAll(target, "kept"));
+    QVERIFY(!copyFileReplacing(dir.path() + "/src/gone.jpg", target));
+    QVERIFY(!copyFileReplacing(dir.path() + "/src", target));
+    QCOMPARE(readAll(target), QByteArray("kept"));
+    // A folder as the target is not replaced.
+    QVERIFY(QDir().mkpath(dir.path() + "/folder.jpg"));
+    QVERIFY(!copyFileReplacing(source, dir.path() + "/folder.jpg"));
+    QVERIFY(QFileInfo(dir.path() + "/folder.jpg").isDir());
+    // The file itself, also by another path: nothing copied, nothing left behind.
+    QVERIFY(copyFileReplacing(target, target));
+    QVERIFY(copyFileReplacing(dir.path() + "/src/../a.jpg", target));
+    QCOMPARE(readAll(target), QByteArray("kept"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
+    QCOMPARE(QDir(dir.path() + "/src").entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
+}
 
 void TestFolderCopy::copiesTreeOverExistingFiles() {
     QTemporaryDir tmp;

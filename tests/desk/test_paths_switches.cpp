@@ -84,6 +84,8 @@ private slots:
     void homeRelativeFileFoundFromAnyFolder();
     void absoluteStoredPath_data();
     void absoluteStoredPath();
+    void namePartsOfAPath_data();
+    void namePartsOfAPath();
 
     void stana_data();
     void stana();
@@ -268,6 +270,36 @@ void TestPathsSwitches::absoluteStoredPath() {
     QFETCH(QString, path);
     QFETCH(bool, absolute);
     QCOMPARE(tavlo::isAbsoluteStoredPath(path), absolute);
+}
+
+void TestPathsSwitches::namePartsOfAPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("plain") << "a.JPG" << "a.JPG" << "a" << ".jpg";
+    QTest::newRow("slash folder") << "/x/y.z/b.Html" << "b.Html" << "b" << ".html";
+    QTest::newRow("backslash folder") << "x\\y\\c.bmp" << "c.bmp" << "c" << ".bmp";
+    QTest::newRow("mixed separators") << "x/y\\d.txt" << "d.txt" << "d" << ".txt";
+    QTest::newRow("two dots: the last counts") << "e.tar.GZ" << "e.tar.GZ" << "e.tar" << ".gz";
+    QTest::newRow("dot only in the folder") << "f.d/noext" << "noext" << "noext" << "";
+    QTest::newRow("all extension") << "g/.jpg" << ".jpg" << "" << ".jpg";
+    QTest::newRow("ends in a separator") << "h/" << "" << "" << "";
+    QTest::newRow("address") << "http://x.jp/p.php?q" << "p.php?q" << "p" << ".php?q";
+    QTest::newRow("empty") << "" << "" << "" << "";
+}
+
+void TestPathsSwitches::namePartsOfAPath() {
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, base);
+    QFETCH(QString, extension);
+    QCOMPARE(tavlo::fileNameOf(path), name);
+    QCOMPARE(tavlo::baseNameOf(path), base);
+    QCOMPARE(tavlo::lowerExtension(path), extension);
+    QCOMPARE(tavlo::withoutExtension(name), base);
+    for (const QChar c : path)
+        QCOMPARE(tavlo::isPathSeparator(c), c == '/' || c == '\\');
 }
 
 void TestPathsSwitches::stana_data() {

@@ -54,7 +54,6 @@ private Q_SLOTS:
     void layoutsWithoutPicture();
     void takingAPictureFromElsewhere();
     void takingThePictureItself();
-    void copyingAPicture();
     void newDrawings_data();
     void newDrawings();
     void linkTargets_data();
@@ -372,25 +371,6 @@ void TestNotePicture::takingThePictureItself() {
     QCOMPARE(bytesOf(f.path("p.jpg")), before);
     QCOMPARE(f.d.Gname, QString("p.jpg"));
     QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"p.jpg"});
-}
-
-void TestNotePicture::copyingAPicture() {
-    QTemporaryDir dir;
-    const QString source = dir.path() + "/src/a.jpg";
-    const QString target = dir.path() + "/a.jpg";
-    QDir().mkpath(dir.path() + "/src");
-    QVERIFY(createDrawing(source, QSize(30, 20)));
-    QVERIFY(createDrawing(target, QSize(10, 10)));
-    // Replaces what was there.
-    QVERIFY(copyPicture(source, target));
-    QCOMPARE(bytesOf(target), bytesOf(source));
-    // A source that is gone leaves the old file as it was.
-    const QByteArray kept = bytesOf(target);
-    QVERIFY(!copyPicture(dir.path() + "/src/gone.jpg", target));
-    QCOMPARE(bytesOf(target), kept);
-    // The file itself: nothing copied, nothing left behind.
-    QVERIFY(copyPicture(target, target));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.jpg"});
 }
 
 void TestNotePicture::newDrawings_data() {

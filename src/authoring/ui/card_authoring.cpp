@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "authoring/card_creation.h"
+#include "desk/card_edit_request.h"
 #include "desk/desk_control.h"
 #include "desk/editors.h"
 

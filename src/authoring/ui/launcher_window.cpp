@@ -191,7 +191,7 @@ void LauncherWindow::SpeedButton1Click() {
     desk_.OTO();
     OutsidePrograms programs(*ctx_.platform.shell, {});
     const QString home = ctx_.state.KIJUNDIRBAK;
-    if (lowerExtensionOf(FNAME_) == QLatin1String(".zmx") && !siblingProgram(home).isEmpty()) {
+    if (lowerExtension(FNAME_) == QLatin1String(".zmx") && !siblingProgram(home).isEmpty()) {
         desk_.MATHU(QStringLiteral("ゼムEXを起動・・・"), 4000);
         programs.startSibling(home, FNAME_);
     } else {

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "background/page_viewer.h"
+#include "desk/card_edit_request.h"
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/card_model.h"
@@ -186,22 +187,7 @@ void DeskSaving::N13Click() {
         return;
     const PollPause pause(desk_);
     editors_.closeCardEditor();
-    const DeskCard &c = cards_.at(p);
-    CardEditRequest request;
-    request.position = p;
-    request.fileName = c.FN;
-    request.folder = st.KIJUNDIR;
-    request.picture = c.S1;
-    request.memo = c.S2;
-    request.link = c.S3;
-    request.text = c.T;
-    request.flash = c.KF;
-    request.textColourCode = cards_.textColourCode(p);
-    request.cardColourCode = cards_.cardColourCode(p);
-    request.body = c.body();
-    request.stamp = c.STP == 1;
-    request.rectangle = c.R != 0;
-    editors_.editCard(request);
+    editors_.editCard(cardEditRequest(cards_, st.KIJUNDIR, p));
     QCoreApplication::processEvents();
 }
 

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "images/bitmap.h"
 #include "images/screen_capture.h"
+#include "images/ui/modal_full_screen.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -80,12 +81,8 @@ void ClipWindow::showFrozen(const QImage &frozen) {
     ctx_.platform.sounds->play(Sound::Information);
     setReadOutColour(kReadOutRed);
     open_ = true;
-    // Modal without a nested event loop: the caller goes on when `closed` is emitted.
-    setWindowModality(Qt::ApplicationModal);
-    setWindowState(Qt::WindowFullScreen);
-    show();
-    raise();
-    activateWindow();
+    // The caller goes on when `closed` is emitted.
+    showModalFullScreen(*this);
 }
 
 void ClipWindow::paintEvent(QPaintEvent *) {

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "images/screen_capture.h"
 #include "images/ui/capture_menu.h"
+#include "images/ui/modal_full_screen.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -284,12 +285,8 @@ void ImageEditor::openOverCapture(bool toolsOnRight) {
     setGeometry(QRect(QPoint(0, 0), screen));
     FormShow(toolsOnRight);
     open_ = true;
-    // Modal without a nested event loop: the poll restarts when the editor closes.
-    setWindowModality(Qt::ApplicationModal);
-    setWindowState(Qt::WindowFullScreen);
-    show();
-    raise();
-    activateWindow();
+    // The poll restarts when the editor closes.
+    showModalFullScreen(*this);
     focusSink_->setFocus();
 }
 

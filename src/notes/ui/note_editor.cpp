@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "desk/desk_control.h"
+#include "desk/folder_copy.h"
 #include "notes/html_page.h"
 #include "notes/ui/press_button.h"
 
@@ -40,6 +41,20 @@ QString toModel(const QString &text) {
     QString out = text;
     out.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return out;
+}
+
+// Puts `inserted` in front of the field's selection, which stays selected after it.
+void insertBeforeSelection(QPlainTextEdit *field, const QString &inserted) {
+    QTextCursor cursor = field->textCursor();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    cursor.setPosition(start);
+    cursor.insertText(inserted);
+    if (end > start) {
+        cursor.setPosition(start + int(inserted.size()));
+        cursor.setPosition(end + int(inserted.size()), QTextCursor::KeepAnchor);
+    }
+    field->setTextCursor(cursor);
 }
 
 void setJustify(QPlainTextEdit *field, Qt::Alignment align) {
@@ -707,17 +722,7 @@ void NoteEditor::insertLink() {
     const QString inserted = linkInsertion(dialogs_.askLink(this));
     if (inserted.isEmpty())
         return;
-    // In front of the selection, which stays.
-    QTextCursor cursor = field->textCursor();
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    cursor.setPosition(start);
-    cursor.insertText(inserted);
-    if (end > start) {
-        cursor.setPosition(start + int(inserted.size()));
-        cursor.setPosition(end + int(inserted.size()), QTextCursor::KeepAnchor);
-    }
-    field->setTextCursor(cursor);
+    insertBeforeSelection(field, inserted);
 }
 
 QString NoteEditor::askPicture() {
@@ -736,39 +741,26 @@ void NoteEditor::insertPicture() {
         return;
     pictureFolder_ = QFileInfo(chosen).absolutePath();
     const QFileInfo source(chosen);
-    copyPicture(chosen, noteFolderOf(doc_) + QLatin1Char('/') + source.fileName());
+    copyFileReplacing(chosen, noteFolderOf(doc_) + QLatin1Char('/') + source.fileName());
     const QSize natural = QImageReader(chosen).size();
-    QTextCursor cursor = field->textCursor();
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    const QString inserted = pictureInsertion(source.fileName(), natural);
-    cursor.setPosition(start);
-    cursor.insertText(inserted);
-    if (end > start) {
-        cursor.setPosition(start + int(inserted.size()));
-        cursor.setPosition(end + int(inserted.size()), QTextCursor::KeepAnchor);
-    }
-    field->setTextCursor(cursor);
+    insertBeforeSelection(field, pictureInsertion(source.fileName(), natural));
+}
+
+QString NoteEditor::pageWidePicture() {
+    const QString chosen = askPicture();
+    if (chosen.isEmpty())
+        return {};
+    const QString name = withoutLeadingUnderscores(QFileInfo(chosen).fileName());
+    copyFileReplacing(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name);
+    return name;
 }
 
 void NoteEditor::titlePicture() {
-    const QString chosen = askPicture();
-    QString name;
-    if (!chosen.isEmpty()) {
-        name = withoutLeadingUnderscores(QFileInfo(chosen).fileName());
-        copyPicture(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name);
-    }
-    doc_.HEDDA = headerWithTitlePicture(doc_.HEDDA, name);
+    doc_.HEDDA = headerWithTitlePicture(doc_.HEDDA, pageWidePicture());
 }
 
 void NoteEditor::backgroundPicture() {
-    const QString chosen = askPicture();
-    QString name;
-    if (!chosen.isEmpty()) {
-        name = withoutLeadingUnderscores(QFileInfo(chosen).fileName());
-        copyPicture(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name);
-    }
-    doc_.BODYS = bodyWithBackground(name);
+    doc_.BODYS = bodyWithBackground(pageWidePicture());
 }
 
 // --- Focus marking and the framed area ---

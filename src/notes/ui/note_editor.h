@@ -107,6 +107,9 @@ private:
     bool save(const QString &path);
     void replaceSelection(QPlainTextEdit *field, const QString &text);
     QString askPicture();
+    // Asks for a picture for the whole page and copies it into the folder as "_" + its name
+    // (leading underscores dropped); returns that name, empty when none was chosen.
+    QString pageWidePicture();
 
     AppContext &ctx_;
     DeskControl &desk_;

@@ -6,6 +6,8 @@
 #include "support/desk_fixture.h"
 
 #include "background/ui/change_poller.h"
+#include "desk/card_format.h"
+#include "desk/text_file.h"
 #include "images/picture_files.h"
 
 #include <QTemporaryDir>
@@ -60,6 +62,22 @@ private:
     int openings_ = 0;
     bool pollRan_ = false;
 };
+
+// The fake clock's time, as card files and settings files stamp it.
+inline const QString kStamp = QStringLiteral("20240408-090000");
+
+// The last record a card file holds; an empty record when it holds none.
+inline CardRecord storedCard(const QString &path) {
+    QString text;
+    readTextFile(path, &text);
+    const QList<CardRecord> records = parseCardText(joinedLines(text));
+    return records.isEmpty() ? CardRecord() : records.last();
+}
+
+// A folder's wall.ini naming `picture` with time stamp `stamp`, byte for byte.
+inline QByteArray wallBytes(const QString &picture, const QString &stamp) {
+    return "\xEF\xBB\xBF<PANEL=\"" + picture.toUtf8() + "\"," + stamp.toUtf8() + ">\r\n";
+}
 
 inline void press(QToolButton *button) {
     QVERIFY(button);

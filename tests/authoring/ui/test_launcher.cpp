@@ -18,13 +18,6 @@ using namespace tavlo::testing;
 
 namespace {
 
-CardRecord storedCard(const QString &path) {
-    QString text;
-    readTextFile(path, &text);
-    const QList<CardRecord> records = parseCardText(joinedLines(text));
-    return records.isEmpty() ? CardRecord() : records.last();
-}
-
 QToolButton *launcherButton(AuthoringDesk &d, const char *name) {
     return d.launcher().findChild<QToolButton *>(QString::fromLatin1(name));
 }
@@ -34,8 +27,6 @@ QRect previewOnDesk(AuthoringDesk &d) {
     QTextEdit *memo = d.launcher().Memo1;
     return QRect(memo->mapToGlobal(QPoint(0, 0)) - d.desk->deskOnScreen().topLeft(), memo->size());
 }
-
-const QString kStamp = QStringLiteral("20240408-090000"); // the fake clock's time
 
 } // namespace
 
@@ -76,8 +67,7 @@ void TestLauncher::onePictureMakesAFolderCard() {
     QCOMPARE(d.cardFiles(), QStringList{"p.txt"});
     for (const char *f : {"p.jpg", "_p.jpg", "NAIL/~p.jpg", "p/p.jpg", "p/_p.jpg"})
         QVERIFY2(QFileInfo::exists(d.dir() + f), f);
-    QCOMPARE(readAll(d.dir() + "p/wall.ini"),
-             QByteArray("\xEF\xBB\xBF<PANEL=\"p.jpg\"," + kStamp.toUtf8() + ">\r\n"));
+    QCOMPARE(readAll(d.dir() + "p/wall.ini"), wallBytes("p.jpg", kStamp));
     const CardRecord c = storedCard(d.dir() + "p.txt");
     QCOMPARE(c.P, 7); // gray
     QCOMPARE(c.PT, 4);

@@ -21,23 +21,10 @@ using namespace tavlo::testing;
 
 namespace {
 
-CardRecord storedCard(const QString &path) {
-    QString text;
-    readTextFile(path, &text);
-    const QList<CardRecord> records = parseCardText(joinedLines(text));
-    return records.isEmpty() ? CardRecord() : records.last();
-}
-
-QByteArray wallBytes(const QString &picture, const QString &stamp) {
-    return "\xEF\xBB\xBF<PANEL=\"" + picture.toUtf8() + "\"," + stamp.toUtf8() + ">\r\n";
-}
-
 // Where the text area lay on the desk when the window last closed.
 QPoint typedPlace(AuthoringDesk &d) {
     return d.textCards().textAreaOnScreen().topLeft() - d.desk->deskOnScreen().topLeft();
 }
-
-const QString kStamp = QStringLiteral("20240408-090000"); // the fake clock's time
 
 } // namespace
 
