@@ -8,6 +8,7 @@
 #include "desk/card_model.h"
 #include "desk/desk_control.h"
 #include "desk/desk_state.h"
+#include "desk/path_rules.h"
 #include "desk/text_file.h"
 #include "images/thumbnails.h"
 #include "platform/platform.h"
@@ -50,10 +51,7 @@ private:
 };
 
 QString folderOf(const QString &path) {
-    QString f = QFileInfo(path).absolutePath();
-    if (!f.endsWith(QLatin1Char('/')))
-        f += QLatin1Char('/');
-    return f;
+    return withFinalSlash(QFileInfo(path).absolutePath());
 }
 
 bool sameFile(const QString &a, const QString &b) {
