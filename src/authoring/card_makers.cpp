@@ -8,6 +8,7 @@
 #include "desk/card_model.h"
 #include "desk/desk_control.h"
 #include "desk/desk_state.h"
+#include "desk/path_rules.h"
 #include "desk/text_file.h"
 #include "images/thumbnails.h"
 #include "platform/platform.h"

@@ -13,10 +13,6 @@ namespace tavlo {
 
 namespace {
 
-QString withSlash(const QString &folder) {
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
 // Whether two folders are the same place on disk (a link or "/./" does not make them differ).
 bool sameFolder(const QString &a, const QString &b) {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -168,8 +164,8 @@ PictureChoice takeBackgroundPicture(const QString &chosen, const QString &folder
         return c;
     c.exists = true;
     c.fileName = info.fileName();
-    c.chosenFolder = withSlash(info.absolutePath());
-    const QString target = withSlash(folder) + c.fileName;
+    c.chosenFolder = withFinalSlash(info.absolutePath());
+    const QString target = withFinalSlash(folder) + c.fileName;
     if (!sameFolder(info.absolutePath(), folder))
         c.copiedIn = copyFileReplacing(chosen, target);
     c.picture = target;
@@ -197,10 +193,10 @@ PageChoice takeWebPage(const QString &chosen, const QString &folder) {
     PageChoice c;
     const QFileInfo info(chosen);
     c.fileName = info.fileName();
-    c.chosenFolder = withSlash(info.absolutePath());
+    c.chosenFolder = withFinalSlash(info.absolutePath());
     if (!info.isFile() || sameFolder(info.absolutePath(), folder))
         return c;
-    const QString target = withSlash(folder) + c.fileName;
+    const QString target = withFinalSlash(folder) + c.fileName;
     c.copiedIn = copyFileReplacing(chosen, target);
     const QString extension = info.suffix();
     if (c.copiedIn && (extension == QLatin1String("html") || extension == QLatin1String("HTML")))
@@ -210,9 +206,9 @@ PageChoice takeWebPage(const QString &chosen, const QString &folder) {
 
 HtmlEditPlan planHtmlEdit(const QString &folder, const QString &addressText, bool create) {
     const QString name = fileNameOf(addressText);
-    const QString F = withSlash(folder) + name;
+    const QString F = withFinalSlash(folder) + name;
     if (create || name.isEmpty() || !QFileInfo(F).isFile())
-        return {HtmlEditPlan::Kind::NewNote, withSlash(folder) + QStringLiteral("NOTE.html")};
+        return {HtmlEditPlan::Kind::NewNote, withFinalSlash(folder) + QStringLiteral("NOTE.html")};
     const QString extension = lowerExtension(F);
     QString text;
     readTextFile(F, &text);

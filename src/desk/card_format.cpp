@@ -1,5 +1,7 @@
 #include "desk/card_format.h"
 
+#include "desk/path_rules.h"
+
 #include <QFileInfo>
 #include <QStringView>
 
@@ -224,7 +226,7 @@ bool isBareCardName(const QString &name) {
 QString cardFileNameForWriting(const QString &folder, const QString &storedName) {
     const bool plainName = !storedName.isEmpty() && !storedName.contains(QLatin1Char('/')) &&
                            storedName != QLatin1String(".") && storedName != QLatin1String("..");
-    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString base = withFinalSlash(folder);
     if (plainName && !folder.isEmpty() && QFileInfo(base + storedName).isFile())
         return storedName;
     return cleanCardFileName(storedName.mid(storedName.lastIndexOf(QLatin1Char('\\')) + 1));

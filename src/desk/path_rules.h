@@ -32,6 +32,11 @@ inline bool isPathSeparator(QChar c) {
     return c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
+// The folder ending in "/": as given when it ends in one already, else with "/" added.
+inline QString withFinalSlash(const QString &folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
 // The file name at the end of a path or address ("/" and "\" both separate).
 QString fileNameOf(const QString &path);
 // The name without its extension (from its last "."); a name without "." comes back whole.

@@ -1,5 +1,7 @@
 #include "utilities/folder_outline.h"
 
+#include "desk/path_rules.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,9 +14,7 @@ const QChar kBackslash = QLatin1Char('\\');
 bool insideFolder(const QString &path, const QString &folder) {
     if (path == folder)
         return true;
-    const QString withSlash =
-        folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    return path.startsWith(withSlash);
+    return path.startsWith(withFinalSlash(folder));
 }
 
 } // namespace

@@ -86,6 +86,8 @@ private slots:
     void absoluteStoredPath();
     void namePartsOfAPath_data();
     void namePartsOfAPath();
+    void folderWithFinalSlash_data();
+    void folderWithFinalSlash();
 
     void stana_data();
     void stana();
@@ -277,16 +279,46 @@ void TestPathsSwitches::namePartsOfAPath_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("plain") << "a.JPG" << "a.JPG" << "a" << ".jpg";
-    QTest::newRow("slash folder") << "/x/y.z/b.Html" << "b.Html" << "b" << ".html";
-    QTest::newRow("backslash folder") << "x\\y\\c.bmp" << "c.bmp" << "c" << ".bmp";
-    QTest::newRow("mixed separators") << "x/y\\d.txt" << "d.txt" << "d" << ".txt";
-    QTest::newRow("two dots: the last counts") << "e.tar.GZ" << "e.tar.GZ" << "e.tar" << ".gz";
-    QTest::newRow("dot only in the folder") << "f.d/noext" << "noext" << "noext" << "";
-    QTest::newRow("all extension") << "g/.jpg" << ".jpg" << "" << ".jpg";
-    QTest::newRow("ends in a separator") << "h/" << "" << "" << "";
-    QTest::newRow("address") << "http://x.jp/p.php?q" << "p.php?q" << "p" << ".php?q";
-    QTest::newRow("empty") << "" << "" << "" << "";
+    QTest::newRow("plain") << "a.JPG"
+                           << "a.JPG"
+                           << "a"
+                           << ".jpg";
+    QTest::newRow("slash folder") << "/x/y.z/b.Html"
+                                  << "b.Html"
+                                  << "b"
+                                  << ".html";
+    QTest::newRow("backslash folder") << "x\\y\\c.bmp"
+                                      << "c.bmp"
+                                      << "c"
+                                      << ".bmp";
+    QTest::newRow("mixed separators") << "x/y\\d.txt"
+                                      << "d.txt"
+                                      << "d"
+                                      << ".txt";
+    QTest::newRow("two dots: the last counts") << "e.tar.GZ"
+                                               << "e.tar.GZ"
+                                               << "e.tar"
+                                               << ".gz";
+    QTest::newRow("dot only in the folder") << "f.d/noext"
+                                            << "noext"
+                                            << "noext"
+                                            << "";
+    QTest::newRow("all extension") << "g/.jpg"
+                                   << ".jpg"
+                                   << ""
+                                   << ".jpg";
+    QTest::newRow("ends in a separator") << "h/"
+                                         << ""
+                                         << ""
+                                         << "";
+    QTest::newRow("address") << "http://x.jp/p.php?q"
+                             << "p.php?q"
+                             << "p"
+                             << ".php?q";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TestPathsSwitches::namePartsOfAPath() {
@@ -300,6 +332,27 @@ void TestPathsSwitches::namePartsOfAPath() {
     QCOMPARE(tavlo::withoutExtension(name), base);
     for (const QChar c : path)
         QCOMPARE(tavlo::isPathSeparator(c), c == '/' || c == '\\');
+}
+
+void TestPathsSwitches::folderWithFinalSlash_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("without") << "/a/b"
+                             << "/a/b/";
+    QTest::newRow("with") << "/a/b/"
+                          << "/a/b/";
+    QTest::newRow("root") << "/"
+                          << "/";
+    QTest::newRow("backslash is not a slash") << "a\\"
+                                              << "a\\/";
+    QTest::newRow("empty") << ""
+                           << "/";
+}
+
+void TestPathsSwitches::folderWithFinalSlash() {
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(tavlo::withFinalSlash(folder), expected);
 }
 
 void TestPathsSwitches::stana_data() {

@@ -4,6 +4,7 @@
 #include "authoring/card_creation.h"
 #include "desk/card_colours.h"
 #include "desk/desk_control.h"
+#include "desk/path_rules.h"
 #include "platform/outside_programs.h"
 
 #include <QEvent>
@@ -28,10 +29,6 @@ QToolButton *button(QWidget *parent, const char *name, const QString &caption, c
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return b;
-}
-
-QString withSlash(const QString &folder) {
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 } // namespace
@@ -111,7 +108,7 @@ LauncherWindow::LauncherWindow(AppContext &context, DeskControl &desk, CardMaker
 }
 
 void LauncherWindow::setTitleFolder(const QString &folder) {
-    titleFolder_ = withSlash(folder);
+    titleFolder_ = withFinalSlash(folder);
     setWindowTitle(titleFolder_);
 }
 

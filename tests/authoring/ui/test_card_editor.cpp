@@ -4,6 +4,7 @@
 #include "app/folder_links.h"
 #include "authoring/card_makers.h"
 #include "authoring/ui/card_editor.h"
+#include "desk/card_edit_request.h"
 #include "background/ui/folder_chooser.h"
 #include "desk/desk_fonts.h"
 #include "desk/path_rules.h"
