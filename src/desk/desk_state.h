@@ -61,11 +61,11 @@ struct DeskState {
     SwitchCounters switches; // ST1, ST2
     QString BAKNAME;         // last card file name read or written
     QString panelSaveName;   // default name of the panel-saving dialog
+    QStringList history;     // folders left by navigation, most recent last
+    QString DIRPOINT;        // folder marked for "<@"
     // The desk's picture dialog: the picture card makers and the background settings dialog
     // start where the last of them chose a file.
     DialogFolder pictureDialog;
-    QStringList history; // folders left by navigation, most recent last
-    QString DIRPOINT;    // folder marked for "<@"
 };
 
 // Desk area for a client area of W x H: 16:9, limited by the height unless the window is at
