@@ -1,7 +1,5 @@
 #include "app/window_editors.h"
 
-#include "notes/ui/note_editor.h"
-
 namespace tavlo {
 
 // The card editor.
@@ -23,18 +21,11 @@ QString WindowEditors::editHtml(const QString &path, bool isNote, HtmlEditOrigin
 }
 
 void WindowEditors::closeNoteEditor() {
-    if (noteEditor_)
-        noteEditor_->closeEditor();
+    noteEditor_->closeNoteEditor();
 }
 
 QString WindowEditors::editNote(const QString &path, HtmlEditOrigin origin) {
-    if (!noteEditor_)
-        return shell_.editHtml(path, true, origin);
-    const QString caption = noteEditor_->edit(path, origin);
-    // The card editor takes the note as the card's link only when it was saved.
-    if (origin == HtmlEditOrigin::CardEditor && !noteEditor_->savedOnClose())
-        return {};
-    return caption;
+    return noteEditor_->editNote(path, origin);
 }
 
 // The simple HTML editor returns the page's path afterwards: a different path than the one

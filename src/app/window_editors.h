@@ -6,15 +6,14 @@
 #include "authoring/card_editor_route.h"
 #include "desk/editors.h"
 #include "notes/html_page.h"
+#include "notes/note_editor_route.h"
 
 namespace tavlo {
-
-class NoteEditor;
 
 class WindowEditors : public Editors {
 public:
     explicit WindowEditors(Shell &shell)
-        : shell_(shell), shellPages_(shell_), shellCards_(shell_) {}
+        : shell_(shell), shellPages_(shell_), shellCards_(shell_), shellNotes_(shell_) {}
 
     void editCard(const CardEditRequest &request) override;
     void fillCardEditor(const CardEditRequest &request) override;
@@ -23,7 +22,7 @@ public:
     void closeNoteEditor() override;
 
     // The note editor (TForm4) joins: notes are edited there from now on.
-    void joinNoteEditor(NoteEditor &editor) { noteEditor_ = &editor; }
+    void joinNoteEditor(NoteEditorRoute &editor) { noteEditor_ = &editor; }
 
     // Pages that are not notes go to the simple HTML editor from now on.
     void useHtmlEditor(PageEditor &editor) { pageEditor_ = &editor; }
@@ -45,7 +44,6 @@ private:
     };
 
     ShellEditors shell_;
-    NoteEditor *noteEditor_ = nullptr; // until main() hands the window over: the shell
     ShellPages shellPages_;
     PageEditor *pageEditor_ = &shellPages_; // never null
     // Card edits through the shell until the card editor joins.
@@ -59,7 +57,19 @@ private:
         ShellEditors &shell_;
     };
 
+    // Notes through the shell until the note editor joins.
+    struct ShellNotes : NoteEditorRoute {
+        explicit ShellNotes(ShellEditors &shell) : shell(shell) {}
+        QString editNote(const QString &path, HtmlEditOrigin origin) override {
+            return shell.editHtml(path, true, origin);
+        }
+        void closeNoteEditor() override {}
+        ShellEditors &shell;
+    };
+
     ShellCards shellCards_;
+    ShellNotes shellNotes_;
+    NoteEditorRoute *noteEditor_ = &shellNotes_; // never null
     CardEditorRoute *cardEditor_ = &shellCards_; // never null
 };
 

@@ -475,6 +475,14 @@ bool NoteEditor::prepare(const QString &path, HtmlEditOrigin origin) {
     return true;
 }
 
+QString NoteEditor::editNote(const QString &path, HtmlEditOrigin origin) {
+    const QString result = edit(path, origin);
+    // The card editor takes the note as the card's link only when it was saved.
+    if (origin == HtmlEditOrigin::CardEditor && !savedOnClose())
+        return {};
+    return result;
+}
+
 void NoteEditor::closeEditor() {
     if (isVisible())
         reject();

@@ -6,6 +6,7 @@
 
 #include "desk/editors.h"
 #include "notes/note_document.h"
+#include "notes/note_editor_route.h"
 #include "notes/note_formatting.h"
 #include "notes/note_picture.h"
 
@@ -30,7 +31,7 @@ class DeskControl;
 class MarkupDialogs;
 class PressButton;
 
-class NoteEditor : public QDialog {
+class NoteEditor : public QDialog, public NoteEditorRoute {
     Q_OBJECT
 public:
     NoteEditor(AppContext &context, DeskControl &desk, MarkupDialogs &dialogs,
@@ -46,6 +47,9 @@ public:
     bool prepare(const QString &path, HtmlEditOrigin origin);
     // Closes with Cancel, writing nothing, if the editor is open.
     void closeEditor();
+    // As the edit router asks: edit(), with the card editor's unsaved note giving nothing back.
+    QString editNote(const QString &path, HtmlEditOrigin origin) override;
+    void closeNoteEditor() override { closeEditor(); }
 
     QString caption() const { return path_; }
     int kind() const { return kind_; }
