@@ -10,8 +10,9 @@
 #include "app/app_context.h"
 #include "background/change_poll.h"
 #include "background/folder_read_cache.h"
-#include "background/ui/change_poller.h"
 #include "background/ui/background_dialog.h"
+#include "background/ui/change_poller.h"
+#include "background/ui/desk_background_parts.h"
 #include "background/ui/web_viewer.h"
 #include "bench_cards.h"
 #include "desk/card_format.h"
@@ -127,11 +128,12 @@ int main(int argc, char **argv) {
     AppContext context;
     context.platform = platform.platform();
     ShellEditors editors(*context.platform.shell);
-    DeskWindow desk(context, editors);
+    DeskBackgroundParts deskBackground(context, editors);
+    DeskWindow desk(context, editors, deskBackground);
     FloatingWindow floating(context);
     WebViewer webViewer(context, desk, editors);
     ImageViewer imageViewer(context, desk);
-    BackgroundDialog backgroundDialog(context, desk, editors, desk.background());
+    BackgroundDialog backgroundDialog(context, desk, editors, deskBackground.layers());
     desk.connectWindows({floating, imageViewer, webViewer, backgroundDialog});
     desk.setHomeFolder(tmp.path());
     desk.start(QRect(0, 0, 1920, 1080), false);
@@ -140,7 +142,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "desk shows %d cards, expected %d\n", context.cards.count(), kCards);
         return 1;
     }
-    ChangePoller &poller = desk.poller();
+    ChangePoller &poller = deskBackground.poller();
     poller.stop(); // ticks run only when this program asks
 
     listAndReadMs(dir); // warm the file cache

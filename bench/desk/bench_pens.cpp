@@ -9,6 +9,7 @@
 
 #include "app/app_context.h"
 #include "background/ui/background_dialog.h"
+#include "background/ui/desk_background_parts.h"
 #include "background/ui/web_viewer.h"
 #include "bench_cards.h"
 #include "desk/desk_fonts.h"
@@ -124,12 +125,13 @@ void run(QtPlatform &platform, int cards, int rounds) {
     AppContext context;
     context.platform = platform.platform();
     ShellEditors editors(*context.platform.shell);
-    DeskWindow desk(context, editors);
+    DeskBackgroundParts deskBackground(context, editors);
+    DeskWindow desk(context, editors, deskBackground);
     desk.setHomeFolder(tmp.path());
     FloatingWindow floating(context);
     WebViewer web(context, desk, editors);
     ImageViewer viewer(context, desk);
-    BackgroundDialog backgroundDialog(context, desk, editors, desk.background());
+    BackgroundDialog backgroundDialog(context, desk, editors, deskBackground.layers());
     desk.connectWindows({floating, viewer, web, backgroundDialog});
     desk.start(QRect(0, 0, 1920, 1080), false);
     for (int i = 0; i < 20; ++i)

@@ -11,6 +11,7 @@
 #include "authoring/ui/colour_menus.h"
 #include "authoring/ui/small_dialogs.h"
 #include "background/ui/background_dialog.h"
+#include "background/ui/desk_background_parts.h"
 #include "background/ui/folder_chooser.h"
 #include "background/ui/web_viewer.h"
 #include "desk/desk_fonts.h"
@@ -53,7 +54,8 @@ int main(int argc, char **argv) {
     context.platform = platform.platform();
     tavlo::WindowEditors editors(*context.platform.shell);
 
-    tavlo::DeskWindow desk(context, editors); // TForm1
+    tavlo::DeskBackgroundParts deskBackground(context, editors);
+    tavlo::DeskWindow desk(context, editors, deskBackground); // TForm1
     desk.setHomeFolder(home);
     tavlo::FloatingWindow floating(context); // TForm2
     // The link and ruby dialogs of the note editor and the simple HTML editor.
@@ -70,7 +72,7 @@ int main(int argc, char **argv) {
     editors.useHtmlEditor(htmlEditor);
     tavlo::FolderChooser folderChooser(context, desk); // TForm26
     // TForm19: the background settings dialog, over the desk's background layers.
-    tavlo::BackgroundDialog backgroundDialog(context, desk, editors, desk.background());
+    tavlo::BackgroundDialog backgroundDialog(context, desk, editors, deskBackground.layers());
     desk.connectWindows({floating, imageViewer, webViewer, backgroundDialog});
     tavlo::FolderChooserLinks folderLinks(folderChooser);
     // The floating window and the web viewer follow the card editor's colour buttons.

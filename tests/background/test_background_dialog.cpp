@@ -68,7 +68,7 @@ struct Fixture : DeskParts {
     }
     QString dir() const { return tmp.path() + "/"; }
     BackgroundDialog &dialog() { return *backgroundDialog; }
-    BackgroundLayers &layers() { return desk->background(); }
+    BackgroundLayers &layers() { return background(); }
     QPushButton *button(const char *name) {
         return dialog().findChild<QPushButton *>(QLatin1String(name));
     }
@@ -527,11 +527,11 @@ void TestBackgroundDialog::deskButton() {
     f.desk->setRightClickMode(true);
     f.desk->MSswitch(true);
     bool pollWhileOpen = true;
-    const int code = f.press([&] { pollWhileOpen = f.desk->poller().running(); });
+    const int code = f.press([&] { pollWhileOpen = f.poller().running(); });
     QVERIFY(f.dialogSeen);
     QCOMPARE(code, 99);
     QVERIFY(!pollWhileOpen);
-    QVERIFY(f.desk->poller().running());
+    QVERIFY(f.poller().running());
     QCOMPARE(paused.count(), 1);
     QCOMPARE(resumed.count(), 1);
     QVERIFY(!f.st().RFLGK);

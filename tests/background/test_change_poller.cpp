@@ -40,7 +40,6 @@ QByteArray settingsFile(const QString &line) {
 
 struct PolledDesk : CardDesk {
     using CardDesk::CardDesk;
-    ChangePoller &poller() { return desk->poller(); }
     // One Timer2 period; waits until the tick's read has come back and been applied.
     bool tick() {
         QSignalSpy finished(&poller(), &ChangePoller::tickFinished);
@@ -418,12 +417,12 @@ private slots:
                                 settingsFile("<PANEL=\"red.jpg\"," + kNew + ">")));
         QVERIFY(d.tick());
         QVERIFY2(near(d.corner(), QColor(220, 0, 0)), qPrintable(d.corner().name()));
-        QCOMPARE(d.desk->background().KABEIMAGEOLDTIME, kNew);
+        QCOMPARE(d.background().KABEIMAGEOLDTIME, kNew);
 
         QVERIFY(QFile::remove(d.dir() + "wall.ini"));
         QVERIFY(d.tick());
         QCOMPARE(d.corner(), kNavyColour);
-        QCOMPARE(d.desk->background().KABEIMAGEOLDTIME, QStringLiteral("NIL"));
+        QCOMPARE(d.background().KABEIMAGEOLDTIME, QStringLiteral("NIL"));
         QVERIFY(QFile::exists(d.dir() + "red.jpg"));
     }
 
@@ -460,16 +459,16 @@ private slots:
                                 settingsFile("<PANEL=\"green.jpg\"," + kNew + ">")));
         QVERIFY(d.tick());
         QCOMPARE(d.corner(), kNavyColour);
-        QCOMPARE(d.desk->background().KABEIMAGEOLDTIME, QStringLiteral("NIL"));
+        QCOMPARE(d.background().KABEIMAGEOLDTIME, QStringLiteral("NIL"));
         writeJpeg(d.dir() + "green.jpg", QColor(0, 200, 0));
         QVERIFY(d.tick());
         QVERIFY2(near(d.corner(), QColor(0, 200, 0)), qPrintable(d.corner().name()));
-        QCOMPARE(d.desk->background().KABEIMAGEOLDTIME, kNew);
+        QCOMPARE(d.background().KABEIMAGEOLDTIME, kNew);
     }
 
     void removedListFileLeavesTheListAndItsReturnLoadsIt() {
         PolledDesk d(QList<CardRecord>{});
-        BackgroundLayers &bg = d.desk->background();
+        BackgroundLayers &bg = d.background();
         QVERIFY(writeFileAtomic(d.dir() + "dir.ini",
                                 settingsFile("<MASK=\"*.jpg\",\"写真\"," + kNew + ",0,0,10,10>")));
         QVERIFY(d.tick());
@@ -489,7 +488,7 @@ private slots:
 
     void removedWebFileLeavesTheWebWindow() {
         PolledDesk d(QList<CardRecord>{});
-        BackgroundLayers &bg = d.desk->background();
+        BackgroundLayers &bg = d.background();
         QVERIFY(writeAll(d.dir() + "page.html", "<html><body>p</body></html>"));
         QVERIFY(writeFileAtomic(d.dir() + "html.ini",
                                 settingsFile("<URL=\"page.html\"," + kNew + ",0,0,800,600,1>")));

@@ -5,6 +5,9 @@
 #include "app/app_context.h"
 #include "authoring/ui/card_authoring.h"
 #include "background/ui/background_dialog.h"
+#include "background/ui/background_layers.h"
+#include "background/ui/change_poller.h"
+#include "background/ui/desk_background_parts.h"
 #include "background/ui/web_viewer.h"
 #include "desk/editors.h"
 #include "desk/ui/desk_toolbar.h"
@@ -88,6 +91,7 @@ struct DeskParts {
     RecordingPlatform fake;
     AppContext ctx;
     RecordingEditors editors;
+    DeskBackgroundParts deskBackground{ctx, editors};
     std::unique_ptr<DeskWindow> desk;
     std::unique_ptr<FloatingWindow> floating; // TForm2
     std::unique_ptr<WebViewer> webViewer;     // TForm6
@@ -102,12 +106,11 @@ struct DeskParts {
 
     DeskParts() {
         ctx.platform = fake.platform();
-        desk = std::make_unique<DeskWindow>(ctx, editors);
+        desk = std::make_unique<DeskWindow>(ctx, editors, deskBackground);
         floating = std::make_unique<FloatingWindow>(ctx);
         webViewer = std::make_unique<WebViewer>(ctx, *desk, editors);
         imageViewer = std::make_unique<ImageViewer>(ctx, *desk);
-        backgroundDialog =
-            std::make_unique<BackgroundDialog>(ctx, *desk, editors, desk->background());
+        backgroundDialog = std::make_unique<BackgroundDialog>(ctx, *desk, editors, background());
         desk->connectWindows({*floating, *imageViewer, *webViewer, *backgroundDialog});
         // As main() builds and connects them.
         utilities = std::make_unique<DeskUtilities>(ctx, *desk, *desk);
@@ -146,6 +149,9 @@ struct DeskParts {
     DeskParts(const DeskParts &) = delete;
     DeskParts &operator=(const DeskParts &) = delete;
 
+    // The desk's background layers and its change poll.
+    BackgroundLayers &background() { return deskBackground.layers(); }
+    ChangePoller &poller() { return deskBackground.poller(); }
     DeskState &st() { return ctx.state; }
     CardModel &cards() { return ctx.cards; }
 };

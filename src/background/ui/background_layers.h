@@ -10,6 +10,7 @@
 #include "background/ui/file_list_layer.h"
 #include "background/ui/wall_picture_layer.h"
 #include "background/ui/web_window_layer.h"
+#include "desk/desk_background.h"
 #include "platform/system_settings.h"
 
 #include <QObject>
@@ -22,7 +23,7 @@ class DeskControl;
 class DrawingSurface;
 class Editors;
 
-class BackgroundLayers : public QObject {
+class BackgroundLayers : public QObject, public DeskBackground {
     Q_OBJECT
 
     // The settings come first: the layers hold on to them.
@@ -43,39 +44,39 @@ public:
     FileListLayer &list() { return list_; }
 
     // --- Loading.
-    void KABELOAD(); // WALLGLOAD, WEBLOAD, DIRLOAD
+    void KABELOAD() override; // WALLGLOAD, WEBLOAD, DIRLOAD
     void WALLGLOAD() { wall_.WALLGLOAD(); }
     // Fits picture F into the drawing surface; a missing F gives the navy surface.
-    void KABEIMAGELOAD(const QString &F) { wall_.KABEIMAGELOAD(F); }
+    void KABEIMAGELOAD(const QString &F) override { wall_.KABEIMAGELOAD(F); }
     void WEBLOAD() { web_.WEBLOAD(); }
     void KABEWEBLOAD(const QString &address) { web_.KABEWEBLOAD(address); }
     void DIRLOAD() { list_.DIRLOAD(); }
 
     // --- Saving. Mode 1: save the drawing surface and record it; 3: no background picture;
     // 4: record the picture already in place. Each refreshes the list window.
-    void KABEBACKSAVE(int mode) { wall_.KABEBACKSAVE(mode); }
+    void KABEBACKSAVE(int mode) override { wall_.KABEBACKSAVE(mode); }
     void KABEWEBSAVE(const QString &address) { web_.KABEWEBSAVE(address); }
     void KABEDIRMAKE() { list_.KABEDIRMAKE(); }
 
     // Places the web window, its ribbon and the list window for the current desk size (the
     // desk's FormResize calls it).
-    void layout();
+    void layout() override;
     // ALLCLEAR: the background picture names are forgotten, the surface stays as the desk left
     // it.
-    void forgetPicture() { wall_.forgetPicture(); }
+    void forgetPicture() override { wall_.forgetPicture(); }
     // The list window shows the folder's current files (PANELSAVE and the savers call it).
-    void refreshFileList() { list_.refreshFileList(); }
+    void refreshFileList() override { list_.refreshFileList(); }
     // FormShow: the remembered time stamps back to their start values.
-    void resetTimeStamps();
+    void resetTimeStamps() override;
 
     // The background dialog's result code carried out for the layers (deskActionsFor: 0 save
     // and propose, 6 web, 7 list, 9 no picture). Sounds, redrawing the cards and the captures
     // are the desk's.
-    void applyDialogResult(int code);
+    void applyDialogResult(int code) override;
 
     // After an HTML editor has closed: the address box takes its caption (the edited file) and
     // the web window opens it.
-    void editorClosed(const QString &caption) { web_.editorClosed(caption); }
+    void editorClosed(const QString &caption) override { web_.editorClosed(caption); }
 
     // The drawing surface's picture (the background as drawn on the desk).
     const QImage &surface() const { return wall_.surface(); }
@@ -100,11 +101,16 @@ public:
     QToolButton *ribbonButton(const QString &caption) const { return web_.ribbonButton(caption); }
     QFrame *Panel4() const { return list_.Panel4(); }
     QLabel *Label1() const { return list_.Label1(); }
-    QListWidget *FileListBox2() const { return list_.FileListBox2(); }
+    QListWidget *FileListBox2() const override { return list_.FileListBox2(); }
     bool webShown() const { return web_.webShown(); }
     bool listShown() const { return list_.listShown(); }
     QString openedAddress() const { return web_.openedAddress(); }
-    QString listFolder() const { return list_.listFolder(); }
+    QString listFolder() const override { return list_.listFolder(); }
+    void clearPathFields() override { settings_.clearPathFields(); }
+    QString picture() const override { return KABEIMAGE; }
+    QString loadedPicture() const override { return KABEIMG; }
+    bool drawn() const override { return MSON2; }
+    void markDrawn() override { MSON2 = true; }
 
 Q_SIGNALS:
     // The web window finished loading its top-level page.

@@ -17,6 +17,7 @@
 
 #include "background/change_poll.h"
 #include "background/folder_read_cache.h"
+#include "desk/desk_background.h"
 #include "platform/platform.h"
 
 #include <QObject>
@@ -37,7 +38,7 @@ class CardFiles;
 class FlashWindow;
 class PageViewer;
 
-class ChangePoller : public QObject {
+class ChangePoller : public QObject, public DeskPoll {
     Q_OBJECT
 public:
     static constexpr int kPeriodMs = 2000;
@@ -50,10 +51,10 @@ public:
     ~ChangePoller() override;
 
     // An operation begins: Timer2 stops, and a tick in progress applies nothing more.
-    void stop();
+    void stop() override;
     // The operation has ended (or a folder was presented): Timer2 runs again. Inside a tick
     // the tick restarts it when it ends, so ticks never overlap.
-    void start();
+    void start() override;
     // Exiting the desk: the poll never runs again.
     void stopForGood();
 

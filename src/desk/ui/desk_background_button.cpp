@@ -5,7 +5,6 @@
 #include "app/app_context.h"
 #include "background/background_dialog_data.h"
 #include "background/background_dialog_window.h"
-#include "background/ui/background_layers.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"

@@ -2,8 +2,6 @@
 
 #include "app/app_context.h"
 #include "background/page_viewer.h"
-#include "background/ui/background_layers.h"
-#include "background/ui/change_poller.h"
 #include "desk/desk_units.h"
 #include "desk/path_rules.h"
 #include "desk/text_file.h"
@@ -48,11 +46,11 @@ QString withTrailingSlash(const QString &folder) {
 // The background layers as the pens see them.
 class BackgroundForPens : public PenBackground {
 public:
-    BackgroundForPens(BackgroundLayers &layers, const DeskState &state)
+    BackgroundForPens(DeskBackground &layers, const DeskState &state)
         : layers_(layers), state_(state) {}
-    void markDrawn() override { layers_.MSON2 = true; }
-    QString picturePath() const override { return absolute(layers_.KABEIMAGE); }
-    QString loadedPath() const override { return absolute(layers_.KABEIMG); }
+    void markDrawn() override { layers_.markDrawn(); }
+    QString picturePath() const override { return absolute(layers_.picture()); }
+    QString loadedPath() const override { return absolute(layers_.loadedPicture()); }
     void load(const QString &F) override { layers_.KABEIMAGELOAD(F); }
     void saveAndPropose() override { layers_.KABEBACKSAVE(1); }
 
@@ -61,14 +59,15 @@ private:
         return stored.isEmpty() ? QString()
                                 : ZETTAI(stored, QString(), state_.KIJUNDIR, state_.KIJUNDIRBAK);
     }
-    BackgroundLayers &layers_;
+    DeskBackground &layers_;
     const DeskState &state_;
 };
 
 } // namespace
 
-DeskWindow::DeskWindow(AppContext &context, Editors &editors)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), editors_(editors) {
+DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMaker &background)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), ctx_(context), editors_(editors),
+      backgroundMaker_(background) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("tavlo"));
     setAutoFillBackground(true);
@@ -99,7 +98,7 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors)
         Q_EMIT captureRequested(
             toolColumnOnRight(x(), toolbar_->Panel6->x(), qMax(ctx_.state.ZETTAIX0, 1)));
     });
-    background_ = std::make_unique<BackgroundLayers>(ctx_, *this, editors_, Panel2_, *Image1_);
+    background_ = backgroundMaker_.makeBackground(*this, Panel2_, *Image1_);
     printTimer_ = ctx_.platform.clock->createTimer();
     printTimer_->setCallback([this] { IPRINT(); });
     copyTimer_ = ctx_.platform.clock->createTimer();
@@ -127,8 +126,8 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
                                              *saving_, windows.flash);
     links_ = std::make_unique<LinkRunner>(*this, ctx_, ctx_.cards, *cardFiles_, *saving_, editors_,
                                           windows.pictures, windows.pages);
-    connect(links_.get(), &LinkRunner::noteEdited, background_.get(),
-            &BackgroundLayers::editorClosed);
+    connect(links_.get(), &LinkRunner::noteEdited, this,
+            [this](const QString &caption) { background_->editorClosed(caption); });
     pointer_->JIKKOU2 = [this](const QString &link) { links_->JIKKOU2(link); };
     links_->backgroundPicture = [this](const QString &picture) {
         background_->KABEIMAGELOAD(picture);
@@ -142,8 +141,8 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         links_->listDoubleClick(background_->listFolder(), item ? item->text() : QString());
     });
-    poller_ = std::make_unique<ChangePoller>(*this, ctx_, *cardFiles_, *background_, windows.flash,
-                                             windows.pages);
+    poller_ =
+        backgroundMaker_.makePoll(*this, *cardFiles_, *background_, windows.flash, windows.pages);
     penBackground_ = std::make_unique<BackgroundForPens>(*background_, ctx_.state);
     pens_ = std::make_unique<DeskPens>(*this, ctx_, *Image1_, *toolbar_, *penBackground_,
                                        windows.pictures);
@@ -316,7 +315,7 @@ void DeskWindow::FormResize() {
 void DeskWindow::ALLCLEAR() {
     DeskState &st = ctx_.state;
     // The background dialog's address, mask and list name go with the folder.
-    background_->settings().clearPathFields();
+    background_->clearPathFields();
     // An emptied desk takes nothing over until the folder is presented again.
     poller_->stop();
     windows_->flash.cancel();
@@ -492,7 +491,7 @@ void DeskWindow::MSswitch(bool on) {
     toolbar_->SpeedButton2->setChecked(on);
     Image1_->setCursor(on ? Qt::ArrowCursor : Qt::PointingHandCursor);
     // A surface that holds neither a picture nor strokes goes back to the navy of an empty desk.
-    if (!on && !background_->MSON2)
+    if (!on && !background_->drawn())
         Image1_->fillNavy();
 }
 

@@ -3,6 +3,7 @@
 // right edge, the handle at the bottom right, the desk menu and the toast.
 
 #include "desk/card_files.h"
+#include "desk/desk_background.h"
 #include "desk/desk_control.h"
 #include "images/capture_desk.h"
 #include "platform/platform.h"
@@ -21,11 +22,9 @@ class DeskToolbar;
 class PictureLayer;
 class Toast;
 class CardViews;
-class BackgroundLayers;
 class CardPointer;
 class DeskSaving;
 class LinkRunner;
-class ChangePoller;
 class Editors;
 class FlashWindow;
 class PictureViewer;
@@ -47,7 +46,8 @@ struct DeskWindows {
 class DeskWindow : public QWidget, public PresentationHost, public DeskControl, public CaptureDesk {
     Q_OBJECT
 public:
-    DeskWindow(AppContext &context, Editors &editors);
+    // `background` builds the background layers and the change poll for this desk.
+    DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMaker &background);
     ~DeskWindow() override;
 
     // Builds the parts of the desk that hand work to other windows. Once, before start().
@@ -125,11 +125,10 @@ public:
     CardFiles &cardFiles() { return *cardFiles_; }
     CardModel &cards();
     CardViews &cardViews() { return *views_; }
-    BackgroundLayers &background() { return *background_; }
+    DeskBackground &background() { return *background_; }
     CardPointer &cardPointer() { return *pointer_; }
     DeskSaving &saving() { return *saving_; }
     LinkRunner &links() { return *links_; }
-    ChangePoller &poller() { return *poller_; } // Timer2, the change poll
     DeskToolbar &toolbar() { return *toolbar_; }
     DeskPens &pens() { return *pens_; }
     PictureLayer &pictureLayer() { return *Image1_; }
@@ -191,7 +190,8 @@ private:
     std::unique_ptr<DeskWindows> windows_;
     std::unique_ptr<CardViews> views_;
     EventPacer eventPacer_;
-    std::unique_ptr<BackgroundLayers> background_;
+    DeskBackgroundMaker &backgroundMaker_;
+    std::unique_ptr<DeskBackground> background_;
     std::unique_ptr<CardFiles> cardFiles_;
     std::unique_ptr<OneShotTimer> hoverTimer_;
     std::unique_ptr<OneShotTimer> printTimer_;
@@ -199,7 +199,7 @@ private:
     std::unique_ptr<DeskSaving> saving_;
     std::unique_ptr<CardPointer> pointer_;
     std::unique_ptr<LinkRunner> links_;
-    std::unique_ptr<ChangePoller> poller_;
+    std::unique_ptr<DeskPoll> poller_; // Timer2, the change poll
     std::unique_ptr<PenBackground> penBackground_;
     std::unique_ptr<DeskPens> pens_;
 };

@@ -51,7 +51,7 @@ void TestLauncher::onePictureMakesAFolderCard() {
     AuthoringDesk d;
     QVERIFY(AuthoringDesk::picture(d.source("p.jpg"), 300, 200));
     d.fake.answerFiles({d.source("p.jpg")});
-    ModalScript script(d.launcher(), d.desk->poller());
+    ModalScript script(d.launcher(), d.poller());
     QRect preview;
     script.add([&] {
         QCOMPARE(d.launcher().windowTitle(), d.dir());
@@ -63,7 +63,7 @@ void TestLauncher::onePictureMakesAFolderCard() {
     press(d.desk->toolbar().SpeedButton19);
 
     QVERIFY(!script.pollRanWhileOpen());
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
     QCOMPARE(d.cardFiles(), QStringList{"p.txt"});
     for (const char *f : {"p.jpg", "_p.jpg", "NAIL/~p.jpg", "p/p.jpg", "p/_p.jpg"})
         QVERIFY2(QFileInfo::exists(d.dir() + f), f);
@@ -97,7 +97,7 @@ void TestLauncher::choosingFillsThePreview() {
     AuthoringDesk d;
     QVERIFY(writeAll(d.source(name), "x"));
     d.fake.answerFiles({d.source(name)});
-    ModalScript script(d.launcher(), d.desk->poller());
+    ModalScript script(d.launcher(), d.poller());
     script.add([&] {
         LauncherWindow &w = d.launcher();
         press(launcherButton(d, launcher::kChoose));
@@ -121,7 +121,7 @@ void TestLauncher::threeFilesMakeAColumn() {
         files << d.source(n);
     }
     d.fake.answerFiles(files);
-    ModalScript script(d.launcher(), d.desk->poller());
+    ModalScript script(d.launcher(), d.poller());
     QRect preview;
     script.add([&] {
         press(launcherButton(d, launcher::kChoose));
@@ -153,7 +153,7 @@ void TestLauncher::tooManyFilesMakeNoCard() {
         files << n;
     }
     d.fake.answerFiles(files);
-    ModalScript script(d.launcher(), d.desk->poller());
+    ModalScript script(d.launcher(), d.poller());
     script.add([&] {
         press(launcherButton(d, launcher::kChoose));
         d.fake.clearCalls();
@@ -168,7 +168,7 @@ void TestLauncher::tooManyFilesMakeNoCard() {
 
 void TestLauncher::nothingChosenBeeps() {
     AuthoringDesk d;
-    ModalScript script(d.launcher(), d.desk->poller());
+    ModalScript script(d.launcher(), d.poller());
     script.add([&] {
         d.fake.clearCalls();
         for (const char *b : {launcher::kMakeCards, launcher::kStart, launcher::kImport})
@@ -202,7 +202,7 @@ void TestLauncher::startingFiles() {
     }
     QVERIFY(writeAll(d.source(name), "x"));
     d.fake.answerFiles({d.source(name)});
-    ModalScript script(d.launcher(), d.desk->poller());
+    ModalScript script(d.launcher(), d.poller());
     bool siblingEnabled = false;
     script.add([&] {
         siblingEnabled = launcherButton(d, launcher::kSibling)->isEnabled();
@@ -222,7 +222,7 @@ void TestLauncher::startingFiles() {
         QCOMPARE(d.fake.opens(), QStringList{d.source(name)});
     }
     QVERIFY(d.cardFiles().isEmpty());
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
 }
 
 void TestLauncher::importMakesAWorkFolder() {
@@ -230,7 +230,7 @@ void TestLauncher::importMakesAWorkFolder() {
     QVERIFY(writeAll(d.source("work.html"), "<img src=\"pic.png\">"));
     QVERIFY(writeAll(d.source("pic.png"), "png"));
     d.fake.answerFiles({d.source("work.html")});
-    ModalScript script(d.launcher(), d.desk->poller());
+    ModalScript script(d.launcher(), d.poller());
     script.add([&] {
         press(launcherButton(d, launcher::kChoose));
         press(launcherButton(d, launcher::kImport));
@@ -239,7 +239,7 @@ void TestLauncher::importMakesAWorkFolder() {
     QCOMPARE(readAll(d.dir() + "work/work.html"), QByteArray("<img src=\"pic.png\">"));
     QCOMPARE(readAll(d.dir() + "work/pic.png"), QByteArray("png"));
     QVERIFY(d.cardFiles().isEmpty());
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
 }
 
 void TestLauncher::sameNameUpdatesTheCard() {
@@ -259,7 +259,7 @@ void TestLauncher::sameNameUpdatesTheCard() {
     d.desk->presentAnew();
     QVERIFY(writeAll(d.source("a.pdf"), "pdf"));
     d.fake.answerFiles({d.source("a.pdf")});
-    ModalScript script(d.launcher(), d.desk->poller());
+    ModalScript script(d.launcher(), d.poller());
     script.add([&] {
         press(launcherButton(d, launcher::kChoose));
         press(launcherButton(d, launcher::kMakeCards));

@@ -62,7 +62,7 @@ void TestTextCardMaking::textCardLandsWhereItWasTyped() {
 
     // The desk puts the window at round(NOWX x 20 / 1920), NOWY div 2.
     QCOMPARE(d.textCards().pos(), QPoint(20, 540));
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     QString firstProposal, secondProposal;
     QRect typedAt;
     script.add([&] {
@@ -79,7 +79,7 @@ void TestTextCardMaking::textCardLandsWhereItWasTyped() {
     QCOMPARE(firstProposal, QString("りんご"));
     QCOMPARE(secondProposal, QString("りんご2"));
     QVERIFY(!script.pollRanWhileOpen());
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
     QVERIFY(!d.st().BUSY);
     QVERIFY(!d.st().KKFLG);
 
@@ -136,7 +136,7 @@ void TestTextCardMaking::refusedNamesKeepTheWindowOpen() {
     AuthoringDesk d;
     QVERIFY(writeAll(d.dir() + "ある.txt", "no card"));
     const QStringList before = d.cardFiles();
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     bool stayedOpen = false;
     QString kept;
     for (QToolButton *b :
@@ -158,12 +158,12 @@ void TestTextCardMaking::refusedNamesKeepTheWindowOpen() {
         expected << "information " + d.dir() + ": " + message;
     QCOMPARE(d.fake.calls(), expected);
     QCOMPARE(d.cardFiles(), before);
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
 }
 
 void TestTextCardMaking::colourMenuSetsTheNextCard() {
     AuthoringDesk d;
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     QStringList captions;
     script.add([&] {
         TextCardWindow &w = d.textCards();
@@ -222,7 +222,7 @@ void TestTextCardMaking::listedCardsAreEditedAndDeleted() {
     d.desk->presentAnew();
     QCOMPARE(d.cards().count(), 2);
 
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     QString line;
     script.add([&] {
         QListWidget *list = d.textCards().ListBox1;
@@ -252,9 +252,9 @@ void TestTextCardMaking::listedCardsAreEditedAndDeleted() {
 
 void TestTextCardMaking::editWithoutSelectionMakesTheCardAndOpensTheEditor() {
     AuthoringDesk d;
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     bool pollRanInEditor = true;
-    d.editors.whileEditing = [&] { pollRanInEditor = d.desk->poller().running(); };
+    d.editors.whileEditing = [&] { pollRanInEditor = d.poller().running(); };
     script.add([&] {
         d.textCards().Memo1->setPlainText("みかん");
         press(d.textCards().SpeedButton2);
@@ -275,7 +275,7 @@ void TestTextCardMaking::editWithoutSelectionMakesTheCardAndOpensTheEditor() {
     QVERIFY(!r.stamp);
     QVERIFY(!pollRanInEditor);
     QVERIFY(!d.textCards().editMark());
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
 }
 
 void TestTextCardMaking::enlargeCardsGetUniqueNames() {
@@ -283,7 +283,7 @@ void TestTextCardMaking::enlargeCardsGetUniqueNames() {
     QVERIFY(AuthoringDesk::picture(d.source("a.jpg"), 400, 300));
     QVERIFY(AuthoringDesk::picture(d.source("a.bmp"), 300, 300));
     d.fake.answerFiles({d.source("a.jpg"), d.source("a.bmp")});
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     script.add([&] { press(d.textCards().SpeedButton6); });
     press(d.desk->toolbar().SpeedButton4);
 
@@ -305,7 +305,7 @@ void TestTextCardMaking::enlargeCardsGetUniqueNames() {
     QVERIFY(
         d.fake.calls().contains("openFiles  -> " + d.source("a.jpg") + " ; " + d.source("a.bmp")));
     QVERIFY(!d.st().BUSY);
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
 }
 
 void TestTextCardMaking::branchCardMakesItsFolder() {
@@ -313,7 +313,7 @@ void TestTextCardMaking::branchCardMakesItsFolder() {
     QVERIFY(AuthoringDesk::picture(d.source("p.jpg"), 200, 100));
     QVERIFY(writeAll(d.source("notes.pdf"), "%PDF"));
     d.fake.answerFiles({d.source("notes.pdf"), d.source("p.jpg"), d.source("gone.jpg")});
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     script.add([&] { press(d.textCards().SpeedButton7); });
     press(d.desk->toolbar().SpeedButton4);
 
@@ -339,7 +339,7 @@ void TestTextCardMaking::branchRunStopsWhenItsFolderCannotBeMade() {
     QVERIFY(AuthoringDesk::picture(d.source("q.jpg"), 100, 100));
     QVERIFY(writeAll(d.dir() + "p", "a file where the folder would go"));
     d.fake.answerFiles({d.source("p.jpg"), d.source("q.jpg")});
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     script.add([&] {
         d.fake.clearCalls();
         press(d.textCards().SpeedButton7);
@@ -350,7 +350,7 @@ void TestTextCardMaking::branchRunStopsWhenItsFolderCannotBeMade() {
     QVERIFY(!QFileInfo::exists(d.dir() + "q"));
     QCOMPARE(readAll(d.dir() + "p"), QByteArray("a file where the folder would go"));
     QVERIFY(!d.st().BUSY);
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
 }
 
 void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
@@ -362,7 +362,7 @@ void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
     const QByteArray here = readAll(d.dir() + "here.bmp");
     d.fake.answerFiles(
         {d.source("s.jpg"), d.dir() + "here.bmp", d.source("gone.jpg"), d.source("t.jpg")});
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     script.add([&] { press(d.textCards().SpeedButton8); });
     press(d.desk->toolbar().SpeedButton4);
 
@@ -378,7 +378,7 @@ void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
     QCOMPARE(c.YY, 100);
     // The next dialog starts in the folder of the first file chosen.
     d.fake.answerFiles({});
-    ModalScript again(d.textCards(), d.desk->poller());
+    ModalScript again(d.textCards(), d.poller());
     again.add([&] { press(d.textCards().SpeedButton8); });
     press(d.desk->toolbar().SpeedButton4);
     QCOMPARE(d.fake.dialogs().last().folder, d.outside.path() + '/');
@@ -390,7 +390,7 @@ void TestTextCardMaking::unreadablePictureIsSkipped() {
     QVERIFY(writeAll(d.source("broken.jpg"), "not a picture"));
     QVERIFY(AuthoringDesk::picture(d.source("ok.jpg"), 300, 150));
     d.fake.answerFiles({d.source("broken.jpg"), d.source("ok.jpg")});
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     script.add([&] {
         d.fake.clearCalls();
         press(d.textCards().SpeedButton6);
@@ -402,7 +402,7 @@ void TestTextCardMaking::unreadablePictureIsSkipped() {
     // The broken picture's place is left free: 150 + 5 further right.
     QCOMPARE(QRect(c.X, c.Y, c.XX, c.YY), QRect(typedPlace(d) + QPoint(155, 0), QSize(300, 150)));
     QVERIFY(!d.st().BUSY);
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
 }
 
 void TestTextCardMaking::listCards_data() {
@@ -422,7 +422,7 @@ void TestTextCardMaking::listCards() {
     AuthoringDesk d;
     QVERIFY(writeAll(d.source("list.csv"), bytes));
     d.fake.answerFile(d.source("list.csv"));
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     script.add([&] { press(d.textCards().SpeedButton9); });
     press(d.desk->toolbar().SpeedButton4);
 
@@ -440,7 +440,7 @@ void TestTextCardMaking::listCards() {
         QCOMPARE(c.PT, 1);
     }
     QVERIFY(!d.st().BUSY);
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
 }
 
 void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable_data() {
@@ -453,7 +453,7 @@ void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable() {
     QFETCH(bool, cancel);
     AuthoringDesk d;
     d.fake.answerFile(cancel ? QString() : d.source("missing.csv"));
-    ModalScript script(d.textCards(), d.desk->poller());
+    ModalScript script(d.textCards(), d.poller());
     bool busyAfterRun = true;
     script.add([&] { press(d.textCards().SpeedButton9); });
     script.add([&] { busyAfterRun = d.st().BUSY; });
@@ -462,17 +462,17 @@ void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable() {
     QVERIFY(!busyAfterRun);
     QVERIFY(d.cardFiles().isEmpty());
     QVERIFY(!d.st().BUSY);
-    QVERIFY(d.desk->poller().running());
+    QVERIFY(d.poller().running());
     // The desk still answers its buttons: another round opens the window again.
-    ModalScript again(d.textCards(), d.desk->poller());
+    ModalScript again(d.textCards(), d.poller());
     press(d.desk->toolbar().SpeedButton4);
     QCOMPARE(again.openings(), 1);
 }
 
 void TestTextCardMaking::busyDeskOpensNoWindow() {
     AuthoringDesk d;
-    ModalScript cards(d.textCards(), d.desk->poller());
-    ModalScript launcher(d.launcher(), d.desk->poller());
+    ModalScript cards(d.textCards(), d.poller());
+    ModalScript launcher(d.launcher(), d.poller());
     d.st().BUSY = true;
     press(d.desk->toolbar().SpeedButton4);
     press(d.desk->toolbar().SpeedButton19);

@@ -136,7 +136,7 @@ void TestDeskPens::strokesOnTheSurface() {
     // Red and 5 pixels wide, exactly these segments and nothing else.
     QCOMPARE(d.st().pen.SPENS, 5);
     QCOMPARE(d.surface().image(), expectedSurface(before, expected, 0, 5));
-    QVERIFY(d.desk->background().MSON2);
+    QVERIFY(d.background().MSON2);
     QCOMPARE(d.cards().count(), 1); // the card stays above, untouched
 }
 
