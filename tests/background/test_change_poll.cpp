@@ -5,6 +5,7 @@
 #include "background/change_poll.h"
 #include "desk/card_format.h"
 #include "desk/text_file.h"
+#include "support/sample_card.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -16,21 +17,6 @@ using namespace tavlo;
 using namespace tavlo::testing;
 
 namespace {
-
-CardRecord card(const QString &name, const QString &stamp, const QString &text = "A") {
-    CardRecord r;
-    r.X = 100;
-    r.Y = 50;
-    r.XX = 300;
-    r.YY = 200;
-    r.P = 4;
-    r.PT = 1;
-    r.R = 1;
-    r.T = text;
-    r.FN = name;
-    r.FT = stamp;
-    return r;
-}
 
 QByteArray bytesOf(const CardRecord &r) {
     return cardFileBytes(formatCardLine(r, 0));
@@ -47,8 +33,8 @@ private slots:
     void snapshotListsAndReadsTheFolder() {
         QTemporaryDir tmp;
         const QString dir = tmp.path() + '/';
-        QVERIFY(writeFileAtomic(dir + "b.txt", bytesOf(card("b.txt", kOld))));
-        QVERIFY(writeFileAtomic(dir + "A.txt", bytesOf(card("A.txt", kOld))));
+        QVERIFY(writeFileAtomic(dir + "b.txt", bytesOf(sampleCard("b.txt", kOld))));
+        QVERIFY(writeFileAtomic(dir + "A.txt", bytesOf(sampleCard("A.txt", kOld))));
         QVERIFY(writeFileAtomic(dir + "wall.ini", "\xEF\xBB\xBF<PANEL=\"p.jpg\",x>\r\n"));
         QVERIFY(writeFileAtomic(dir + ".hidden.txt.tmp-abc123", "x"));
         QVERIFY(QDir(dir).mkdir("sub.txt")); // a folder is no card file
@@ -94,8 +80,8 @@ private slots:
         QTest::addColumn<QString>("fileText");
         QTest::addColumn<QString>("held");
         QTest::addColumn<QStringList>("rebuiltStamps");
-        const QString oldLine = formatCardLine(card("a.txt", kOld), 0);
-        const QString newLine = formatCardLine(card("a.txt", kNew, "new"), 0);
+        const QString oldLine = formatCardLine(sampleCard("a.txt", kOld), 0);
+        const QString newLine = formatCardLine(sampleCard("a.txt", kNew, "new"), 0);
         QTest::newRow("unchanged") << oldLine << kOld << QStringList();
         QTest::newRow("new stamp") << newLine << kOld << QStringList({kNew});
         QTest::newRow("two records, last wins")
@@ -115,7 +101,8 @@ private slots:
         FolderSnapshot s;
         s.listed = true;
         s.cardFiles = {"a.txt", "z.txt"};
-        s.cardTexts = {{"a.txt", fileText}, {"z.txt", formatCardLine(card("z.txt", kOld), 1)}};
+        s.cardTexts = {{"a.txt", fileText},
+                       {"z.txt", formatCardLine(sampleCard("z.txt", kOld), 1)}};
         const QList<CardRebuild> rebuilds =
             tavlo::changedCards(s, {{"a.txt", held}, {"z.txt", kOld}});
         QStringList stamps;

@@ -5,6 +5,7 @@
 #include "background/folder_read_cache.h"
 #include "desk/card_format.h"
 #include "desk/text_file.h"
+#include "support/sample_card.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -26,18 +27,7 @@ constexpr time_t kSecond = 1714557600; // 2024-05-01 10:00:00 UTC
 
 QByteArray cardBytes(const QString &name, const QString &text,
                      const QString &stamp = QStringLiteral("20240101-120000")) {
-    CardRecord r;
-    r.X = 100;
-    r.Y = 50;
-    r.XX = 300;
-    r.YY = 200;
-    r.P = 4;
-    r.PT = 1;
-    r.R = 1;
-    r.T = text;
-    r.FN = name;
-    r.FT = stamp;
-    return cardFileBytes(formatCardLine(r, 0));
+    return cardFileBytes(formatCardLine(sampleCard(name, stamp, text), 0));
 }
 
 QByteArray settingsBytes(const QString &line) {
