@@ -1,6 +1,6 @@
 // A pen stroke on the desk: 1000 segments drawn through the desk's pen path (a real desk window
-// with cards on it, the mouse moves sent to its drawing surface, each followed by the repaint
-// the event loop does before the next move arrives), against drawing the same segments with a
+// with cards on it, the mouse moves sent to its drawing surface, each with its repaint and a
+// pass of the event loop before the next move arrives), against drawing the same segments with a
 // bare QPainter on a QImage of the desk's size in the same run. The goal is at most 3x: the
 // desk repaints only what a segment touched, so that a pen never lags behind the hand.
 //
@@ -71,7 +71,7 @@ double deskMs(DeskWindow &desk, const QList<QPoint> &points) {
     send(surface, QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
     for (int i = 1; i < points.size(); ++i) {
         send(surface, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
-        QCoreApplication::processEvents(); // the repaint before the next move
+        QCoreApplication::processEvents(); // whatever else the loop has before the next move
     }
     send(surface, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
     QCoreApplication::processEvents();

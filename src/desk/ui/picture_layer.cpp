@@ -41,7 +41,9 @@ void PictureLayer::drawSegment(const QLine &segment, const PenState &pen) {
         stroke_ = std::make_unique<QPainter>(&image_);
         stroke_->setCompositionMode(QPainter::CompositionMode_Source);
     }
-    update(drawPenSegment(*stroke_, segment, pen) & image_.rect());
+    // Shown at once, under the hand: no posted repaint and no extra pass of the loop per
+    // segment. Only the few pixels the segment touched are painted.
+    repaint(drawPenSegment(*stroke_, segment, pen) & image_.rect());
 }
 
 void PictureLayer::endStroke() {
@@ -55,7 +57,7 @@ void PictureLayer::paintEvent(QPaintEvent *event) {
         if (image_.isNull())
             p.fillRect(r, kNavy);
         else
-            p.drawImage(r, image_, r);
+            p.drawImage(r.topLeft(), image_, r);
     }
 }
 

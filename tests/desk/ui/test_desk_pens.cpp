@@ -14,6 +14,7 @@
 #include "images/picture_files.h"
 #include "support/test_files.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void cleanup() { closeOpenMenus(); }
     void strokesOnTheSurface_data();
     void strokesOnTheSurface();
+    void inkShowsAtOnceUnderTheCards();
     void drawButtonTogglesThePen();
     void colourAndWidthItems_data();
     void colourAndWidthItems();
@@ -138,6 +140,25 @@ void TestDeskPens::strokesOnTheSurface() {
     QCOMPARE(d.surface().image(), expectedSurface(before, expected, 0, 5));
     QVERIFY(d.background().MSON2);
     QCOMPARE(d.cards().count(), 1); // the card stays above, untouched
+}
+
+// What the screen shows (the window's backing store, as the platform was handed it), read
+// between two moves without a pass of the event loop.
+void TestDeskPens::inkShowsAtOnceUnderTheCards() {
+    PenDesk d;
+    QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const auto screen = [&d] { return d.desk->screen()->grabWindow(d.desk->winId()).toImage(); };
+    const QPoint bare(1400, 850), onCard(1510, 850); // the card lies at 1500,800 200 x 100
+    const QImage before = screen();
+    QCOMPARE(before.pixelColor(bare), kNavyColour);
+    d.send(QEvent::MouseButtonPress, QPoint(1300, 850), Qt::LeftButton, Qt::LeftButton);
+    d.send(QEvent::MouseMove, QPoint(1600, 850), Qt::NoButton, Qt::LeftButton);
+    const QImage during = screen();
+    QCOMPARE(during.pixelColor(bare), QColor(Qt::red));
+    QCOMPARE(during.pixelColor(onCard), before.pixelColor(onCard)); // the card stays above
+    QCOMPARE(d.surface().image().pixelColor(onCard), QColor(Qt::red)); // the ink runs under it
+    d.send(QEvent::MouseButtonRelease, QPoint(1600, 850), Qt::LeftButton, Qt::NoButton);
 }
 
 void TestDeskPens::drawButtonTogglesThePen() {
