@@ -194,7 +194,7 @@ int main(int argc, char **argv) {
     for (int i = 2; i < argc; ++i)
         cardCounts << std::max(0, std::atoi(argv[i]));
     if (cardCounts.isEmpty())
-        cardCounts = {30, 200}; // a lesson's desk, and a crowded one
+        cardCounts = {10, 30, 60, 200}; // lessons' desks, and a crowded one
     QtPlatform platform;
     std::printf("a %d-segment stroke on a 1920 x 1080 desk, steps of 10 to 20 pixels, width 5\n",
                 kSegments);
