@@ -8,6 +8,7 @@
 #include "platform/outside_programs.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -90,20 +91,38 @@ std::optional<QLine> PenStroke::release(QPoint at, bool penOn) {
     return segment;
 }
 
+int EveryMouseMove::living_ = 0;
+bool EveryMouseMove::merged_ = true;
+
+EveryMouseMove::EveryMouseMove() {
+    if (living_++ > 0)
+        return;
+    merged_ = QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+}
+
+EveryMouseMove::~EveryMouseMove() {
+    if (--living_ == 0)
+        QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, merged_);
+}
+
 void PenPointer::press(QPoint at, bool startsStroke) {
     PenStroke(pen_).press(at);
-    leftPress_ = startsStroke;
+    if (!startsStroke)
+        everyMove_.reset();
+    else if (!everyMove_)
+        everyMove_.emplace();
 }
 
 std::optional<QLine> PenPointer::move(QPoint at, Qt::MouseButtons buttons, bool penOn,
                                       bool *drawing) {
-    return PenStroke(pen_).move(at, leftPress_ && (buttons & Qt::LeftButton), penOn, drawing);
+    return PenStroke(pen_).move(at, stroking() && (buttons & Qt::LeftButton), penOn, drawing);
 }
 
 std::optional<QLine> PenPointer::release(QPoint at, bool penOn) {
-    if (!leftPress_)
+    if (!stroking())
         return std::nullopt;
-    leftPress_ = false;
+    everyMove_.reset();
     return PenStroke(pen_).release(at, penOn);
 }
 

@@ -62,8 +62,23 @@ private:
     PenState &pen_;
 };
 
+// While it lives, every mouse position the hand passes through reaches the program: Qt merges
+// mouse moves that queue up while the program is busy, which turns a fast stroke into straight
+// chords. Outside strokes the merging stays as it was. Several may live at once.
+class EveryMouseMove {
+public:
+    EveryMouseMove();
+    ~EveryMouseMove();
+    EveryMouseMove(const EveryMouseMove &) = delete;
+    EveryMouseMove &operator=(const EveryMouseMove &) = delete;
+
+private:
+    static int living_;
+    static bool merged_; // the setting before the first one
+};
+
 // One window's strokes: a stroke runs from a left press that may draw to its release, and only
-// such a stroke draws.
+// such a stroke draws; every mouse move counts while it runs.
 class PenPointer {
 public:
     explicit PenPointer(PenState &pen) : pen_(pen) {}
@@ -74,13 +89,13 @@ public:
     std::optional<QLine> move(QPoint at, Qt::MouseButtons buttons, bool penOn,
                               bool *drawing = nullptr);
     // True from a left press that may draw until its release.
-    bool stroking() const { return leftPress_; }
+    bool stroking() const { return everyMove_.has_value(); }
     // The release ends the stroke: the segment it draws, if any (PenStroke::release).
     std::optional<QLine> release(QPoint at, bool penOn);
 
 private:
     PenState &pen_;
-    bool leftPress_ = false;
+    std::optional<EveryMouseMove> everyMove_; // while a stroke runs
 };
 
 // Draws one segment with the pen's colour and width (solid, copy mode, round ends, no

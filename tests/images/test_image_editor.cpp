@@ -88,6 +88,7 @@ private Q_SLOTS:
     void curveAndLineChalk_data();
     void curveAndLineChalk();
     void lineModeIsThePensMode();
+    void everyMouseMoveCountsWhileChalking();
     void eraserAndRedisplay();
     void chalkIgnoredInTheRightBand();
     void cutPlaceAndDragPiece();
@@ -157,6 +158,23 @@ void TestImageEditor::curveAndLineChalk() {
     QCOMPARE(e.shown(300, 275) == kRed, !lineMode);
     QCOMPARE(e.shown(100, 300), e.screen.pixel(100, 300));
     QCOMPARE(e.editor->board().capture(), e.screen); // the capture is never drawn on
+}
+
+void TestImageEditor::everyMouseMoveCountsWhileChalking() {
+    const auto merged = [] {
+        return QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+    };
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true); // as on X11
+    Editor e;
+    send(e.canvas(), QEvent::MouseButtonPress, QPoint(100, 100));
+    QVERIFY(!merged());
+    send(e.canvas(), QEvent::MouseButtonRelease, QPoint(150, 100), Qt::LeftButton, Qt::NoButton);
+    QVERIFY(merged());
+    // Closed in the middle of a stroke.
+    send(e.canvas(), QEvent::MouseButtonPress, QPoint(100, 100));
+    QVERIFY(!merged());
+    e.editor->close();
+    QVERIFY(merged());
 }
 
 void TestImageEditor::lineModeIsThePensMode() {

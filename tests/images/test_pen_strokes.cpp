@@ -71,6 +71,8 @@ private Q_SLOTS:
     void choices();
     void pointerDrawsOnlyAfterALeftPress_data();
     void pointerDrawsOnlyAfterALeftPress();
+    void everyMouseMoveCountsWhileAStrokeRuns_data();
+    void everyMouseMoveCountsWhileAStrokeRuns();
     void menuItemsReachTheirWindow();
     void viewerToPicture_data();
     void viewerToPicture();
@@ -394,6 +396,39 @@ void TestPenStrokes::restoreCleanCopy() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("original"));
     QVERIFY(!tavlo::restoreCleanCopy(QString()));
+}
+
+void TestPenStrokes::everyMouseMoveCountsWhileAStrokeRuns_data() {
+    QTest::addColumn<bool>("mergedBefore");
+    QTest::newRow("merging on, as Qt starts") << true;
+    QTest::newRow("merging already off") << false;
+}
+
+void TestPenStrokes::everyMouseMoveCountsWhileAStrokeRuns() {
+    QFETCH(bool, mergedBefore);
+    const auto merged = [] {
+        return QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents);
+    };
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, mergedBefore);
+    PenState pen;
+    {
+        PenPointer desk(pen), viewer(pen);
+        desk.press(QPoint(1, 1), false); // a press that cannot draw changes nothing
+        QCOMPARE(merged(), mergedBefore);
+        desk.press(QPoint(1, 1), true);
+        QVERIFY(!merged());
+        desk.press(QPoint(2, 2), true); // a second left press before any release
+        viewer.press(QPoint(3, 3), true);
+        desk.release(QPoint(4, 4), true);
+        QVERIFY(!merged()); // the viewer's stroke still runs
+        viewer.release(QPoint(5, 5), true);
+        QCOMPARE(merged(), mergedBefore);
+        // A stroke whose window goes away before the release.
+        desk.press(QPoint(1, 1), true);
+        QVERIFY(!merged());
+    }
+    QCOMPARE(merged(), mergedBefore);
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
 }
 
 QTEST_MAIN(TestPenStrokes) // actions want a GUI application

@@ -1,5 +1,6 @@
 #include "desk/ui/picture_layer.h"
 
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -7,7 +8,9 @@ namespace tavlo {
 
 namespace {
 const QColor kNavy(0, 0, 128);
-}
+// A mouse reports up to a thousand positions a second.
+constexpr qint64 kSlowRepaintNs = 1'000'000;
+} // namespace
 
 PictureLayer::PictureLayer(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Image1"));
@@ -40,10 +43,21 @@ void PictureLayer::drawSegment(const QLine &segment, const PenState &pen) {
     if (!stroke_) {
         stroke_ = std::make_unique<QPainter>(&image_);
         stroke_->setCompositionMode(QPainter::CompositionMode_Source);
+        slowScreen_ = false; // each stroke finds out again
     }
-    // Shown at once, under the hand: no posted repaint and no extra pass of the loop per
-    // segment. Only the few pixels the segment touched are painted.
-    repaint(drawPenSegment(*stroke_, segment, pen) & image_.rect());
+    const QRect touched = drawPenSegment(*stroke_, segment, pen) & image_.rect();
+    // Only the few pixels the segment touched are painted. While that is quick they are shown
+    // at once, under the hand, with no posted repaint and no extra pass of the loop. Where one
+    // repaint takes long (a screen drawn by software, a repaint that waits for the display),
+    // the moves that queue up meanwhile share one repaint, so that the pen never falls behind.
+    if (slowScreen_) {
+        update(touched);
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    repaint(touched);
+    slowScreen_ = timer.nsecsElapsed() >= kSlowRepaintNs;
 }
 
 void PictureLayer::endStroke() {

@@ -47,6 +47,7 @@ private:
     QImage image_; // Image1
     QImage clean_; // Image2
     std::unique_ptr<QPainter> stroke_;
+    bool slowScreen_ = false; // a repaint of this stroke took long
 };
 
 } // namespace tavlo

@@ -298,7 +298,8 @@ void ImageEditor::FormShow(bool toolsOnRight) {
     piece_ = Bitmap();
     pieceView_->hide();
     pieceTransparent_ = false;
-    RFLG_ = RFLG2_ = FDrag_ = XYFLG_ = stroking_ = false;
+    RFLG_ = RFLG2_ = FDrag_ = XYFLG_ = false;
+    stroking_.reset();
     R_ = RBAK_ = QRect();
     canvas_->setFocusRect(QRect());
     canvas_->setCursor(Qt::ArrowCursor);
@@ -448,7 +449,7 @@ void ImageEditor::chalkPress(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     if (outsideChalkBand(pos) || XYFLG_)
         return;
-    stroking_ = false;
+    stroking_.reset();
     if (RFLG2_ && pieceView_->isHidden()) {
         pieceView_->move(pos);
         pieceView_->show();
@@ -460,7 +461,7 @@ void ImageEditor::chalkPress(QMouseEvent *event) {
         R_ = QRect(pos, QSize(0, 0));
         canvas_->setFocusRect(R_);
     } else if (event->button() == Qt::LeftButton) {
-        stroking_ = true;
+        stroking_.emplace();
         lineStart_ = pos;
         preX_ = pos.x();
         preY_ = pos.y();
@@ -519,7 +520,7 @@ void ImageEditor::chalkRelease(QMouseEvent *event) {
     if (stroking_ && PREFLG_ && event->button() == Qt::LeftButton)
         canvas_->update(board_.drawSegment(lineStart_, pos, widthBox_->value()));
     if (event->button() == Qt::LeftButton)
-        stroking_ = false;
+        stroking_.reset();
 }
 
 void ImageEditor::piecePress(QMouseEvent *event) {
@@ -574,7 +575,8 @@ void ImageEditor::closeEvent(QCloseEvent *event) {
         return;
     open_ = false;
     clearPiece();
-    RFLG_ = FDrag_ = stroking_ = false;
+    RFLG_ = FDrag_ = false;
+    stroking_.reset();
     pollPause_.reset(); // the change poll starts again
     Q_EMIT closed();
 }

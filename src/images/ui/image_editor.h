@@ -7,12 +7,14 @@
 #include "desk/desk_control.h"
 #include "images/bitmap.h"
 #include "images/chalk_board.h"
+#include "images/pen_strokes.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -138,7 +140,7 @@ private:
     int XBAK_ = 0;
     int YBAK_ = 0;
     bool XYFLG_ = false;    // the piece is pressed or dragged
-    bool stroking_ = false; // the left press was a chalk press
+    std::optional<EveryMouseMove> stroking_; // the left press was a chalk press
     QPoint lineStart_;
     int preX_ = 0;
     int preY_ = 0;

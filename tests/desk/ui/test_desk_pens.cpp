@@ -16,6 +16,7 @@
 
 #include <QScreen>
 #include <QSignalSpy>
+#include <QThread>
 #include <QToolButton>
 
 using namespace tavlo;
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void strokesOnTheSurface_data();
     void strokesOnTheSurface();
     void inkShowsAtOnceUnderTheCards();
+    void slowScreenLetsQueuedMovesShareARepaint();
     void drawButtonTogglesThePen();
     void colourAndWidthItems_data();
     void colourAndWidthItems();
@@ -159,6 +161,48 @@ void TestDeskPens::inkShowsAtOnceUnderTheCards() {
     QCOMPARE(during.pixelColor(onCard), before.pixelColor(onCard)); // the card stays above
     QCOMPARE(d.surface().image().pixelColor(onCard), QColor(Qt::red)); // the ink runs under it
     d.send(QEvent::MouseButtonRelease, QPoint(1600, 850), Qt::LeftButton, Qt::NoButton);
+}
+
+// A screen that takes long to repaint (a software-drawn one, or one that waits for the display).
+struct SlowRepaints : QObject {
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            QThread::msleep(3);
+        return false;
+    }
+};
+
+void TestDeskPens::slowScreenLetsQueuedMovesShareARepaint() {
+    PenDesk d;
+    QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const auto screenAt = [&d](QPoint p) {
+        return d.desk->screen()->grabWindow(d.desk->winId()).toImage().pixelColor(p);
+    };
+    const auto move = [&d](QPoint to) {
+        d.send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    };
+    SlowRepaints slow;
+    d.surface().installEventFilter(&slow);
+    d.send(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    move(QPoint(200, 100));
+    QCOMPARE(screenAt(QPoint(150, 100)), QColor(Qt::red)); // the first segment: at once
+    move(QPoint(200, 200));
+    move(QPoint(300, 200));
+    // Drawn, and waiting for the loop's one repaint.
+    QCOMPARE(d.surface().image().pixelColor(200, 150), QColor(Qt::red));
+    QCOMPARE(screenAt(QPoint(200, 150)), kNavyColour);
+    QCoreApplication::processEvents();
+    QCOMPARE(screenAt(QPoint(200, 150)), QColor(Qt::red));
+    QCOMPARE(screenAt(QPoint(250, 200)), QColor(Qt::red));
+    d.send(QEvent::MouseButtonRelease, QPoint(300, 200), Qt::LeftButton, Qt::NoButton);
+    // The next stroke on a quick screen finds out again.
+    d.surface().removeEventFilter(&slow);
+    d.send(QEvent::MouseButtonPress, QPoint(100, 400), Qt::LeftButton, Qt::LeftButton);
+    move(QPoint(200, 400));
+    move(QPoint(300, 400));
+    QCOMPARE(screenAt(QPoint(250, 400)), QColor(Qt::red));
+    d.send(QEvent::MouseButtonRelease, QPoint(300, 400), Qt::LeftButton, Qt::NoButton);
 }
 
 void TestDeskPens::drawButtonTogglesThePen() {
