@@ -92,6 +92,8 @@ public:
     bool stroking() const { return everyMove_.has_value(); }
     // The release ends the stroke: the segment it draws, if any (PenStroke::release).
     std::optional<QLine> release(QPoint at, bool penOn);
+    // The window went away before the release: the stroke ends without drawing.
+    void cancel() { everyMove_.reset(); }
 
 private:
     PenState &pen_;

@@ -170,6 +170,11 @@ void TestImageEditor::everyMouseMoveCountsWhileChalking() {
     QVERIFY(!merged());
     send(e.canvas(), QEvent::MouseButtonRelease, QPoint(150, 100), Qt::LeftButton, Qt::NoButton);
     QVERIFY(merged());
+    // Released over the tools.
+    send(e.canvas(), QEvent::MouseButtonPress, QPoint(100, 100));
+    send(e.canvas(), QEvent::MouseButtonRelease, QPoint(e.canvas()->width() - 5, 100),
+         Qt::LeftButton, Qt::NoButton);
+    QVERIFY(merged());
     // Closed in the middle of a stroke.
     send(e.canvas(), QEvent::MouseButtonPress, QPoint(100, 100));
     QVERIFY(!merged());

@@ -325,11 +325,17 @@ void TestImageViewer::closingStopsEverything() {
     QCOMPARE(f.fake.activeTimers(), 0);
     f.fake.advance(5000);
     QCOMPARE(f.viewer->currentPicture(), list[0]);
-    // The close box does the same.
+    // The close box does the same, also in the middle of a pen stroke: Qt merges queued mouse
+    // moves again (as it does on X11) once the stroke is gone.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
     f.viewer->showPictures(list, 1.0, 0);
+    sendMouse(f.viewer->Image1(), QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton,
+              Qt::LeftButton);
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
     QVERIFY(f.viewer->close());
     QVERIFY(!f.viewer->isOpen());
     QCOMPARE(f.fake.activeTimers(), 0);
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
 }
 
 void TestImageViewer::drawsInThePicturesOwnPixels_data() {

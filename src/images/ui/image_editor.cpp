@@ -491,8 +491,11 @@ void ImageEditor::chalkMove(QMouseEvent *event) {
 
 void ImageEditor::chalkRelease(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
-    if (outsideChalkBand(pos) || XYFLG_)
+    if (outsideChalkBand(pos) || XYFLG_) {
+        if (event->button() == Qt::LeftButton)
+            stroking_.reset(); // over the tools: the stroke ends, drawing nothing more
         return;
+    }
     if (FDrag_) {
         FDrag_ = false;
         canvas_->setFocusRect(QRect());

@@ -157,6 +157,7 @@ void ImageViewer::tick() {
 void ImageViewer::finish() {
     open_ = false;
     dragging_ = false;
+    pointer_.cancel();
     Timer2_->stop();
     TFLG_ = false;
     desk_.MSswitch(false);
