@@ -73,6 +73,10 @@ struct PenDesk : DeskParts {
     }
     void stroke(const Points &points) { strokeOn(&surface(), points); }
     void hover(QPoint at) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    // What the screen shows at `p`: the window's backing store, as the platform was handed it.
+    QColor shownAt(QPoint p) {
+        return desk->screen()->grabWindow(desk->winId()).toImage().pixelColor(p);
+    }
 };
 
 // What the surface should hold: `base` with the segments drawn by the pen.
@@ -144,21 +148,18 @@ void TestDeskPens::strokesOnTheSurface() {
     QCOMPARE(d.cards().count(), 1); // the card stays above, untouched
 }
 
-// What the screen shows (the window's backing store, as the platform was handed it), read
-// between two moves without a pass of the event loop.
+// What the screen shows, read between two moves without a pass of the event loop.
 void TestDeskPens::inkShowsAtOnceUnderTheCards() {
     PenDesk d;
     QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
     QCoreApplication::processEvents();
-    const auto screen = [&d] { return d.desk->screen()->grabWindow(d.desk->winId()).toImage(); };
     const QPoint bare(1400, 850), onCard(1510, 850); // the card lies at 1500,800 200 x 100
-    const QImage before = screen();
-    QCOMPARE(before.pixelColor(bare), kNavyColour);
+    const QColor cardBefore = d.shownAt(onCard);
+    QCOMPARE(d.shownAt(bare), kNavyColour);
     d.send(QEvent::MouseButtonPress, QPoint(1300, 850), Qt::LeftButton, Qt::LeftButton);
     d.send(QEvent::MouseMove, QPoint(1600, 850), Qt::NoButton, Qt::LeftButton);
-    const QImage during = screen();
-    QCOMPARE(during.pixelColor(bare), QColor(Qt::red));
-    QCOMPARE(during.pixelColor(onCard), before.pixelColor(onCard)); // the card stays above
+    QCOMPARE(d.shownAt(bare), QColor(Qt::red));
+    QCOMPARE(d.shownAt(onCard), cardBefore); // the card stays above
     QCOMPARE(d.surface().image().pixelColor(onCard), QColor(Qt::red)); // the ink runs under it
     d.send(QEvent::MouseButtonRelease, QPoint(1600, 850), Qt::LeftButton, Qt::NoButton);
 }
@@ -176,9 +177,6 @@ void TestDeskPens::slowScreenLetsQueuedMovesShareARepaint() {
     PenDesk d;
     QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
     QCoreApplication::processEvents();
-    const auto screenAt = [&d](QPoint p) {
-        return d.desk->screen()->grabWindow(d.desk->winId()).toImage().pixelColor(p);
-    };
     const auto move = [&d](QPoint to) {
         d.send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     };
@@ -186,22 +184,22 @@ void TestDeskPens::slowScreenLetsQueuedMovesShareARepaint() {
     d.surface().installEventFilter(&slow);
     d.send(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
     move(QPoint(200, 100));
-    QCOMPARE(screenAt(QPoint(150, 100)), QColor(Qt::red)); // the first segment: at once
+    QCOMPARE(d.shownAt(QPoint(150, 100)), QColor(Qt::red)); // the first segment: at once
     move(QPoint(200, 200));
     move(QPoint(300, 200));
     // Drawn, and waiting for the loop's one repaint.
     QCOMPARE(d.surface().image().pixelColor(200, 150), QColor(Qt::red));
-    QCOMPARE(screenAt(QPoint(200, 150)), kNavyColour);
+    QCOMPARE(d.shownAt(QPoint(200, 150)), kNavyColour);
     QCoreApplication::processEvents();
-    QCOMPARE(screenAt(QPoint(200, 150)), QColor(Qt::red));
-    QCOMPARE(screenAt(QPoint(250, 200)), QColor(Qt::red));
+    QCOMPARE(d.shownAt(QPoint(200, 150)), QColor(Qt::red));
+    QCOMPARE(d.shownAt(QPoint(250, 200)), QColor(Qt::red));
     d.send(QEvent::MouseButtonRelease, QPoint(300, 200), Qt::LeftButton, Qt::NoButton);
     // The next stroke on a quick screen finds out again.
     d.surface().removeEventFilter(&slow);
     d.send(QEvent::MouseButtonPress, QPoint(100, 400), Qt::LeftButton, Qt::LeftButton);
     move(QPoint(200, 400));
     move(QPoint(300, 400));
-    QCOMPARE(screenAt(QPoint(250, 400)), QColor(Qt::red));
+    QCOMPARE(d.shownAt(QPoint(250, 400)), QColor(Qt::red));
     d.send(QEvent::MouseButtonRelease, QPoint(300, 400), Qt::LeftButton, Qt::NoButton);
 }
 
