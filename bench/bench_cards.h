@@ -3,7 +3,7 @@
 
 #include "desk/card_format.h"
 #include "desk/card_record.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QString>
 

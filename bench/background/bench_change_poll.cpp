@@ -7,7 +7,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build/bench/background/bench_change_poll [idle-s]
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/change_poll.h"
 #include "background/folder_read_cache.h"
 #include "background/ui/background_dialog.h"
@@ -17,8 +17,8 @@
 #include "bench_cards.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
-#include "desk/editors.h"
-#include "desk/text_file.h"
+#include "windows/editors.h"
+#include "files/text_file.h"
 #include "desk/ui/desk_window.h"
 #include "images/ui/floating_window.h"
 #include "images/ui/image_viewer.h"

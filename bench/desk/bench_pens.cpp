@@ -7,13 +7,13 @@
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 QTWEBENGINE_DISABLE_SANDBOX=1
 //   build/bench/desk/bench_pens [ROUNDS [CARDS...]]
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/ui/background_dialog.h"
 #include "background/ui/desk_background_parts.h"
 #include "background/ui/web_viewer.h"
 #include "bench_cards.h"
 #include "desk/desk_fonts.h"
-#include "desk/editors.h"
+#include "windows/editors.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"

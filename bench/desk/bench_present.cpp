@@ -9,7 +9,7 @@
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "desk/ui/card_views.h"
 #include "images/bitmap.h"
 #include "images/jpeg_codec.h"

@@ -2,7 +2,7 @@
 // fault, and what was read, written as the program writes it, reads back unchanged.
 
 #include "background/settings_files.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "fuzz_check.h"
 
 using namespace tavlo;

@@ -4,7 +4,7 @@
 
 #include "desk/card_markup.h"
 #include "desk/switches.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "fuzz_check.h"
 
 using namespace tavlo;

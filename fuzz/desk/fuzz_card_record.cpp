@@ -6,7 +6,7 @@
 
 #include "desk/card_format.h"
 #include "desk/desk_units.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "fuzz_check.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 // show (or where the card already was).
 
 #include "desk/link_commands.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "fuzz_check.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 #pragma once
 // The folder chooser answering the card editor's "フォルダ参照".
 
-#include "authoring/folder_link_chooser.h"
+#include "windows/folder_link_chooser.h"
 #include "background/ui/folder_chooser.h"
 
 namespace tavlo {

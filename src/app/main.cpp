@@ -1,7 +1,7 @@
 // tavlo: a full-screen card board for classrooms. main() creates every window once, hidden,
 // the desk first, then runs the event loop; closing the desk ends the program.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "app/command_line.h"
 #include "app/folder_links.h"
 #include "app/qt_translations.h"

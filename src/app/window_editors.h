@@ -3,10 +3,10 @@
 // windows, and hands each to this router; an edit asked for before its window is handed over
 // opens the file through the shell, as ShellEditors does.
 
-#include "authoring/card_editor_route.h"
-#include "desk/editors.h"
+#include "windows/card_editor_route.h"
+#include "windows/editors.h"
 #include "notes/html_page.h"
-#include "notes/note_editor_route.h"
+#include "windows/note_editor_route.h"
 
 namespace tavlo {
 

@@ -1,7 +1,7 @@
 #include "authoring/card_creation.h"
 
 #include "desk/desk_units.h"
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>

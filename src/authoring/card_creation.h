@@ -3,7 +3,7 @@
 // a typed name, the font that fits a text area, unique card names from pictures, where each card
 // of a bulk run lands, the items of a list file, and the launcher's kinds and grid.
 
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <QByteArray>
 #include <QChar>

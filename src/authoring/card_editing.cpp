@@ -1,7 +1,7 @@
 #include "authoring/card_editing.h"
 
 #include "background/html_copy.h"
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <QDir>
 #include <QFile>

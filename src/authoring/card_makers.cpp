@@ -6,10 +6,10 @@
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/card_model.h"
-#include "desk/desk_control.h"
+#include "windows/desk_control.h"
 #include "desk/desk_state.h"
-#include "desk/path_rules.h"
-#include "desk/text_file.h"
+#include "files/path_rules.h"
+#include "files/text_file.h"
 #include "images/thumbnails.h"
 #include "platform/platform.h"
 

@@ -2,8 +2,8 @@
 
 #include "background/html_copy.h"
 #include "background/wall_save.h"
-#include "desk/path_rules.h"
-#include "desk/text_file.h"
+#include "files/path_rules.h"
+#include "files/text_file.h"
 #include "images/picture_files.h"
 
 #include <QDir>

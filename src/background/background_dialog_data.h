@@ -4,7 +4,7 @@
 // "閉じる" restores, and the file work of choosing a picture or a page and of "原画に戻す".
 
 #include "background/background_settings_state.h"
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <QList>
 #include <QString>

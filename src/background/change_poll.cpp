@@ -3,7 +3,7 @@
 #include "background/folder_read_cache.h"
 #include "background/settings_files.h"
 #include "desk/card_format.h"
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "background/settings_files.h"
 #include "desk/card_format.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QDir>
 #include <QFile>

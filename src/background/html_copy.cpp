@@ -1,6 +1,6 @@
 #include "background/html_copy.h"
 
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 // Copying an HTML page into a folder together with the pictures it names (HTMLCOPY), built on
 // the replacing file copy of desk/folder_copy.h.
 
-#include "desk/folder_copy.h"
+#include "files/folder_copy.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "background/wall_save.h"
 
 #include "background/settings_files.h"
-#include "desk/folder_copy.h"
-#include "desk/path_rules.h"
-#include "desk/text_file.h"
+#include "files/folder_copy.h"
+#include "files/path_rules.h"
+#include "files/text_file.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 

@@ -1,6 +1,6 @@
 #include "background/web_addresses.h"
 
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <QFileInfo>
 

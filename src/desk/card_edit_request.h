@@ -2,7 +2,7 @@
 // What the card editor is handed of a card on the desk: the same for every window that opens
 // the editor (the desk's "編集", the text-card window's list).
 
-#include "desk/editors.h"
+#include "windows/editors.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 
 #include "desk/card_format.h"
 #include "desk/desk_units.h"
-#include "desk/path_rules.h"
-#include "desk/text_file.h"
+#include "files/path_rules.h"
+#include "files/text_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

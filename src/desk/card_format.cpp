@@ -1,6 +1,6 @@
 #include "desk/card_format.h"
 
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <QFileInfo>
 #include <QStringView>

@@ -2,7 +2,7 @@
 
 #include "desk/desk_state.h"
 #include "desk/desk_units.h"
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 #include "desk/switches.h"
 #include "images/thumbnails.h"
 

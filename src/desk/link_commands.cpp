@@ -1,6 +1,6 @@
 #include "desk/link_commands.h"
 
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 #include "images/pixel_operations.h"
 
 #include "background/wall_save.h"
-#include "desk/desk_control.h"
-#include "desk/text_file.h"
+#include "windows/desk_control.h"
+#include "files/text_file.h"
 #include "images/bitmap.h"
 #include "platform/outside_programs.h"
 

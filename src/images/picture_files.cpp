@@ -2,7 +2,7 @@
 
 #include "images/picture_files.h"
 
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"

@@ -3,7 +3,7 @@
 // chosen by the file's extension (in lower case): ".jpg"/".jpeg" through libjpeg, ".bmp" through
 // our own codec, ".png" and ".gif" (reading) through QImage.
 
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 #include "images/image_status.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // capture may be written, and what the capture paths ask of the desk window.
 
 #include "images/bitmap.h"
-#include "images/capture_desk.h"
+#include "windows/capture_desk.h"
 #include "images/image_status.h"
 
 #include <QPoint>

@@ -1,7 +1,7 @@
 #include "notes/html_page.h"
 
-#include "desk/folder_copy.h"
-#include "desk/text_file.h"
+#include "files/folder_copy.h"
+#include "files/text_file.h"
 
 #include <QDir>
 #include <QFile>

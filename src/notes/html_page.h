@@ -3,7 +3,7 @@
 // insertions add, copying an inserted picture beside the page, and writing the page. Nothing
 // is parsed: the page is plain text.
 
-#include "desk/editors.h"
+#include "windows/editors.h"
 
 #include <QSize>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "notes/note_document.h"
 
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "notes/note_styles.h"
 #include "notes/quiz.h"
 #include "platform/platform.h"

@@ -1,8 +1,8 @@
 #include "notes/note_picture.h"
 
 #include "desk/desk_units.h"
-#include "desk/folder_copy.h"
-#include "desk/text_file.h"
+#include "files/folder_copy.h"
+#include "files/text_file.h"
 #include "images/bitmap.h"
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"

@@ -4,7 +4,7 @@
 #include "desk/card_record.h"
 #include "desk/desk_state.h"
 #include "desk/desk_units.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QRegularExpression>
 

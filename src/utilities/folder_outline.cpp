@@ -1,6 +1,6 @@
 #include "utilities/folder_outline.h"
 
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // with a web background is entered, and ends the program when it closes with a page open.
 // Presses go through xdotool; the desk's state is read from its observation file.
 
-#include "desk/folder_copy.h"
+#include "files/folder_copy.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

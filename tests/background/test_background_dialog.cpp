@@ -8,7 +8,7 @@
 #include "background/ui/background_layers.h"
 #include "background/ui/change_poller.h"
 #include "desk/desk_fonts.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "desk/ui/desk_toolbar.h"
 #include "images/bitmap.h"
 #include "images/bmp_codec.h"

@@ -3,9 +3,9 @@
 // window of the folder's files, and the web window with a real browser engine on local pages.
 // Sounds and programs started go to the recording platform.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/ui/background_layers.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "desk/ui/picture_layer.h"
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"

@@ -7,7 +7,7 @@
 #include "background/html_copy.h"
 #include "background/wall_save.h"
 #include "background/web_addresses.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
 #include "support/test_files.h"

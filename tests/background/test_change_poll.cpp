@@ -4,7 +4,7 @@
 
 #include "background/change_poll.h"
 #include "desk/card_format.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "support/sample_card.h"
 #include "support/test_files.h"
 

@@ -1,8 +1,8 @@
 // The folder chooser: the card editor's link box gets the chosen folder in its stored form.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/ui/folder_chooser.h"
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 

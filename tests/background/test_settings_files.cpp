@@ -1,6 +1,6 @@
 // The background settings files wall.ini, html.ini and dir.ini: record lines and readers.
 #include "background/settings_files.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QDateTime>
 #include <QDir>

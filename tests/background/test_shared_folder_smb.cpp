@@ -10,7 +10,7 @@
 
 #include "desk/card_format.h"
 #include "desk/desk_units.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "support/desk_observation.h"
 
 #include <QDir>

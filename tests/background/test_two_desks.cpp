@@ -4,7 +4,7 @@
 
 #include "desk/card_format.h"
 #include "desk/desk_units.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 #include "support/desk_observation.h"

@@ -1,7 +1,7 @@
 // The web pane that the desk's web window and the web viewer share: which sibling program a
 // project goes to, with or without a warning, and which navigations the address boxes hear of.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/ui/web_pane.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"

@@ -1,7 +1,7 @@
 // The web viewer: the print page with the name field, back and forward, projects of the
 // sibling program caught before navigation, the buttons that hand the page to others.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/ui/web_viewer.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"

@@ -2,7 +2,7 @@
 
 #include "desk/card_files.h"
 #include "desk/card_format.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "support/test_files.h"
 
 #include <QDir>

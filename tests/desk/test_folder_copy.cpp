@@ -1,8 +1,8 @@
 // Copying one file and a whole folder on real folders: files replaced only once their copy is
 // complete, links and the copy's own target never followed.
 
-#include "desk/folder_copy.h"
-#include "desk/text_file.h"
+#include "files/folder_copy.h"
+#include "files/text_file.h"
 #include "support/test_files.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Stored and absolute paths, and the switch sections of card texts and links.
 
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 #include "desk/switches.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Reading and writing the system's text files on real files.
 
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QDir>
 #include <QFile>

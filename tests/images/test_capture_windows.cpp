@@ -3,7 +3,7 @@
 // the desk, the capture window, and the desk's whole-screen copy. The screen's pixels, the
 // clipboard, sounds and the save dialog are the recording platform's; the windows are real.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "desk/ui/desk_toolbar.h"
 #include "images/picture_files.h"
 #include "images/ui/capture_menu.h"

@@ -2,7 +2,7 @@
 // platform's screen gives, driven by mouse events on its canvas and piece, and by its buttons
 // and piece menu.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "images/chalk_board.h"
 #include "images/ui/capture_menu.h"
 #include "images/ui/image_editor.h"

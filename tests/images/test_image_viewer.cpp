@@ -2,7 +2,7 @@
 // pens with the viewer's menu: strokes in the picture's own pixels, the colour erase, reloading,
 // the clean copy, writing the picture back and the outside programs.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "images/bitmap.h"
 #include "images/pen_strokes.h"
 #include "images/picture_files.h"

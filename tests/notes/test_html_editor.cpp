@@ -2,7 +2,7 @@
 // wrapping the selection or inserting in front of it, the three closing buttons, and the
 // router that sends pages that are not notes to it.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "app/window_editors.h"
 #include "notes/ui/html_editor.h"
 #include "support/desk_fixture.h"

@@ -2,7 +2,7 @@
 // card, the three closing buttons, DEL, the source view, refusing to overwrite a note it could
 // not read, the routes that open it, styles, alignment, formatting, insertions and the picture.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "app/window_editors.h"
 #include "notes/html_page.h"
 #include "notes/note_document.h"

@@ -2,14 +2,14 @@
 // A real desk window (offscreen) with the windows main() builds around it, on the recording
 // platform. Every desk test starts from this one set of parts.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "authoring/ui/card_authoring.h"
 #include "background/ui/background_dialog.h"
 #include "background/ui/background_layers.h"
 #include "background/ui/change_poller.h"
 #include "background/ui/desk_background_parts.h"
 #include "background/ui/web_viewer.h"
-#include "desk/editors.h"
+#include "windows/editors.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"

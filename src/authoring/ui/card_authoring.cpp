@@ -1,10 +1,10 @@
 #include "authoring/ui/card_authoring.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "authoring/card_creation.h"
 #include "desk/card_edit_request.h"
-#include "desk/desk_control.h"
-#include "desk/editors.h"
+#include "windows/desk_control.h"
+#include "windows/editors.h"
 
 #include <QCoreApplication>
 

@@ -4,9 +4,9 @@
 // "閉じる" puts the card back as it was, and the close box leaves the live changes unsaved.
 // The card is read and changed only through the card model and the desk's card files.
 
-#include "authoring/card_colour_followers.h"
-#include "authoring/card_editor_route.h"
-#include "authoring/folder_link_chooser.h"
+#include "windows/card_colour_followers.h"
+#include "windows/card_editor_route.h"
+#include "windows/folder_link_chooser.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "authoring/ui/colour_menus.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 
 #include <QAction>
 #include <QMenu>

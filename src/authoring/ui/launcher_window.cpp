@@ -1,10 +1,10 @@
 #include "authoring/ui/launcher_window.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "authoring/card_creation.h"
 #include "desk/card_colours.h"
-#include "desk/desk_control.h"
-#include "desk/path_rules.h"
+#include "windows/desk_control.h"
+#include "files/path_rules.h"
 #include "platform/outside_programs.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "authoring/ui/text_card_window.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "authoring/card_creation.h"
 #include "desk/card_colours.h"
 #include "desk/desk_units.h"

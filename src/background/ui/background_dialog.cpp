@@ -1,9 +1,9 @@
 #include "background/ui/background_dialog.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/ui/background_layers.h"
-#include "desk/desk_control.h"
-#include "desk/editors.h"
+#include "windows/desk_control.h"
+#include "windows/editors.h"
 
 #include <QEvent>
 #include <QFrame>

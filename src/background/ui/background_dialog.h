@@ -4,7 +4,7 @@
 // layers' settings state; the dialog shows them when it opens and writes every change back.
 
 #include "background/background_dialog_data.h"
-#include "background/background_dialog_window.h"
+#include "windows/background_dialog_window.h"
 
 #include <QDialog>
 #include <QList>

@@ -10,7 +10,7 @@
 #include "background/ui/file_list_layer.h"
 #include "background/ui/wall_picture_layer.h"
 #include "background/ui/web_window_layer.h"
-#include "desk/desk_background.h"
+#include "windows/desk_background.h"
 #include "platform/system_settings.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "background/ui/background_windows.h"
 
-#include "background/drawing_surface.h"
+#include "windows/drawing_surface.h"
 
 #include <QWidget>
 

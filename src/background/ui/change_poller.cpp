@@ -1,12 +1,12 @@
 #include "background/ui/change_poller.h"
 
-#include "app/app_context.h"
-#include "background/page_viewer.h"
+#include "desk/app_context.h"
+#include "windows/page_viewer.h"
 #include "background/ui/background_layers.h"
 #include "desk/card_files.h"
 #include "desk/desk_units.h"
-#include "desk/text_file.h"
-#include "images/picture_windows.h"
+#include "files/text_file.h"
+#include "windows/picture_windows.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -17,7 +17,7 @@
 
 #include "background/change_poll.h"
 #include "background/folder_read_cache.h"
-#include "desk/desk_background.h"
+#include "windows/desk_background.h"
 #include "platform/platform.h"
 
 #include <QObject>

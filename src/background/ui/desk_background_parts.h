@@ -2,7 +2,7 @@
 // What the background subsystem builds for the desk window: its background layers and its
 // change poll. main() owns one and hands it to the desk; tests reach the concrete parts here.
 
-#include "desk/desk_background.h"
+#include "windows/desk_background.h"
 
 namespace tavlo {
 

@@ -1,11 +1,11 @@
 #include "background/ui/file_list_layer.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/background_dialog_data.h"
 #include "background/settings_files.h"
 #include "background/ui/background_windows.h"
 #include "desk/card_format.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "background/ui/folder_chooser.h"
 
-#include "app/app_context.h"
-#include "desk/desk_control.h"
-#include "desk/path_rules.h"
+#include "desk/app_context.h"
+#include "windows/desk_control.h"
+#include "files/path_rules.h"
 
 #include <QDir>
 #include <QFileSystemModel>

@@ -1,8 +1,8 @@
 #include "background/ui/web_pane.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/web_addresses.h"
-#include "desk/desk_control.h"
+#include "windows/desk_control.h"
 #include "images/picture_files.h"
 #include "platform/outside_programs.h"
 

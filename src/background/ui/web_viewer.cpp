@@ -4,12 +4,12 @@
 
 #include "background/web_addresses.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "desk/card_colours.h"
-#include "desk/desk_control.h"
-#include "desk/editors.h"
+#include "windows/desk_control.h"
+#include "windows/editors.h"
 #include "desk/glyph_icon.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>

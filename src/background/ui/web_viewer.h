@@ -3,8 +3,8 @@
 // window in front of the desk, with back and forward, print preview, printing with a name
 // field for pupils, editing and opening elsewhere. The link interpreter fills and opens it.
 
-#include "authoring/card_colour_followers.h"
-#include "background/page_viewer.h"
+#include "windows/card_colour_followers.h"
+#include "windows/page_viewer.h"
 #include "platform/platform.h"
 
 #include <QString>

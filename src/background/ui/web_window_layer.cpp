@@ -1,17 +1,17 @@
 #include "background/ui/web_window_layer.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/html_copy.h"
 #include "background/settings_files.h"
 #include "background/ui/background_windows.h"
 #include "background/ui/web_pane.h"
 #include "background/web_addresses.h"
 #include "desk/card_format.h"
-#include "desk/desk_control.h"
+#include "windows/desk_control.h"
 #include "desk/desk_units.h"
-#include "desk/editors.h"
-#include "desk/path_rules.h"
-#include "desk/text_file.h"
+#include "windows/editors.h"
+#include "files/path_rules.h"
+#include "files/text_file.h"
 #include "images/picture_files.h"
 
 #include <QFile>

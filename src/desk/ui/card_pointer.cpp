@@ -1,6 +1,6 @@
 #include "desk/ui/card_pointer.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "desk/card_files.h"
 #include "desk/card_layout.h"
 #include "desk/card_model.h"
@@ -10,7 +10,7 @@
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
-#include "images/picture_windows.h"
+#include "windows/picture_windows.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

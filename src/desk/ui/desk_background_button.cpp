@@ -2,9 +2,9 @@
 // the whole-screen copy it may start; and the desk taking the screen again before the
 // background is saved.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/background_dialog_data.h"
-#include "background/background_dialog_window.h"
+#include "windows/background_dialog_window.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"

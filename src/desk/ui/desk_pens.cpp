@@ -1,11 +1,11 @@
 #include "desk/ui/desk_pens.h"
 
-#include "app/app_context.h"
-#include "desk/desk_control.h"
+#include "desk/app_context.h"
+#include "windows/desk_control.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
-#include "images/picture_windows.h"
+#include "windows/picture_windows.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -1,15 +1,15 @@
 #include "desk/ui/desk_saving.h"
 
-#include "app/app_context.h"
-#include "background/page_viewer.h"
+#include "desk/app_context.h"
+#include "windows/page_viewer.h"
 #include "desk/card_edit_request.h"
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/card_model.h"
-#include "desk/desk_control.h"
+#include "windows/desk_control.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
-#include "images/picture_windows.h"
+#include "windows/picture_windows.h"
 
 #include <QCoreApplication>
 #include <QFile>

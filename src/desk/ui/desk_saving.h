@@ -5,7 +5,7 @@
 // handing a card to the card editor.
 
 #include "desk/card_record.h"
-#include "desk/editors.h"
+#include "windows/editors.h"
 
 #include <QObject>
 #include <QPoint>

@@ -3,9 +3,9 @@
 // right edge, the handle at the bottom right, the desk menu and the toast.
 
 #include "desk/card_files.h"
-#include "desk/desk_background.h"
-#include "desk/desk_control.h"
-#include "images/capture_desk.h"
+#include "windows/desk_background.h"
+#include "windows/desk_control.h"
+#include "windows/capture_desk.h"
 #include "platform/platform.h"
 
 #include <QWidget>

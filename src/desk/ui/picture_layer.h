@@ -2,7 +2,7 @@
 // The desk's drawing surface (Image1): the fitted background picture and the pen drawing,
 // under all cards. Image2, the clean copy of the background, lives beside it.
 
-#include "background/drawing_surface.h"
+#include "windows/drawing_surface.h"
 #include "images/pen_strokes.h"
 
 #include <QImage>

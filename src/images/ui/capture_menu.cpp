@@ -1,6 +1,6 @@
 #include "images/ui/capture_menu.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "images/ui/clip_window.h"
 
 #include <QMenu>

@@ -1,6 +1,6 @@
 #include "images/ui/capture_window.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "images/screen_capture.h"
 #include "images/ui/capture_menu.h"
 

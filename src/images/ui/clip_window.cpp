@@ -1,6 +1,6 @@
 #include "images/ui/clip_window.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "images/bitmap.h"
 #include "images/screen_capture.h"
 #include "images/ui/modal_full_screen.h"

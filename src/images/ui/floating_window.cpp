@@ -1,6 +1,6 @@
 #include "images/ui/floating_window.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "desk/card_colours.h"
 #include "desk/card_layout.h"
 #include "desk/card_markup.h"

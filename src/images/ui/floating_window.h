@@ -4,9 +4,9 @@
 // seconds close it and let the link run, a right click closes it and cancels the link. It can
 // be dragged with the left button.
 
-#include "authoring/card_colour_followers.h"
+#include "windows/card_colour_followers.h"
 #include "images/floating_colours.h"
-#include "images/picture_windows.h"
+#include "windows/picture_windows.h"
 #include "platform/platform.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "images/ui/image_editor.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "images/screen_capture.h"
 #include "images/ui/capture_menu.h"
 #include "images/ui/modal_full_screen.h"

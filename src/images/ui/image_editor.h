@@ -4,7 +4,7 @@
 // picture floats as a piece that can be dragged, zoomed, rotated and mirrored, and is stamped
 // back into the picture by the next colour button. Nothing is saved; "戻る" closes it.
 
-#include "desk/desk_control.h"
+#include "windows/desk_control.h"
 #include "images/bitmap.h"
 #include "images/chalk_board.h"
 #include "images/pen_strokes.h"

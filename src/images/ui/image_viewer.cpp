@@ -1,8 +1,8 @@
 #include "images/ui/image_viewer.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "desk/card_colours.h"
-#include "desk/desk_control.h"
+#include "windows/desk_control.h"
 #include "images/picture_files.h"
 #include "images/ui/viewer_picture.h"
 

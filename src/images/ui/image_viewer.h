@@ -8,7 +8,7 @@
 #include "images/bitmap.h"
 #include "images/image_viewer_layout.h"
 #include "images/pen_strokes.h"
-#include "images/picture_windows.h"
+#include "windows/picture_windows.h"
 #include "platform/platform.h"
 
 #include <QImage>

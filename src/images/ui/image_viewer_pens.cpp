@@ -2,8 +2,8 @@
 // erase from the left neighbour, reloading, the clean copy, writing the picture back, and the
 // outside programs.
 
-#include "app/app_context.h"
-#include "desk/desk_control.h"
+#include "desk/app_context.h"
+#include "windows/desk_control.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 #include "images/ui/image_viewer.h"

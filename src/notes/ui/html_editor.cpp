@@ -1,9 +1,9 @@
 #include "notes/ui/html_editor.h"
 
-#include "app/app_context.h"
-#include "desk/desk_control.h"
+#include "desk/app_context.h"
+#include "windows/desk_control.h"
 #include "desk/glyph_icon.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "notes/ui/note_editor.h"
 
-#include "app/app_context.h"
-#include "desk/desk_control.h"
-#include "desk/folder_copy.h"
+#include "desk/app_context.h"
+#include "windows/desk_control.h"
+#include "files/folder_copy.h"
 #include "notes/html_page.h"
 #include "notes/ui/press_button.h"
 

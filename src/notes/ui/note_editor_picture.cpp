@@ -1,7 +1,7 @@
 // The note editor's picture: layouts, the picture and paint buttons, the picture link, sizing.
 
-#include "app/app_context.h"
-#include "desk/desk_control.h"
+#include "desk/app_context.h"
+#include "windows/desk_control.h"
 #include "notes/ui/note_editor.h"
 #include "notes/ui/press_button.h"
 #include "platform/outside_programs.h"

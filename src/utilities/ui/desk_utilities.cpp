@@ -1,8 +1,8 @@
 #include "utilities/ui/desk_utilities.h"
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "desk/card_model.h"
-#include "desk/desk_control.h"
+#include "windows/desk_control.h"
 #include "platform/outside_programs.h"
 #include "utilities/csv_export.h"
 #include "utilities/ui/folder_report_window.h"

@@ -1,7 +1,7 @@
 #include "utilities/ui/folder_report_window.h"
 
-#include "app/app_context.h"
-#include "desk/text_file.h"
+#include "desk/app_context.h"
+#include "files/text_file.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

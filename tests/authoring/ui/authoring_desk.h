@@ -7,7 +7,7 @@
 
 #include "background/ui/change_poller.h"
 #include "desk/card_format.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "images/picture_files.h"
 
 #include <QTemporaryDir>

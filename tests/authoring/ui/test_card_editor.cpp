@@ -7,7 +7,7 @@
 #include "desk/card_edit_request.h"
 #include "background/ui/folder_chooser.h"
 #include "desk/desk_fonts.h"
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 #include "desk/ui/card_desk_fixture.h"
 #include "desk/ui/desk_saving.h"
 #include "images/bitmap.h"

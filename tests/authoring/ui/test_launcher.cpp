@@ -6,7 +6,7 @@
 #include "authoring/card_creation.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "desk/ui/toast.h"
 
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 #include "authoring/card_makers.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -6,7 +6,7 @@
 
 #include "desk/card_format.h"
 #include "desk/card_record.h"
-#include "desk/text_file.h"
+#include "files/text_file.h"
 #include "desk/ui/card_pointer.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_window.h"

@@ -4,7 +4,7 @@
 // Run by CTest under xvfb-run with the xcb platform.
 
 #include "desk/desk_fonts.h"
-#include "desk/folder_copy.h"
+#include "files/folder_copy.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"

@@ -4,7 +4,7 @@
 // the outside programs, and the toolbar showing near the edges. Sounds and programs started go
 // to the recording platform.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "background/ui/background_layers.h"
 #include "card_desk_fixture.h"
 #include "desk/ui/desk_pens.h"

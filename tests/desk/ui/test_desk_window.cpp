@@ -2,10 +2,10 @@
 // moving the desk aside, the handle, the toast and the splash. Outside effects (sounds, the
 // shell) go to the recording platform; everything else is the real window.
 
-#include "app/app_context.h"
+#include "desk/app_context.h"
 #include "card_desk_fixture.h"
 #include "desk/desk_fonts.h"
-#include "desk/folder_copy.h"
+#include "files/folder_copy.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"

@@ -1,4 +1,4 @@
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "desk/folder_copy.h"
+#include "files/folder_copy.h"
 
-#include "desk/text_file.h"
+#include "files/text_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,12 +3,12 @@
 // simple HTML editor. Until those windows exist, ShellEditors opens the file through the
 // shell's open, so that no "編集" does nothing.
 
+#include "platform/platform.h"
+
 #include <QRect>
 #include <QString>
 
 namespace tavlo {
-
-class Shell;
 
 // What the card editor gets of the card it is to edit.
 struct CardEditRequest {
@@ -60,10 +60,17 @@ public:
 class ShellEditors : public Editors {
 public:
     explicit ShellEditors(Shell &shell) : shell_(shell) {}
-    void editCard(const CardEditRequest &request) override;
+    void editCard(const CardEditRequest &request) override {
+        // The card file itself, in whatever the system opens text files with.
+        if (!request.fileName.isEmpty())
+            shell_.open(request.folder + request.fileName);
+    }
     void fillCardEditor(const CardEditRequest &) override {} // no editor to fill
     void closeCardEditor() override {}
-    QString editHtml(const QString &path, bool isNote, HtmlEditOrigin origin) override;
+    QString editHtml(const QString &path, bool, HtmlEditOrigin) override {
+        shell_.open(path);
+        return path;
+    }
     void closeNoteEditor() override {}
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 // The note editor as the edit router sees it: the window, or the shell until it is built.
 
-#include "desk/editors.h"
+#include "windows/editors.h"
 
 namespace tavlo {
 

@@ -1,4 +1,4 @@
-#include "desk/path_rules.h"
+#include "files/path_rules.h"
 
 #include <algorithm>
 
