@@ -285,7 +285,6 @@ void CardMakers::MAKEGCARD4(int /*N*/, const QString &listLink) {
 void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString &memo, int X,
                             int Y, int width, int height) {
     // The launcher that calls this keeps the poll off until it closes.
-    desk_.stopPolling();
     const QString here = state_.KIJUNDIR;
     const QString stamp = now();
     const QString N = fileNameOf(F);
@@ -361,7 +360,6 @@ namespace tavlo {
 bool CardMakers::importFile(const QString &F) {
     if (!QFileInfo(F).isFile())
         return false;
-    desk_.stopPolling();
     const QString base = baseNameOf(F);
     if (base.isEmpty())
         return false;

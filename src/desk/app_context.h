@@ -1,6 +1,6 @@
 #pragma once
 // What every window shares: the desk state, the cards of the current folder and the platform
-// services, created once in main(). Windows reach each other only through the interfaces
+// services, created once with the windows. Windows reach each other only through the interfaces
 // they take in their constructors.
 
 #include "desk/card_model.h"
@@ -10,6 +10,11 @@
 namespace tavlo {
 
 struct AppContext {
+    AppContext() = default;
+    explicit AppContext(const Platform &services) : platform(services) {}
+    AppContext(const AppContext &) = delete; // the card model holds on to the state
+    AppContext &operator=(const AppContext &) = delete;
+
     DeskState state;
     CardModel cards{state}; // the cards of the current folder
     Platform platform;

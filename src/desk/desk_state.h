@@ -38,24 +38,10 @@ struct DeskState {
     bool T6FLG = false; // pointer rests on the handle's capture button
     bool KKFLG = false; // hold flag: no card is made
 
-    // Pointer state of the cards (press, drag, click timer, last release, stamping).
-    int IMGPX = 0; // press point, in the card's picture coordinates
-    int IMGPY = 0;
-    int OLDX = 0; // pointer position of the previous move event
-    int OLDY = 0;
-    int OLDW = 0;         // right edge of the body at the press
-    int OLDH = 0;         // bottom edge of the body at the press
-    int RFLG = 0;         // -1 left press younger than 300 ms, 1 right press so, 0 otherwise
-    bool IMGPFLG = false; // a left press is active: dragging armed
-    bool MON1 = false;    // edges grabbed at the press: right, bottom, left, top
-    bool MON2 = false;
-    bool MON3 = false;
-    bool MON4 = false;
-    int PGX = 0; // screen point of the last release on a card, shifted right
-    int PGY = 0;
-    int PGKX = 0; // screen position of the last released card's top-left corner
-    int PGKY = 0;
-    int KK = 0;       // position of the last card released
+    // A left press on a card is active: dragging armed, the change poll waits (IMGPFLG).
+    bool IMGPFLG = false;
+    int PGKX = 0; // screen position of the last released card's top-left corner, where a
+    int PGKY = 0; // picture shown smaller than the screen opens
     bool POM = false; // stamping armed
 
     SwitchCounters switches; // ST1, ST2

@@ -16,6 +16,14 @@
 
 namespace tavlo {
 
+// The link interpreter (JIKKOU2) as the card pointer and the floating window's caption hand
+// links to it.
+class LinkInterpreter {
+public:
+    virtual ~LinkInterpreter() = default;
+    virtual void JIKKOU2(const QString &FF) = 0;
+};
+
 enum class LinkCommand {
     CloseWithoutSaving, // "<<<"
     SaveAndClose,       // "<<"

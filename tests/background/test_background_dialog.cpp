@@ -542,7 +542,7 @@ void TestBackgroundDialog::deskButton() {
     // "背景無し": the picture and wall.ini go.
     QVERIFY(writeAll(f.dir() + "bg.bmp", bmpBytes(16, 9, Bgr{0, 200, 0})));
     QVERIFY(writeTextLines(f.dir() + "wall.ini", {"<PANEL=\"bg.bmp\",20240101-000000>"}));
-    f.desk->presentAnew();
+    f.desk->presenter().presentAnew();
     QVERIFY(near(f.layers().surface().pixelColor(640, 360), QColor(0, 200, 0)));
     QCOMPARE(f.press([&] { f.button("noPictureButton")->click(); }), 9);
     QVERIFY(!QFile::exists(f.dir() + "wall.ini"));
@@ -608,7 +608,7 @@ void TestBackgroundDialog::pathFieldsCleared() {
         f.button("listMiddleLeftButton")->click();
     });
     QVERIFY(!f.layers().settings().list.mask.isEmpty());
-    f.desk->ALLCLEAR();
+    f.desk->presenter().ALLCLEAR();
     const BackgroundSettingsState &s = f.layers().settings();
     QVERIFY(s.web.address.isEmpty());
     QVERIFY(s.list.mask.isEmpty());
@@ -618,7 +618,7 @@ void TestBackgroundDialog::pathFieldsCleared() {
     // folder's page or list.
     QVERIFY(QFile::remove(f.dir() + "dir.ini"));
     QVERIFY(QFile::remove(f.dir() + "html.ini"));
-    f.desk->presentAnew();
+    f.desk->presenter().presentAnew();
     f.press([&] {
         QCOMPARE(f.edit("Edit1")->text(), QString());
         QCOMPARE(f.edit("Edit3")->text(), QString());
@@ -645,7 +645,7 @@ void TestBackgroundDialog::savingTakesTheScreen() {
     QCOMPARE(f.desk->size(), QSize(1280, 720));
     QVERIFY(QFile::exists(f.dir() + "wall.ini"));
     // A desk moved aside stays there.
-    f.desk->SpeedButton14Click();
+    f.desk->moveAside();
     const QPoint aside = f.desk->pos();
     QVERIFY(aside.y() < 0);
     f.layers().KABEBACKSAVE(3);
@@ -695,7 +695,7 @@ void TestBackgroundDialog::pictureDialogIsTheDesks() {
     const QString sub = f.dir() + "sub/";
     QVERIFY(QDir().mkpath(sub));
     f.st().KIJUNDIR = sub;
-    f.desk->presentAnew();
+    f.desk->presenter().presentAnew();
     f.fake.answerFile(QString());
     f.press([&] { f.button("setPictureButton")->click(); });
     QCOMPARE(f.fake.dialogs().last().folder, sub);

@@ -352,12 +352,12 @@ private slots:
 
     void presentingAgainRestartsThePoll() {
         PolledDesk d({cardRecord("a.txt", {10, 10, 200, 100})});
-        d.desk->ALLCLEAR();
+        d.desk->presenter().ALLCLEAR();
         QVERIFY(!d.poller().running());
         d.fake.advance(3 * ChangePoller::kPeriodMs);
         QCOMPARE(d.cards().count(), 0); // an emptied desk takes nothing over
         d.st().SHOWFLG = true;
-        d.desk->SAITEIJI();
+        d.desk->presenter().SAITEIJI();
         QVERIFY(d.poller().timerActive());
         QCOMPARE(d.cards().count(), 1);
     }
@@ -395,7 +395,7 @@ private slots:
             }
         });
         d->desk->close();
-        d->desk.reset();
+        d->app.reset(); // every window goes, the folder stays
         {
             std::lock_guard lock(m);
             done = true;

@@ -412,7 +412,7 @@ void TestNoteEditor::routedThroughTheEditors() {
 
 void TestNoteEditor::emptyingTheDeskClosesTheEditor() {
     DeskParts parts;
-    parts.desk->ALLCLEAR();
+    parts.desk->presenter().ALLCLEAR();
     QCOMPARE(parts.editors.noteEditorCloses, 1);
 }
 

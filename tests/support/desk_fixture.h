@@ -1,7 +1,9 @@
 #pragma once
-// A real desk window (offscreen) with the windows main() builds around it, on the recording
-// platform. Every desk test starts from this one set of parts.
+// A real desk window (offscreen) with every window the program builds around it, built and
+// connected as the program does, on the recording platform. Every desk test starts from this
+// one set of parts.
 
+#include "app/app_windows.h"
 #include "desk/app_context.h"
 #include "authoring/ui/card_authoring.h"
 #include "background/ui/background_dialog.h"
@@ -87,65 +89,40 @@ struct DeskControlRecorder : DeskControl {
     void fitToScreen() override { calls << "fit to screen"; }
 };
 
+// A window built by the application's windows, reached as the tests reach an owned one.
+template <typename T>
+class WindowRef {
+public:
+    explicit WindowRef(T &window) : window_(&window) {}
+    T *get() const { return window_; }
+    T *operator->() const { return window_; }
+    T &operator*() const { return *window_; }
+
+private:
+    T *window_;
+};
+
 struct DeskParts {
     RecordingPlatform fake;
-    AppContext ctx;
     RecordingEditors editors;
-    DeskBackgroundParts deskBackground{ctx, editors};
-    std::unique_ptr<DeskWindow> desk;
-    std::unique_ptr<FloatingWindow> floating; // TForm2
-    std::unique_ptr<WebViewer> webViewer;     // TForm6
-    std::unique_ptr<ImageViewer> imageViewer; // TForm21
-    // TForm19
-    std::unique_ptr<BackgroundDialog> backgroundDialog;
-    std::unique_ptr<DeskUtilities> utilities;
-    std::unique_ptr<CardAuthoring> authoring; // TForm18, TForm24
-    std::unique_ptr<CaptureMenu> captureMenu;
-    std::unique_ptr<CaptureWindow> captureWindow; // TForm16
-    std::unique_ptr<ImageEditor> imageEditor;     // TForm25
+    // Every window as the program builds and connects them, on the recording platform; edits
+    // go to the recording editors. Branch folders get a copy of the running test program.
+    std::unique_ptr<AppWindows> app = std::make_unique<AppWindows>(
+        fake.platform(), QString(), QCoreApplication::applicationFilePath(), &editors);
+    AppContext &ctx = app->context();
+    DeskBackgroundParts &deskBackground = app->deskBackground();
+    WindowRef<DeskWindow> desk{app->desk()};
+    WindowRef<FloatingWindow> floating{app->floating()};   // TForm2
+    WindowRef<WebViewer> webViewer{app->webViewer()};      // TForm6
+    WindowRef<ImageViewer> imageViewer{app->imageViewer()}; // TForm21
+    WindowRef<BackgroundDialog> backgroundDialog{app->backgroundDialog()}; // TForm19
+    WindowRef<DeskUtilities> utilities{app->utilities()};
+    WindowRef<CardAuthoring> authoring{app->authoring()}; // TForm18, TForm24
+    WindowRef<CaptureMenu> captureMenu{app->captureMenu()};
+    WindowRef<CaptureWindow> captureWindow{app->captureWindow()}; // TForm16
+    WindowRef<ImageEditor> imageEditor{app->imageEditor()};       // TForm25
 
-    DeskParts() {
-        ctx.platform = fake.platform();
-        desk = std::make_unique<DeskWindow>(ctx, editors, deskBackground);
-        floating = std::make_unique<FloatingWindow>(ctx);
-        webViewer = std::make_unique<WebViewer>(ctx, *desk, editors);
-        imageViewer = std::make_unique<ImageViewer>(ctx, *desk);
-        backgroundDialog = std::make_unique<BackgroundDialog>(ctx, *desk, editors, background());
-        desk->connectWindows({*floating, *imageViewer, *webViewer, *backgroundDialog});
-        // As main() builds and connects them.
-        utilities = std::make_unique<DeskUtilities>(ctx, *desk, *desk);
-        desk->links().exportCsv = [this] { utilities->CSV1Click(); };
-        // Branch folders get a copy of the running test program.
-        authoring = std::make_unique<CardAuthoring>(ctx, *desk, editors, desk->cardFiles(),
-                                                    QCoreApplication::applicationFilePath());
-        QObject::connect(desk->toolbar().SpeedButton4, &QToolButton::clicked, authoring.get(),
-                         &CardAuthoring::N36Click);
-        QObject::connect(desk->toolbar().SpeedButton19, &QToolButton::clicked, authoring.get(),
-                         &CardAuthoring::SpeedButton19Click);
-        QObject::connect(desk.get(), &DeskWindow::deskSized, authoring.get(),
-                         &CardAuthoring::placeTextCardWindow);
-        captureMenu = std::make_unique<CaptureMenu>(ctx, *desk);
-        captureWindow = std::make_unique<CaptureWindow>(ctx, *desk, *captureMenu);
-        imageEditor = std::make_unique<ImageEditor>(ctx, *desk, *captureMenu, ctx.state.pen.PREFLG);
-        QObject::connect(desk->toolbar().SpeedButton23, &QToolButton::clicked, captureMenu.get(),
-                         [this] { captureMenu->popupLeftOf(QCursor::pos()); });
-        QObject::connect(desk.get(), &DeskWindow::captureRequested, imageEditor.get(),
-                         &ImageEditor::openOverCapture);
-        QObject::connect(desk.get(), &DeskWindow::captureWindowRequested, captureWindow.get(),
-                         &CaptureWindow::open);
-    }
-    ~DeskParts() {
-        imageEditor.reset();
-        captureWindow.reset();
-        captureMenu.reset();
-        authoring.reset();
-        utilities.reset();
-        desk.reset(); // its parts hold the other windows
-        backgroundDialog.reset();
-        imageViewer.reset();
-        webViewer.reset();
-        floating.reset();
-    }
+    DeskParts() = default;
     DeskParts(const DeskParts &) = delete;
     DeskParts &operator=(const DeskParts &) = delete;
 

@@ -141,7 +141,6 @@ void LauncherWindow::showEvent(QShowEvent *event) {
 }
 
 void LauncherWindow::FormShow() {
-    desk_.stopPolling(); // the caller starts it again when the window has closed
     Edit1->clear();
     FNAME_.clear();
     chosen_.clear();
@@ -184,7 +183,6 @@ void LauncherWindow::SpeedButton1Click() {
         ctx_.platform.sounds->play(Sound::Beep);
         return;
     }
-    desk_.stopPolling();
     desk_.OTO();
     OutsidePrograms programs(*ctx_.platform.shell, {});
     const QString home = ctx_.state.KIJUNDIRBAK;
@@ -250,7 +248,6 @@ void LauncherWindow::SpeedButton5Click() {
         ctx_.platform.sounds->play(Sound::Beep);
         return;
     }
-    desk_.stopPolling();
     if (makers_.importFile(FNAME_))
         desk_.OTO();
     else

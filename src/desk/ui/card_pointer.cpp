@@ -3,13 +3,13 @@
 #include "desk/app_context.h"
 #include "desk/card_files.h"
 #include "desk/card_layout.h"
+#include "desk/link_commands.h"
 #include "desk/card_model.h"
 #include "desk/desk_units.h"
 #include "desk/switches.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_saving.h"
-#include "desk/ui/desk_toolbar.h"
-#include "desk/ui/desk_window.h"
+#include "windows/desk_control.h"
 #include "windows/picture_windows.h"
 
 #include <QCoreApplication>
@@ -46,12 +46,13 @@ constexpr MenuItem kCardColourItems[] = {
 
 } // namespace
 
-CardPointer::CardPointer(DeskWindow &desk, AppContext &context, CardModel &cards, CardViews &views,
-                         CardFiles &files, DeskSaving &saving, FlashWindow &flash)
-    : desk_(desk), ctx_(context), cards_(cards), views_(views), files_(files), saving_(saving),
-      flash_(flash) {
-    Timer1_ = ctx_.platform.clock->createTimer();
-    Timer1_->setCallback([this] { ctx_.state.RFLG = 0; });
+CardPointer::CardPointer(DeskControl &desk, QWidget &menuParent, AppContext &context,
+                         CardModel &cards, CardViews &views, CardFiles &files, DeskSaving &saving,
+                         FlashWindow &flash, LinkInterpreter &links)
+    : desk_(desk), menuParent_(menuParent), ctx_(context), cards_(cards), views_(views),
+      files_(files), saving_(saving), flash_(flash), links_(links) {
+    clickTimer_ = ctx_.platform.clock->createTimer();
+    clickTimer_->setCallback([this] { press_.RFLG = 0; });
     connect(&views_, &CardViews::mouseDown, this,
             [this](int p, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint at) {
                 TImageMouseDown(p, button, buttons, at.x(), at.y());
@@ -66,10 +67,10 @@ CardPointer::CardPointer(DeskWindow &desk, AppContext &context, CardModel &cards
 CardPointer::~CardPointer() = default;
 
 void CardPointer::buildMenu() {
-    PopupMenu1_ = new QMenu(&desk_);
-    PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    cardMenu_ = new QMenu(&menuParent_);
+    cardMenu_->setObjectName(QStringLiteral("PopupMenu1"));
 
-    QMenu *size = PopupMenu1_->addMenu(QStringLiteral("サイズ"));
+    QMenu *size = cardMenu_->addMenu(QStringLiteral("サイズ"));
     const struct {
         const char *caption;
         int mul;
@@ -80,7 +81,7 @@ void CardPointer::buildMenu() {
         connect(size->addAction(QString::fromUtf8(s.caption)), &QAction::triggered, this,
                 [this, mul = s.mul, div = s.div] { resizeCurrent(mul, div); });
 
-    QMenu *marks = PopupMenu1_->addMenu(QStringLiteral("文字の前に☆"));
+    QMenu *marks = cardMenu_->addMenu(QStringLiteral("文字の前に☆"));
     const struct {
         const char *caption;
         const char *mark;
@@ -98,20 +99,20 @@ void CardPointer::buildMenu() {
 
     // The colour items carry their colour index; recolouring the card is the colour menus'
     // own work.
-    textColourMenu_ = PopupMenu1_->addMenu(QStringLiteral("文字色"));
+    textColourMenu_ = cardMenu_->addMenu(QStringLiteral("文字色"));
     textColourMenu_->setObjectName(QStringLiteral("textColourMenu"));
     for (const MenuItem &item : kTextColourItems)
         textColourMenu_->addAction(QString::fromUtf8(item.caption))->setData(item.index);
-    cardColourMenu_ = PopupMenu1_->addMenu(QStringLiteral("カード色"));
+    cardColourMenu_ = cardMenu_->addMenu(QStringLiteral("カード色"));
     cardColourMenu_->setObjectName(QStringLiteral("cardColourMenu"));
     for (const MenuItem &item : kCardColourItems)
         cardColourMenu_->addAction(QString::fromUtf8(item.caption))->setData(item.index);
 
-    connect(PopupMenu1_->addAction(QStringLiteral("カードの編集")), &QAction::triggered, &saving_,
+    connect(cardMenu_->addAction(QStringLiteral("カードの編集")), &QAction::triggered, &saving_,
             &DeskSaving::N13Click);
-    connect(PopupMenu1_->addAction(QStringLiteral("カードのコピー")), &QAction::triggered, &saving_,
+    connect(cardMenu_->addAction(QStringLiteral("カードのコピー")), &QAction::triggered, &saving_,
             &DeskSaving::N14Click);
-    QMenu *remove = PopupMenu1_->addMenu(QStringLiteral("カードの削除"));
+    QMenu *remove = cardMenu_->addMenu(QStringLiteral("カードの削除"));
     connect(remove->addAction(QStringLiteral("削除の実行")), &QAction::triggered, &saving_,
             &DeskSaving::N15Click);
 }
@@ -120,7 +121,7 @@ void CardPointer::resizeCurrent(int mul, int div) {
     const int p = ctx_.state.PBAN;
     if (!cards_.has(p))
         return;
-    ctx_.state.RFLG = 0; // the click phase is over once the card is laid out again
+    press_.RFLG = 0; // the click phase is over once the card is laid out again
     for (int corrected = cards_.resizeBy(p, mul, div); corrected > 0; --corrected)
         ctx_.platform.sounds->play(Sound::Beep);
 }
@@ -138,27 +139,27 @@ void CardPointer::TImageMouseDown(int position, Qt::MouseButton button, Qt::Mous
     DeskState &st = ctx_.state;
     if (!cards_.has(position))
         return; // no card there: the press is ignored
-    st.IMGPX = x;
-    st.IMGPY = y;
+    press_.IMGPX = x;
+    press_.IMGPY = y;
     st.PBAN = position;
     const DeskCard &c = cards_.at(position);
     const QRect body = c.shownBody();
-    st.OLDW = body.x() + body.width();
-    st.OLDH = body.y() + body.height();
+    press_.OLDW = body.x() + body.width();
+    press_.OLDH = body.y() + body.height();
     views_.raise(position);
-    Timer1_->start(300);
+    clickTimer_->start(300);
     if (button == Qt::RightButton || (buttons & Qt::RightButton)) {
-        st.RFLG = 1;
+        press_.RFLG = 1;
         st.IMGPFLG = false;
         return;
     }
-    st.RFLG = -1;
+    press_.RFLG = -1;
     st.IMGPFLG = true;
     const EdgeGrab grab = grabbedEdges(c.face.picture.size(), c.R, QPoint(x, y));
-    st.MON1 = grab.right;
-    st.MON2 = grab.bottom;
-    st.MON3 = grab.left;
-    st.MON4 = grab.top;
+    press_.MON1 = grab.right;
+    press_.MON2 = grab.bottom;
+    press_.MON3 = grab.left;
+    press_.MON4 = grab.top;
 }
 
 void CardPointer::TImageMouseMove(int x, int y) {
@@ -166,20 +167,20 @@ void CardPointer::TImageMouseMove(int x, int y) {
     const int p = st.PBAN;
     if (!cards_.has(p))
         return;
-    const bool jumped = isPointerJump(QPoint(st.OLDX, st.OLDY), QPoint(x, y));
-    st.OLDX = x;
-    st.OLDY = y;
+    const bool jumped = isPointerJump(QPoint(press_.OLDX, press_.OLDY), QPoint(x, y));
+    press_.OLDX = x;
+    press_.OLDY = y;
     // Nothing moves during the click phase, and a single jump is skipped: positions count
     // from the press point, so the next small step catches up.
-    if (jumped || st.RFLG != 0 || !st.IMGPFLG)
+    if (jumped || press_.RFLG != 0 || !st.IMGPFLG)
         return;
     CardDrag drag;
-    drag.grab = {st.MON1, st.MON2, st.MON3, st.MON4};
-    drag.press = QPoint(st.IMGPX, st.IMGPY);
-    drag.oldRight = st.OLDW;
-    drag.oldBottom = st.OLDH;
+    drag.grab = {press_.MON1, press_.MON2, press_.MON3, press_.MON4};
+    drag.press = QPoint(press_.IMGPX, press_.IMGPY);
+    drag.oldRight = press_.OLDW;
+    drag.oldBottom = press_.OLDH;
     if (drag.grab.any())
-        st.RFLG = 0;
+        press_.RFLG = 0;
     cards_.drag(p, drag, QPoint(x, y));
 }
 
@@ -189,30 +190,30 @@ void CardPointer::TImageMouseUp(int x, int y) {
         return;
     st.IMGPFLG = false;
     QCoreApplication::processEvents();
-    st.MON1 = st.MON2 = st.MON3 = st.MON4 = false;
+    press_.MON1 = press_.MON2 = press_.MON3 = press_.MON4 = false;
     const int p = st.PBAN;
     if (!cards_.has(p))
         return;
     const QPoint body = cards_.at(p).body().topLeft();
-    const QPoint desk = desk_.mapToGlobal(QPoint(0, 0));
-    st.PGX = desk.x() + body.x() + x + roundHalfEven(15.0L * st.NOWY / 1080);
-    st.PGY = desk.y() + body.y() + y;
+    const QPoint desk = desk_.deskOnScreen().topLeft();
+    press_.PGX = desk.x() + body.x() + x + roundHalfEven(15.0L * st.NOWY / 1080);
+    press_.PGY = desk.y() + body.y() + y;
     st.PGKX = desk.x() + body.x();
     st.PGKY = desk.y() + body.y();
-    const ReleaseAction action = releaseAction(st.RFLG, st.RFLGK);
+    const ReleaseAction action = releaseAction(press_.RFLG, st.RFLGK);
     if (action == ReleaseAction::CardMenu) {
         desk_.setRightClickMode(false);
         desk_.MSswitch(false);
         const QPoint at(desk.x() + body.x() + x - 186, desk.y() + body.y() + y + 10);
-        st.KK = p;
-        PopupMenu1_->popup(at);
+        press_.KK = p;
+        cardMenu_->popup(at);
         Q_EMIT cardMenuOpened(at);
     } else if (action == ReleaseAction::RunCard) {
         desk_.MSswitch(false);
         QCoreApplication::processEvents();
         JIKKOU(p);
         QCoreApplication::processEvents();
-        st.KK = p;
+        press_.KK = p;
     }
     // A press of 300 ms or more: the card was moved or resized, or nothing. Its new place
     // reaches the card file with the card's next save.
@@ -267,18 +268,23 @@ void CardPointer::JIKKOU(int p) {
         f.cardColour = cards_.at(p).P;
         f.textColour = cards_.at(p).PT;
         f.link = link;
-        f.at = QPoint(st.PGX, st.PGY);
-        f.desk = QRect(desk_.mapToGlobal(QPoint(0, 0)), desk_.size());
+        f.at = QPoint(press_.PGX, press_.PGY);
+        f.desk = desk_.deskOnScreen();
         f.deskWidth = st.NOWX;
         f.deskHeight = st.NOWY;
         flash_.showFlash(f, [this](const QString &caption) {
-            if (!caption.isEmpty() && JIKKOU2)
-                JIKKOU2(caption);
+            if (!caption.isEmpty())
+                runLink(caption);
         });
         return;
     }
-    if (!link.isEmpty() && JIKKOU2)
-        JIKKOU2(link);
+    if (!link.isEmpty())
+        runLink(link);
+}
+
+void CardPointer::runLink(const QString &link) {
+    Q_EMIT linkHanded(link);
+    links_.JIKKOU2(link);
 }
 
 } // namespace tavlo

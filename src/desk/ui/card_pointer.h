@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QMenu;
@@ -21,15 +20,37 @@ struct AppContext;
 class CardFiles;
 class CardModel;
 class CardViews;
+class DeskControl;
 class DeskSaving;
-class DeskWindow;
 class FlashWindow;
+class LinkInterpreter;
+
+// The pointer's own state between a press and the next one.
+struct CardPress {
+    int IMGPX = 0; // press point, in the card's picture coordinates
+    int IMGPY = 0;
+    int OLDX = 0; // pointer position of the previous move event
+    int OLDY = 0;
+    int OLDW = 0; // right edge of the body at the press
+    int OLDH = 0; // bottom edge of the body at the press
+    int RFLG = 0; // -1 left press younger than 300 ms, 1 right press so, 0 otherwise
+    bool MON1 = false; // edges grabbed at the press: right, bottom, left, top
+    bool MON2 = false;
+    bool MON3 = false;
+    bool MON4 = false;
+    int PGX = 0; // screen point of the last release on a card, shifted right
+    int PGY = 0;
+    int KK = 0; // position of the last card released
+};
 
 class CardPointer : public QObject {
     Q_OBJECT
 public:
-    CardPointer(DeskWindow &desk, AppContext &context, CardModel &cards, CardViews &views,
-                CardFiles &files, DeskSaving &saving, FlashWindow &flash);
+    // `menuParent`: the window the card menu opens over; `links`: where a card's link goes
+    // once the card kinds are dealt with.
+    CardPointer(DeskControl &desk, QWidget &menuParent, AppContext &context, CardModel &cards,
+                CardViews &views, CardFiles &files, DeskSaving &saving, FlashWindow &flash,
+                LinkInterpreter &links);
     ~CardPointer() override;
 
     // The handlers, with the pointer in the card's picture coordinates.
@@ -41,32 +62,35 @@ public:
     // Runs card p.
     void JIKKOU(int p);
 
-    // The link interpreter that a card's link is handed to after the card kinds are dealt
-    // with. Unset, the link goes nowhere.
-    std::function<void(const QString &link)> JIKKOU2;
-
-    QMenu *cardMenu() const { return PopupMenu1_; }
+    const CardPress &press() const { return press_; }
+    QMenu *cardMenu() const { return cardMenu_; }
     QMenu *textColourMenu() const { return textColourMenu_; }
     QMenu *cardColourMenu() const { return cardColourMenu_; }
 
 Q_SIGNALS:
     // The card menu was opened at this global position.
     void cardMenuOpened(const QPoint &globalPos);
+    // A card's link (or the floating window's caption) goes to the link interpreter.
+    void linkHanded(const QString &link);
 
 private:
     void buildMenu();
     void mark(const QString &mark, Sound sound);
     void resizeCurrent(int mul, int div);
+    void runLink(const QString &link);
 
-    DeskWindow &desk_;
+    DeskControl &desk_;
+    QWidget &menuParent_;
     AppContext &ctx_;
     CardModel &cards_;
     CardViews &views_;
     CardFiles &files_;
     DeskSaving &saving_;
     FlashWindow &flash_;
-    std::unique_ptr<OneShotTimer> Timer1_;
-    QMenu *PopupMenu1_ = nullptr;
+    LinkInterpreter &links_;
+    CardPress press_;
+    std::unique_ptr<OneShotTimer> clickTimer_; // Timer1: the end of the click phase
+    QMenu *cardMenu_ = nullptr;                // PopupMenu1
     QMenu *textColourMenu_ = nullptr;
     QMenu *cardColourMenu_ = nullptr;
 };

@@ -17,7 +17,7 @@
 
 namespace tavlo {
 
-void DeskWindow::SpeedButton6Click() {
+void DeskWindow::openBackgroundDialog() {
     if (ctx_.state.BUSY)
         return;
     setRightClickMode(false);

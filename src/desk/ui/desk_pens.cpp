@@ -3,7 +3,7 @@
 #include "desk/app_context.h"
 #include "windows/desk_control.h"
 #include "desk/ui/desk_toolbar.h"
-#include "desk/ui/desk_window.h"
+#include "desk/ui/desk_frame.h"
 #include "desk/ui/picture_layer.h"
 #include "windows/picture_windows.h"
 
@@ -14,10 +14,11 @@
 
 namespace tavlo {
 
-DeskPens::DeskPens(DeskWindow &desk, AppContext &context, PictureLayer &surface,
-                   DeskToolbar &toolbar, PenBackground &background, PictureViewer &viewer)
-    : QObject(&desk), desk_(desk), ctx_(context), surface_(surface), toolbar_(toolbar),
-      background_(background), viewer_(viewer), pointer_(context.state.pen) {
+DeskPens::DeskPens(DeskControl &desk, DeskFrame &frame, QWidget &panel, AppContext &context,
+                   PictureLayer &surface, DeskToolbar &toolbar, PenBackground &background,
+                   PictureViewer &viewer)
+    : QObject(&frame.frameWindow()), desk_(desk), frame_(frame), ctx_(context), surface_(surface),
+      toolbar_(toolbar), background_(background), viewer_(viewer), pointer_(context.state.pen) {
     buildMenu();
     toolbar_.SpeedButton2->setCheckable(true); // pressed while the pen mode is on
     connect(toolbar_.SpeedButton2, &QToolButton::clicked, this, &DeskPens::SpeedButton2Click);
@@ -25,20 +26,17 @@ DeskPens::DeskPens(DeskWindow &desk, AppContext &context, PictureLayer &surface,
     // Moves without a button show and hide the toolbar; the bare panel shows it too.
     surface_.setMouseTracking(true);
     surface_.installEventFilter(this);
-    if (QWidget *panel = desk_.deskPanel()) {
-        panel->setMouseTracking(true);
-        panel->installEventFilter(this);
-    }
+    panel.setMouseTracking(true);
+    panel.installEventFilter(this);
 }
 
 DeskPens::~DeskPens() = default;
 
 void DeskPens::buildMenu() {
-    menu_ = new QMenu(&desk_);
+    menu_ = new QMenu(&frame_.frameWindow());
     menu_->setObjectName(QStringLiteral("penMenu"));
     menu_->addActions(makePenMenuActions(deskPenMenuItems(), menu_, ctx_.state.pen, *this));
-    // The change poll rests while the menu is open.
-    connect(menu_, &QMenu::aboutToHide, this, [this] { desk_.startPolling(); });
+    connect(menu_, &QMenu::aboutToHide, this, [this] { menuPause_.reset(); });
 }
 
 QAction *DeskPens::action(const char *objectName) const {
@@ -139,7 +137,7 @@ bool DeskPens::press(Qt::MouseButton button, QPoint at) {
         return false;
     if (button != Qt::RightButton && !st.RFLGK)
         return false; // a left press may place a card copy: the saving part sees it next
-    desk_.stopPolling();
+    menuPause_.emplace(desk_);
     desk_.setRightClickMode(false);
     updateCaptions();
     const QPoint global = surface_.mapToGlobal(at);
@@ -150,7 +148,7 @@ bool DeskPens::press(Qt::MouseButton button, QPoint at) {
 
 void DeskPens::move(QPoint at, Qt::MouseButtons buttons) {
     DeskState &st = ctx_.state;
-    showToolbarFor(surface_.mapTo(&desk_, at).x());
+    showToolbarFor(surface_.mapTo(&frame_.frameWindow(), at).x());
     bool drawing = false;
     const auto segment = pointer_.move(at, buttons, st.MSON, &drawing);
     if (drawing)
@@ -174,7 +172,7 @@ void DeskPens::showToolbarFor(int x) {
     DeskState &st = ctx_.state;
     const bool wanted = toolbarWanted(x, toolbar_.Panel6->width(), st.ZETTAIX0);
     if (wanted != st.XFLG)
-        desk_.XSHOW(wanted);
+        frame_.XSHOW(wanted);
 }
 
 bool DeskPens::eventFilter(QObject *watched, QEvent *event) {
@@ -183,7 +181,7 @@ bool DeskPens::eventFilter(QObject *watched, QEvent *event) {
         // The bare panel around the surface: only the toolbar's edges.
         if (event->type() == QEvent::MouseMove)
             showToolbarFor(
-                static_cast<QWidget *>(watched)->mapTo(&desk_, mouse->position().toPoint()).x());
+                static_cast<QWidget *>(watched)->mapTo(&frame_.frameWindow(), mouse->position().toPoint()).x());
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {

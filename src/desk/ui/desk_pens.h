@@ -6,10 +6,13 @@
 // edges. The stroke rules themselves are plain functions (images/pen_strokes.h).
 
 #include "images/pen_strokes.h"
+#include "windows/desk_control.h"
 
 #include <QObject>
 #include <QPoint>
 #include <QString>
+
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -17,8 +20,8 @@ class QMenu;
 namespace tavlo {
 
 struct AppContext;
+class DeskFrame;
 class DeskToolbar;
-class DeskWindow;
 class PictureLayer;
 class PictureViewer;
 
@@ -42,8 +45,10 @@ public:
 class DeskPens : public QObject, private PenMenuTarget {
     Q_OBJECT
 public:
-    DeskPens(DeskWindow &desk, AppContext &context, PictureLayer &surface, DeskToolbar &toolbar,
-             PenBackground &background, PictureViewer &viewer);
+    // `panel`: the desk's client panel around the drawing surface.
+    DeskPens(DeskControl &desk, DeskFrame &frame, QWidget &panel, AppContext &context,
+             PictureLayer &surface, DeskToolbar &toolbar, PenBackground &background,
+             PictureViewer &viewer);
     ~DeskPens() override;
 
     // The draw button "画像に描く" and the item "線画"/"線画解除": pen mode on or off.
@@ -82,7 +87,8 @@ private:
     void updateCaptions();
     void showToolbarFor(int x);
 
-    DeskWindow &desk_;
+    DeskControl &desk_;
+    DeskFrame &frame_;
     AppContext &ctx_;
     PictureLayer &surface_;
     DeskToolbar &toolbar_;
@@ -90,6 +96,7 @@ private:
     PictureViewer &viewer_;
     QMenu *menu_ = nullptr;
     PenPointer pointer_;
+    std::optional<PollPause> menuPause_; // the change poll rests while the menu is open
 };
 
 } // namespace tavlo

@@ -7,13 +7,14 @@
 #include "desk/card_format.h"
 #include "desk/card_model.h"
 #include "windows/desk_control.h"
-#include "desk/ui/desk_window.h"
-#include "desk/ui/picture_layer.h"
+#include "desk/ui/desk_frame.h"
+#include "windows/desk_background.h"
 #include "windows/picture_windows.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QMouseEvent>
+#include <QWidget>
 
 namespace tavlo {
 
@@ -25,13 +26,14 @@ bool isPeelOrMoved(const QString &kaku) {
 
 } // namespace
 
-DeskSaving::DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
-                       Editors &editors, FlashWindow &flash, PageViewer &pages)
-    : desk_(desk), ctx_(context), cards_(cards), files_(files), editors_(editors), flash_(flash),
-      pages_(pages) {
-    // Presses on the free desk (the panel and its drawing surface) place stamped copies.
-    desk_.deskPanel()->installEventFilter(this);
-    desk_.pictureLayer().installEventFilter(this);
+DeskSaving::DeskSaving(DeskControl &desk, DeskFrame &frame, QWidget &panel, QWidget &surface,
+                       AppContext &context, CardModel &cards, CardFiles &files,
+                       DeskBackground &background, Editors &editors, FlashWindow &flash,
+                       PageViewer &pages)
+    : desk_(desk), frame_(frame), panel_(panel), ctx_(context), cards_(cards), files_(files),
+      background_(background), editors_(editors), flash_(flash), pages_(pages) {
+    panel_.installEventFilter(this);
+    surface.installEventFilter(this);
 }
 
 DeskSaving::~DeskSaving() = default;
@@ -43,8 +45,7 @@ void DeskSaving::rereadIfChanged(int i) {
 }
 
 void DeskSaving::ZENBU() {
-    if (KABEBACKSAVE)
-        KABEBACKSAVE(1);
+    background_.KABEBACKSAVE(1);
     for (int i = 0; i < cards_.count(); ++i) {
         // A folded peel card is written as an open one ("1") and stays folded on screen: a
         // file holding "2" would show the hidden answer on the next presentation.
@@ -89,7 +90,7 @@ void DeskSaving::N32Click() {
     if (ctx_.state.BUSY)
         return;
     desk_.stopPolling(); // for good: the desk closes
-    desk_.close();
+    frame_.closeDesk();
 }
 
 void DeskSaving::N23Click() {
@@ -98,7 +99,7 @@ void DeskSaving::N23Click() {
     desk_.OTO2();
     OWARI();
     desk_.stopPolling(); // for good: the desk closes
-    desk_.close();
+    frame_.closeDesk();
 }
 
 void DeskSaving::PCOPY(int b, int x, int y, int w, int h, int des) {
@@ -200,8 +201,8 @@ bool DeskSaving::eventFilter(QObject *watched, QEvent *event) {
     if (!st.POM || st.BUSY || st.RFLGK || mouse->button() != Qt::LeftButton)
         return QObject::eventFilter(watched, event);
     QPoint at = mouse->position().toPoint();
-    if (watched != desk_.deskPanel())
-        at = static_cast<QWidget *>(watched)->mapTo(desk_.deskPanel(), at);
+    if (watched != &panel_)
+        at = static_cast<QWidget *>(watched)->mapTo(&panel_, at);
     const PollPause pause(desk_);
     stampAt(at);
     return true;

@@ -5,6 +5,7 @@
 // handing a card to the card editor.
 
 #include "desk/card_record.h"
+#include "desk/desk_presenter.h"
 #include "windows/editors.h"
 
 #include <QObject>
@@ -12,29 +13,34 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
+class QWidget;
 
 namespace tavlo {
 
 struct AppContext;
 class CardFiles;
 class CardModel;
-class DeskWindow;
+class DeskBackground;
+class DeskControl;
+class DeskFrame;
 class FlashWindow;
 class PageViewer;
 
-class DeskSaving : public QObject {
+class DeskSaving : public QObject, public FolderLeaving {
     Q_OBJECT
 public:
-    DeskSaving(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
-               Editors &editors, FlashWindow &flash, PageViewer &pages);
+    // Presses on the free desk, `panel` and its drawing `surface`, place stamped copies.
+    DeskSaving(DeskControl &desk, DeskFrame &frame, QWidget &panel, QWidget &surface,
+               AppContext &context, CardModel &cards, CardFiles &files,
+               DeskBackground &background, Editors &editors, FlashWindow &flash,
+               PageViewer &pages);
     ~DeskSaving() override;
 
     // "すべて保存": the background (mode 1), then every card as it is on screen.
     void ZENBU();
     // Before every change of folder: peel and moved cards read back from their files, every
     // card written, stamped copies deleted with their files.
-    void ZENBU2();
+    void ZENBU2() override;
     // Before closing: every card written, folded peel cards as open ones.
     void OWARI();
     // "保存しないで終了[<<]": close without saving.
@@ -55,9 +61,6 @@ public:
     // "カードの編集": hands the current card to the card editor.
     void N13Click();
 
-    // Hooks of the parts built elsewhere. Unset hooks do nothing.
-    std::function<void(int mode)> KABEBACKSAVE; // the background layers' save
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -65,10 +68,13 @@ private:
     // Re-reads card i from its card file if it is a peel card or was moved by a link command.
     void rereadIfChanged(int i);
 
-    DeskWindow &desk_;
+    DeskControl &desk_;
+    DeskFrame &frame_;
+    QWidget &panel_;
     AppContext &ctx_;
     CardModel &cards_;
     CardFiles &files_;
+    DeskBackground &background_;
     Editors &editors_;
     FlashWindow &flash_;
     PageViewer &pages_;

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -77,16 +78,16 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
     QFont deskFont(QStringLiteral("ＭＳ Ｐゴシック"));
     setFont(deskFont);
 
-    Panel2_ = new QWidget(this);
-    Panel2_->setObjectName(QStringLiteral("Panel2"));
-    Panel2_->setAutoFillBackground(true);
-    Panel2_->setPalette(pal);
-    Image1_ = new PictureLayer(Panel2_);
+    deskPanel_ = new QWidget(this);
+    deskPanel_->setObjectName(QStringLiteral("Panel2"));
+    deskPanel_->setAutoFillBackground(true);
+    deskPanel_->setPalette(pal);
+    surface_ = new PictureLayer(deskPanel_);
     toolbar_ = new DeskToolbar(this);
     toast_ = new Toast(this, *ctx_.platform.clock);
     buildMenu();
 
-    views_ = std::make_unique<CardViews>(Panel2_, ctx_.cards);
+    views_ = std::make_unique<CardViews>(deskPanel_, ctx_.cards);
     cardFiles_ = std::make_unique<CardFiles>(ctx_.state, ctx_.cards, *this,
                                              [this] { return ctx_.platform.clock->now(); });
     hoverTimer_ = ctx_.platform.clock->createTimer();
@@ -98,18 +99,26 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
         Q_EMIT captureRequested(
             toolColumnOnRight(x(), toolbar_->Panel6->x(), qMax(ctx_.state.ZETTAIX0, 1)));
     });
-    background_ = backgroundMaker_.makeBackground(*this, Panel2_, *Image1_);
+    background_ = backgroundMaker_.makeBackground(*this, deskPanel_, *surface_);
     printTimer_ = ctx_.platform.clock->createTimer();
     printTimer_->setCallback([this] { IPRINT(); });
     copyTimer_ = ctx_.platform.clock->createTimer();
     copyTimer_->setCallback([this] { HCOPY(); });
 
-    connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::Speed);
-    connect(toolbar_->SpeedButton8, &QToolButton::clicked, this, &DeskWindow::SpeedButton8Click);
-    connect(toolbar_->SpeedButton14, &QToolButton::clicked, this, &DeskWindow::SpeedButton14Click);
-    connect(toolbar_->SpeedButton5, &QToolButton::clicked, this, &DeskWindow::SpeedButton5Click);
-    connect(toolbar_->SpeedButton12, &QToolButton::clicked, this, &DeskWindow::SpeedButton12Click);
-    connect(toolbar_->SpeedButton6, &QToolButton::clicked, this, &DeskWindow::SpeedButton6Click);
+    connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::openDeskMenu);
+    connect(toolbar_->SpeedButton8, &QToolButton::clicked, this,
+            &DeskWindow::toggleRightClickMode);
+    connect(toolbar_->SpeedButton14, &QToolButton::clicked, this, &DeskWindow::moveAside);
+    connect(toolbar_->SpeedButton5, &QToolButton::clicked, this, &DeskWindow::openCurrentFolder);
+    connect(toolbar_->SpeedButton12, &QToolButton::clicked, this, &DeskWindow::presentAgain);
+    connect(toolbar_->SpeedButton6, &QToolButton::clicked, this,
+            &DeskWindow::openBackgroundDialog);
+    connect(toolbar_->SpeedButton4, &QToolButton::clicked, this,
+            &DeskWindow::textCardWindowRequested);
+    connect(toolbar_->SpeedButton19, &QToolButton::clicked, this,
+            &DeskWindow::launcherRequested);
+    connect(toolbar_->SpeedButton23, &QToolButton::clicked, this,
+            [this] { Q_EMIT captureMenuRequested(QCursor::pos()); });
     // The back button acts on press and tells left from right; the handle drags.
     toolbar_->SpeedButton7->installEventFilter(this);
     toolbar_->SpeedButton11->installEventFilter(this);
@@ -119,19 +128,24 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
 void DeskWindow::connectWindows(const DeskWindows &windows) {
     Q_ASSERT(!windows_);
     windows_ = std::make_unique<DeskWindows>(windows);
-    saving_ = std::make_unique<DeskSaving>(*this, ctx_, ctx_.cards, *cardFiles_, editors_,
-                                           windows.flash, windows.pages);
-    saving_->KABEBACKSAVE = [this](int mode) { background_->KABEBACKSAVE(mode); };
-    pointer_ = std::make_unique<CardPointer>(*this, ctx_, ctx_.cards, *views_, *cardFiles_,
-                                             *saving_, windows.flash);
-    links_ = std::make_unique<LinkRunner>(*this, ctx_, ctx_.cards, *cardFiles_, *saving_, editors_,
+    saving_ = std::make_unique<DeskSaving>(*this, *this, *deskPanel_, *surface_, ctx_, ctx_.cards,
+                                           *cardFiles_, *background_, editors_, windows.flash,
+                                           windows.pages);
+    poller_ =
+        backgroundMaker_.makePoll(*this, *cardFiles_, *background_, windows.flash, windows.pages);
+    pauses_ = std::make_unique<PollPauses>(*poller_);
+    presenter_ = std::make_unique<DeskPresenter>(
+        ctx_.state, ctx_.cards, *cardFiles_, *this, *this, *background_, *pauses_, *saving_,
+        editors_, windows.flash, windows.pages, *ctx_.platform.clock);
+    const DeskMenuActions menuActions{*deskMenuAction(deskmenu::kCopyToMyDesk),
+                                      *deskMenuAction(deskmenu::kExportCsv)};
+    links_ = std::make_unique<LinkRunner>(*this, *this, *presenter_, menuActions, ctx_, ctx_.cards,
+                                          *cardFiles_, *saving_, *background_, editors_,
                                           windows.pictures, windows.pages);
     connect(links_.get(), &LinkRunner::noteEdited, this,
             [this](const QString &caption) { background_->editorClosed(caption); });
-    pointer_->JIKKOU2 = [this](const QString &link) { links_->JIKKOU2(link); };
-    links_->backgroundPicture = [this](const QString &picture) {
-        background_->KABEIMAGELOAD(picture);
-    };
+    pointer_ = std::make_unique<CardPointer>(*this, *this, ctx_, ctx_.cards, *views_, *cardFiles_,
+                                             *saving_, windows.flash, *links_);
     // A name in the list window runs like a card's link; a double click opens it.
     QListWidget *list = background_->FileListBox2();
     connect(list, &QListWidget::itemClicked, this, [this, list] {
@@ -141,14 +155,20 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         links_->listDoubleClick(background_->listFolder(), item ? item->text() : QString());
     });
-    poller_ =
-        backgroundMaker_.makePoll(*this, *cardFiles_, *background_, windows.flash, windows.pages);
     penBackground_ = std::make_unique<BackgroundForPens>(*background_, ctx_.state);
-    pens_ = std::make_unique<DeskPens>(*this, ctx_, *Image1_, *toolbar_, *penBackground_,
-                                       windows.pictures);
+    pens_ = std::make_unique<DeskPens>(*this, *this, *deskPanel_, ctx_, *surface_, *toolbar_,
+                                       *penBackground_, windows.pictures);
 }
 
 DeskWindow::~DeskWindow() = default;
+
+QMenu *DeskWindow::textColourMenu() const {
+    return pointer_->textColourMenu();
+}
+
+QMenu *DeskWindow::cardColourMenu() const {
+    return pointer_->cardColourMenu();
+}
 
 CardModel &DeskWindow::cards() {
     return ctx_.cards;
@@ -170,39 +190,59 @@ void DeskWindow::refreshFileList() {
     background_->refreshFileList();
 }
 
+void DeskWindow::letPendingEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+void DeskWindow::resetSurface(int width, int height) {
+    surface_->resetNavy(width, height);
+}
+
+void DeskWindow::layoutToolbar() {
+    toolbar_->layout(ctx_.state);
+}
+
+void DeskWindow::showBackButton(bool shown) {
+    toolbar_->SpeedButton7->setVisible(shown);
+}
+
+void DeskWindow::closeDesk() {
+    close();
+}
+
 void DeskWindow::buildMenu() {
-    PopupMenu2_ = new QMenu(this);
-    PopupMenu2_->setObjectName(QStringLiteral("PopupMenu2"));
+    deskMenu_ = new QMenu(this);
+    deskMenu_->setObjectName(QStringLiteral("PopupMenu2"));
     // Items are found by their object names; captions are for people.
     const auto item = [this](QMenu *menu, const char *caption, const char *name) {
         QAction *a = menu->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    item(PopupMenu2_, "HELP", deskmenu::kHelp);
-    item(PopupMenu2_, "フォルダ構成", deskmenu::kFolderStructure);
-    item(PopupMenu2_, "フォルダ→【マイデスク】[>DL]", deskmenu::kCopyToMyDesk);
-    QMenu *frame = PopupMenu2_->addMenu(QStringLiteral("   ウィンドウ形式の変更"));
+    item(deskMenu_, "HELP", deskmenu::kHelp);
+    item(deskMenu_, "フォルダ構成", deskmenu::kFolderStructure);
+    item(deskMenu_, "フォルダ→【マイデスク】[>DL]", deskmenu::kCopyToMyDesk);
+    QMenu *frame = deskMenu_->addMenu(QStringLiteral("   ウィンドウ形式の変更"));
     frame->setObjectName(QStringLiteral("windowStyleMenu"));
     connect(item(frame, "ボーダーつき画面", "actionBordered"), &QAction::triggered, this,
             [this] { setBordered(true); });
     connect(item(frame, "ボーダー無し画面", "actionBorderless"), &QAction::triggered, this,
             [this] { setBordered(false); });
-    connect(item(PopupMenu2_, "全ての☆を消す", "actionClearMarks"), &QAction::triggered, this,
-            &DeskWindow::N01Click);
-    item(PopupMenu2_, "カード情報をCSV保存[>CSV]", deskmenu::kExportCsv);
-    connect(item(PopupMenu2_, "画面を印刷[>PRN]", deskmenu::kPrintScreen), &QAction::triggered,
+    connect(item(deskMenu_, "全ての☆を消す", "actionClearMarks"), &QAction::triggered, this,
+            &DeskWindow::clearAllMarks);
+    item(deskMenu_, "カード情報をCSV保存[>CSV]", deskmenu::kExportCsv);
+    connect(item(deskMenu_, "画面を印刷[>PRN]", deskmenu::kPrintScreen), &QAction::triggered,
             this, &DeskWindow::printScreen);
-    connect(item(PopupMenu2_, "すべて保存", "actionSaveAll"), &QAction::triggered, this,
+    connect(item(deskMenu_, "すべて保存", "actionSaveAll"), &QAction::triggered, this,
             [this] { saving_->ZENBU(); });
-    connect(item(PopupMenu2_, "保存しないで終了[<<]", "actionCloseWithoutSaving"),
+    connect(item(deskMenu_, "保存しないで終了[<<]", "actionCloseWithoutSaving"),
             &QAction::triggered, this, [this] { saving_->N32Click(); });
-    connect(item(PopupMenu2_, "保存して終了[<<<]", "actionSaveAndClose"), &QAction::triggered, this,
+    connect(item(deskMenu_, "保存して終了[<<<]", "actionSaveAndClose"), &QAction::triggered, this,
             [this] { saving_->N23Click(); });
 }
 
 QAction *DeskWindow::deskMenuAction(const char *objectName) const {
-    return PopupMenu2_->findChild<QAction *>(QString::fromLatin1(objectName));
+    return deskMenu_->findChild<QAction *>(QString::fromLatin1(objectName));
 }
 
 void DeskWindow::start(const QRect &screenArea, bool fullScreen) {
@@ -255,7 +295,7 @@ void DeskWindow::showEvent(QShowEvent *event) {
 
 void DeskWindow::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    Panel2_->setGeometry(rect());
+    deskPanel_->setGeometry(rect());
     if (initialised_)
         FormResize();
 }
@@ -271,10 +311,10 @@ void DeskWindow::FormShow() {
     st.TAKOFL = false;
     background_->resetTimeStamps();
     setCursor(Qt::PointingHandCursor);
-    Image1_->setCursor(Qt::PointingHandCursor);
+    surface_->setCursor(Qt::PointingHandCursor);
     st.BUSY = false;
     st.ZETTAIX0 = st.ZETTAIY0 = 0;
-    Image1_->resetNavy(qMax(1, width()), qMax(1, height()));
+    surface_->resetNavy(qMax(1, width()), qMax(1, height()));
     st.history.clear();
     st.SHOWFLG = true;
     ctx_.cards.clear();
@@ -303,75 +343,17 @@ void DeskWindow::FormResize() {
         st.NOWY = size.NOWY;
         // The drawing surface takes the desk size as presenting will limit it to the window, so
         // that a picture is fitted to what is on screen (a portrait desk is wider than its window).
-        Image1_->resetNavy(qMin(st.NOWX, st.ZETTAIX0), qMin(st.NOWY, st.ZETTAIY0));
+        surface_->resetNavy(qMin(st.NOWX, st.ZETTAIX0), qMin(st.NOWY, st.ZETTAIY0));
         toolbar_->setHintSize(roundHalfEven(static_cast<long double>(st.NOWY) * 20 / 1080));
     }
     background_->layout();
     Q_EMIT deskSized();
     laidOut_ = true;
-    SAITEIJI();
+    presenter_->SAITEIJI();
 }
 
-void DeskWindow::ALLCLEAR() {
-    DeskState &st = ctx_.state;
-    // The background dialog's address, mask and list name go with the folder.
-    background_->clearPathFields();
-    // An emptied desk takes nothing over until the folder is presented again.
-    poller_->stop();
-    windows_->flash.cancel();
-    editors_.closeCardEditor(); // its card goes with the desk
-    // A note being edited goes with the folder, unsaved.
-    editors_.closeNoteEditor();
-    // A page opened from a card of this folder goes with the folder.
-    if (windows_->pages.isOpen())
-        windows_->pages.closeViewer();
-    Image1_->resetNavy(st.NOWX, st.NOWY);
-    background_->forgetPicture();
-    ctx_.cards.clear();
-    st.PBAN = 0;
-    QCoreApplication::processEvents();
-}
-
-void DeskWindow::SAITEIJI() {
-    DeskState &st = ctx_.state;
-    st.NOWX = qMin(st.NOWX, st.ZETTAIX0);
-    st.NOWY = qMin(st.NOWY, st.ZETTAIY0);
-    background_->refreshFileList();
-    st.BUSY = true;
-    toolbar_->layout(st);
-    poller_->stop();
-    QCoreApplication::processEvents();
-    if (st.SHOWFLG) {
-        st.XFLG = true;
-        st.SHOWFLG = false;
-        toolbar_->SpeedButton7->setVisible(st.KIJUNDIR != st.KIJUNDIRBAK);
-        QCoreApplication::processEvents();
-        background_->KABELOAD();
-        QCoreApplication::processEvents();
-        // What a crash left between writing a temporary file and renaming it.
-        removeStaleTemporaryFiles(st.KIJUNDIR, ctx_.platform.clock->now());
-        cardFiles_->PANELLOAD();
-    }
-    poller_->start();
-    st.BUSY = false;
-}
-
-void DeskWindow::presentAnew() {
-    ALLCLEAR();
-    ctx_.state.SHOWFLG = true;
-    SAITEIJI();
-}
-
-void DeskWindow::N01Click() {
-    DeskState &st = ctx_.state;
-    if (st.BUSY)
-        return;
-    OTO2();
-    // Marks read back from the card files would return at once: clear them there too, touching
-    // nothing else of the files (moves made only on screen stay unsaved).
-    for (int i = 0; i < ctx_.cards.count(); ++i)
-        cardFiles_->clearStoredMark(i);
-    presentAnew();
+void DeskWindow::clearAllMarks() {
+    presenter_->clearMarks();
 }
 
 void DeskWindow::setRightClickMode(bool on) {
@@ -384,12 +366,12 @@ bool DeskWindow::rightClickMode() const {
 }
 
 void DeskWindow::stopPolling() {
-    poller_->stop();
+    pauses_->pause();
     Q_EMIT pollPaused();
 }
 
 void DeskWindow::startPolling() {
-    poller_->start();
+    pauses_->resume();
     Q_EMIT pollResumed();
 }
 
@@ -489,10 +471,10 @@ void DeskWindow::XSHOW(bool shown) {
 void DeskWindow::MSswitch(bool on) {
     ctx_.state.MSON = on;
     toolbar_->SpeedButton2->setChecked(on);
-    Image1_->setCursor(on ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    surface_->setCursor(on ? Qt::ArrowCursor : Qt::PointingHandCursor);
     // A surface that holds neither a picture nor strokes goes back to the navy of an empty desk.
     if (!on && !background_->drawn())
-        Image1_->fillNavy();
+        surface_->fillNavy();
 }
 
 void DeskWindow::OTO() {
@@ -544,32 +526,10 @@ void DeskWindow::TAKO() {
 }
 
 void DeskWindow::backOrHome(Qt::MouseButton button) {
-    DeskState &st = ctx_.state;
-    if (st.BUSY)
-        return;
-    poller_->stop();
-    OTO();
-    if (button == Qt::RightButton) {
-        saving_->ZENBU2();
-        ALLCLEAR();
-        st.history.clear();
-        st.DIRPOINT.clear();
-        st.KIJUNDIR = st.KIJUNDIRBAK;
-    } else {
-        MSswitch(false);
-        setRightClickMode(false);
-        saving_->ZENBU2();
-        ALLCLEAR();
-        if (st.history.isEmpty())
-            st.KIJUNDIR = st.KIJUNDIRBAK;
-        else
-            st.KIJUNDIR = st.history.takeLast();
-    }
-    st.SHOWFLG = true;
-    SAITEIJI();
+    presenter_->backOrHome(button == Qt::RightButton);
 }
 
-void DeskWindow::SpeedButton8Click() {
+void DeskWindow::toggleRightClickMode() {
     DeskState &st = ctx_.state;
     if (st.BUSY) {
         setRightClickMode(st.RFLGK); // a click while busy changes nothing, the button neither
@@ -581,7 +541,7 @@ void DeskWindow::SpeedButton8Click() {
     setRightClickMode(!st.RFLGK);
 }
 
-void DeskWindow::Speed() {
+void DeskWindow::openDeskMenu() {
     DeskState &st = ctx_.state;
     if (st.BUSY)
         return;
@@ -589,11 +549,11 @@ void DeskWindow::Speed() {
     setRightClickMode(false);
     MSswitch(false);
     const QPoint at = mapToGlobal(QPoint(st.NOWX - 350, toolbar_->SpeedButton1->y()));
-    PopupMenu2_->popup(at);
+    deskMenu_->popup(at);
     Q_EMIT deskMenuOpened(at);
 }
 
-void DeskWindow::SpeedButton14Click() {
+void DeskWindow::moveAside() {
     DeskState &st = ctx_.state;
     if (st.BUSY)
         return;
@@ -614,7 +574,7 @@ void DeskWindow::returnFromAside() {
     resumeFullScreen();
 }
 
-void DeskWindow::SpeedButton5Click() {
+void DeskWindow::openCurrentFolder() {
     DeskState &st = ctx_.state;
     MSswitch(false);
     setRightClickMode(false);
@@ -624,12 +584,12 @@ void DeskWindow::SpeedButton5Click() {
     TAKO();
 }
 
-void DeskWindow::SpeedButton12Click() {
+void DeskWindow::presentAgain() {
     if (ctx_.state.BUSY)
         return;
     OTO();
     MSswitch(false);
-    presentAnew();
+    presenter_->presentAnew();
 }
 
 void DeskWindow::setBordered(bool bordered) {

@@ -3,10 +3,12 @@
 // right edge, the handle at the bottom right, the desk menu and the toast.
 
 #include "desk/card_files.h"
+#include "desk/desk_presenter.h"
+#include "desk/ui/desk_frame.h"
+#include "platform/platform.h"
+#include "windows/capture_desk.h"
 #include "windows/desk_background.h"
 #include "windows/desk_control.h"
-#include "windows/capture_desk.h"
-#include "platform/platform.h"
 
 #include <QWidget>
 
@@ -43,7 +45,12 @@ struct DeskWindows {
     BackgroundDialogWindow &backgroundDialog;
 };
 
-class DeskWindow : public QWidget, public PresentationHost, public DeskControl, public CaptureDesk {
+class DeskWindow : public QWidget,
+                   public PresentationHost,
+                   public PresentingScreen,
+                   public DeskFrame,
+                   public DeskControl,
+                   public CaptureDesk {
     Q_OBJECT
 public:
     // `background` builds the background layers and the change poll for this desk.
@@ -63,12 +70,10 @@ public:
     // Sizes the desk to the window and presents the folder.
     void FormResize();
 
-    void ALLCLEAR();
-    void SAITEIJI();
-    // ALLCLEAR, SHOWFLG on, SAITEIJI.
-    void presentAnew();
+    // Presenting, emptying the desk and moving between folders.
+    Presenting &presenter() { return *presenter_; }
 
-    void XSHOW(bool shown);
+    void XSHOW(bool shown) override;
     void MSswitch(bool on) override;
     void OTO() override;
     void OTO2() override;
@@ -88,27 +93,26 @@ public:
     void fitToScreen() override;
 
     // Toolbar and menu actions.
-    void backOrHome(Qt::MouseButton button); // SpeedButton7
-    void SpeedButton8Click();                // one-shot right-click mode
-    void Speed();                            // desk menu
-    void SpeedButton14Click();               // tavloの待避
+    void backOrHome(Qt::MouseButton button); // the back button: right goes home
+    void toggleRightClickMode();             // one-shot right-click mode
+    void openDeskMenu();                     // 終了・メニュー (Speed)
+    void moveAside();                        // tavloの待避
     void returnFromAside();                  // the return window closed
-    void SpeedButton5Click();                // open the current folder
-    void SpeedButton12Click();               // 再提示
+    void openCurrentFolder();                // the folder button
+    void presentAgain();                     // 再提示
     void setBordered(bool bordered);         // ウィンドウ形式の変更
-    void N01Click();                         // 全ての☆を消す
+    void clearAllMarks();                    // 全ての☆を消す
     // "画面を印刷[>PRN]": the toolbar steps aside, and 500 ms later the desk's pixels go to the
     // clipboard and, through the printer set-up dialog, onto one page.
-    void printScreen();
+    void printScreen() override;
     // "画面をクリップボード": the toolbar steps aside, and 300 ms later the desk's pixels go to
     // the clipboard and, through the save dialog, into a picture file (HCOPY).
     void copyScreen();
-    // The background button (SpeedButton6): the background settings dialog, then what the user
-    // chose there.
-    void SpeedButton6Click();
+    // The background button: the background settings dialog, then what the user chose there.
+    void openBackgroundDialog();
     void actOnBackgroundResult(int code);
 
-    // Handle (SpeedButton11) and its hover capture button (SpeedButton10).
+    // The handle's drag button and its hover capture button.
     void handlePress(Qt::MouseButton button, const QPoint &pos);
     void handleMove(const QPoint &pos);
     void handleRelease();
@@ -120,6 +124,14 @@ public:
     void restoreClientSize() override;
     void letEventsRun() override;
     void refreshFileList() override;
+    // Presenting's points of the window.
+    void letPendingEventsRun() override;
+    void resetSurface(int width, int height) override;
+    void layoutToolbar() override;
+    void showBackButton(bool shown) override;
+    // The desk's parts open their menus and dialogs over the desk.
+    QWidget &frameWindow() override { return *this; }
+    void closeDesk() override;
 
     AppContext &context() { return ctx_; }
     CardFiles &cardFiles() { return *cardFiles_; }
@@ -127,13 +139,16 @@ public:
     CardViews &cardViews() { return *views_; }
     DeskBackground &background() { return *background_; }
     CardPointer &cardPointer() { return *pointer_; }
+    // The card menu's colour submenus, which the colour menus fill with their work.
+    QMenu *textColourMenu() const;
+    QMenu *cardColourMenu() const;
     DeskSaving &saving() { return *saving_; }
     LinkRunner &links() { return *links_; }
     DeskToolbar &toolbar() { return *toolbar_; }
     DeskPens &pens() { return *pens_; }
-    PictureLayer &pictureLayer() { return *Image1_; }
-    QWidget *deskPanel() const { return Panel2_; }
-    QMenu *deskMenu() const { return PopupMenu2_; }
+    PictureLayer &pictureLayer() { return *surface_; }
+    QWidget *deskPanel() const { return deskPanel_; }
+    QMenu *deskMenu() const { return deskMenu_; }
     // A desk menu item by its object name (deskmenu::k... in desk_control.h).
     QAction *deskMenuAction(const char *objectName) const;
     Toast &toast() { return *toast_; }
@@ -155,6 +170,11 @@ Q_SIGNALS:
     // for the latter the desk has moved up out of sight, and closing that window brings it
     // back).
     void captureWindowRequested();
+    // The toolbar's buttons for other windows: cards (the text-card window), the launcher, and
+    // capture (its menu, left of the pointer at `globalPos`).
+    void textCardWindowRequested();
+    void launcherRequested();
+    void captureMenuRequested(const QPoint &globalPos);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -182,10 +202,10 @@ private:
     bool fullScreen_ = false; // started full screen
     bool closing_ = false;
 
-    QWidget *Panel2_;
-    PictureLayer *Image1_;
+    QWidget *deskPanel_;   // Panel2: carries the drawing surface and the cards
+    PictureLayer *surface_; // Image1: the drawing surface
     DeskToolbar *toolbar_;
-    QMenu *PopupMenu2_;
+    QMenu *deskMenu_; // PopupMenu2
     Toast *toast_;
     std::unique_ptr<DeskWindows> windows_;
     std::unique_ptr<CardViews> views_;
@@ -200,6 +220,8 @@ private:
     std::unique_ptr<CardPointer> pointer_;
     std::unique_ptr<LinkRunner> links_;
     std::unique_ptr<DeskPoll> poller_; // Timer2, the change poll
+    std::unique_ptr<PollPauses> pauses_;
+    std::unique_ptr<DeskPresenter> presenter_;
     std::unique_ptr<PenBackground> penBackground_;
     std::unique_ptr<DeskPens> pens_;
 };

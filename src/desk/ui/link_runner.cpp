@@ -12,9 +12,9 @@
 #include "desk/switches.h"
 #include "files/text_file.h"
 #include "desk/ui/desk_saving.h"
-#include "desk/ui/desk_toolbar.h"
-#include "desk/ui/desk_window.h"
-#include "desk/ui/picture_layer.h"
+#include "desk/desk_presenter.h"
+#include "desk/ui/desk_frame.h"
+#include "windows/desk_background.h"
 #include "windows/picture_windows.h"
 #include "platform/outside_programs.h"
 
@@ -22,8 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
-#include <QToolButton>
 
 #include <cerrno>
 
@@ -43,13 +41,15 @@ QString withSlash(const QString &folder) {
 
 } // namespace
 
-LinkRunner::LinkRunner(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
-                       DeskSaving &saving, Editors &editors, PictureViewer &pictures,
-                       PageViewer &pages)
-    : desk_(desk), ctx_(context), cards_(cards), files_(files), saving_(saving), editors_(editors),
-      pictures_(pictures), pages_(pages) {
+LinkRunner::LinkRunner(DeskControl &desk, DeskFrame &frame, Presenting &presenting,
+                       const DeskMenuActions &menu, AppContext &context, CardModel &cards,
+                       CardFiles &files, DeskSaving &saving, DeskBackground &background,
+                       Editors &editors, PictureViewer &pictures, PageViewer &pages)
+    : desk_(desk), frame_(frame), presenting_(presenting), exportCsv_(menu.exportCsv),
+      ctx_(context), cards_(cards), files_(files), saving_(saving), background_(background),
+      editors_(editors), pictures_(pictures), pages_(pages) {
     // The desk menu's copy of the current folder to the desktop.
-    connect(desk_.deskMenuAction(deskmenu::kCopyToMyDesk), &QAction::triggered, this,
+    connect(&menu.copyToMyDesk, &QAction::triggered, this,
             [this] {
                 if (!ctx_.state.BUSY)
                     FDL(ctx_.state.KIJUNDIR, kMyDeskFolderName);
@@ -93,25 +93,14 @@ bool LinkRunner::runCommand(const LinkAction &action) {
         desk_.OTO();
         saving_.N23Click();
         return true;
-    case LinkCommand::BackToMark: {
-        QString target = st.KIJUNDIRBAK;
-        while (!st.history.isEmpty()) {
-            const QString f = st.history.takeLast();
-            if (f == st.DIRPOINT) {
-                target = f;
-                break;
-            }
-        }
-        leaveTo(target);
+    case LinkCommand::BackToMark:
+        presenting_.backToMark();
         return true;
-    }
     case LinkCommand::Home:
-        st.history.clear();
-        st.DIRPOINT.clear();
-        leaveTo(st.KIJUNDIRBAK);
+        presenting_.home();
         return true;
     case LinkCommand::Back:
-        leaveTo(st.history.isEmpty() ? st.KIJUNDIRBAK : st.history.takeLast());
+        presenting_.back();
         return true;
     case LinkCommand::CopyToDesktop: {
         desk_.OTO();
@@ -134,19 +123,18 @@ bool LinkRunner::runCommand(const LinkAction &action) {
         return true;
     case LinkCommand::PrintScreen:
         desk_.OTO();
-        desk_.printScreen();
+        frame_.printScreen();
         return true;
     case LinkCommand::ExportCsv:
         desk_.OTO();
-        if (exportCsv)
-            exportCsv();
+        // What the desk menu's item does.
+        exportCsv_.trigger();
         return true;
     case LinkCommand::Background: {
         const QString picture = absolute(action.argument);
         if (!action.argument.isEmpty() && QFileInfo(picture).isFile()) {
             desk_.OTO();
-            if (backgroundPicture)
-                backgroundPicture(picture);
+            background_.KABEIMAGELOAD(picture);
         }
         return true;
     }
@@ -191,40 +179,20 @@ void LinkRunner::moveOrGrow(const LinkAction &action) {
     cards_.setPeelState(p, QStringLiteral("3"));
 }
 
-void LinkRunner::leaveTo(const QString &folder) {
-    DeskState &st = ctx_.state;
-    const PollPause pause(desk_);
-    desk_.OTO();
-    saving_.ZENBU2();
-    desk_.ALLCLEAR();
-    st.KIJUNDIR = folder;
-    st.SHOWFLG = true;
-    desk_.SAITEIJI();
-}
-
 bool LinkRunner::enterFolder(const QString &folder) {
-    DeskState &st = ctx_.state;
     desk_.OTO2();
     const QString target = withSlash(folder);
     // Made before anything is left, so a folder that cannot be made leaves the desk as it was.
     if (!QDir().mkpath(target)) {
         const QString reason = qt_error_string(errno);
-        ctx_.platform.dialogs->error(&desk_, QStringLiteral("tavlo"),
+        ctx_.platform.dialogs->error(&frame_.frameWindow(), QStringLiteral("tavlo"),
                                      QStringLiteral("フォルダを作成できません。\n") +
                                          QDir::toNativeSeparators(target) + QLatin1Char('\n') +
                                          reason);
         beep();
         return false;
     }
-    const PollPause pause(desk_);
-    saving_.ZENBU2();
-    st.history.append(st.KIJUNDIR);
-    desk_.ALLCLEAR();
-    // The clean copy of the old background is forgotten; the surface takes the desk size.
-    desk_.pictureLayer().resetNavy(st.NOWX, st.NOWY);
-    st.KIJUNDIR = target;
-    st.SHOWFLG = true;
-    desk_.SAITEIJI();
+    presenting_.enterFolder(target);
     return true;
 }
 
@@ -315,7 +283,7 @@ void LinkRunner::FDL(const QString &F1, const QString &F2) {
     const QString text = QStringLiteral("「") + F1 + QStringLiteral("」のフォルダを丸ごと") +
                          QLatin1Char('\n') + QStringLiteral("デスクトップ上の ") + F2 +
                          QStringLiteral(" にコピーします。");
-    const Answer answer = ctx_.platform.dialogs->question(&desk_, QStringLiteral("tavlo"), text);
+    const Answer answer = ctx_.platform.dialogs->question(&frame_.frameWindow(), QStringLiteral("tavlo"), text);
     if (answer == Answer::Yes && !desktop.isEmpty() && QFileInfo(F1).isDir()) {
         QDir().mkpath(target);
         const QString canonicalTarget = QFileInfo(target).canonicalFilePath();

@@ -5,11 +5,13 @@
 // program, other files, folders and web addresses. Also entering a sub-folder by name (BBUNKI),
 // copying a folder to the desktop (FDL) and the list window's click and double click.
 
+#include "desk/link_commands.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
+class QAction;
 
 namespace tavlo {
 
@@ -17,21 +19,32 @@ struct AppContext;
 struct LinkAction;
 class CardFiles;
 class CardModel;
+class DeskBackground;
+class DeskControl;
+class DeskFrame;
 class DeskSaving;
-class DeskWindow;
 class Editors;
+class Presenting;
 class PageViewer;
 class PictureViewer;
 
-class LinkRunner : public QObject {
+// The desk menu's items that links run as well.
+struct DeskMenuActions {
+    QAction &copyToMyDesk; // "フォルダ→【マイデスク】[>DL]"
+    QAction &exportCsv;    // "カード情報をCSV保存[>CSV]"
+};
+
+class LinkRunner : public QObject, public LinkInterpreter {
     Q_OBJECT
 public:
-    LinkRunner(DeskWindow &desk, AppContext &context, CardModel &cards, CardFiles &files,
-               DeskSaving &saving, Editors &editors, PictureViewer &pictures, PageViewer &pages);
+    LinkRunner(DeskControl &desk, DeskFrame &frame, Presenting &presenting,
+               const DeskMenuActions &menu, AppContext &context, CardModel &cards,
+               CardFiles &files, DeskSaving &saving, DeskBackground &background, Editors &editors,
+               PictureViewer &pictures, PageViewer &pages);
     ~LinkRunner() override;
 
     // Interprets link FF for the current card PBAN.
-    void JIKKOU2(const QString &FF);
+    void JIKKOU2(const QString &FF) override;
     // Enters sub-folder D of the current folder (D ends with a separator).
     void BBUNKI(const QString &D);
     // Copies the contents of folder F1 into folder F2 on the desktop after the user agreed.
@@ -48,11 +61,6 @@ public:
     // The zoom factor of the last picture link.
     double KAKUDAI() const { return KAKUDAI_; }
 
-    // Parts built elsewhere. Unset, their commands only play their sound.
-    std::function<void()> exportCsv; // ">CSV"
-    // ">BG": the existing picture (absolute path) becomes the folder's background.
-    std::function<void(const QString &absolutePicture)> backgroundPicture;
-
 Q_SIGNALS:
     // A note opened from the list window was edited: the web window shows it again.
     void noteEdited(const QString &path);
@@ -61,8 +69,6 @@ private:
     bool runCommand(const LinkAction &action);
     void open(const QString &link);
     void moveOrGrow(const LinkAction &action);
-    // Leaving the folder for `folder` after `sound` (information): the rows of "<", "<@", "<\".
-    void leaveTo(const QString &folder);
     // Entering `folder` (absolute, ends with "/"), creating it when missing. False when it
     // could not be created (the desk then stays where it is).
     bool enterFolder(const QString &folder);
@@ -70,11 +76,15 @@ private:
     void beep();
     QString absolute(const QString &stored) const;
 
-    DeskWindow &desk_;
+    DeskControl &desk_;
+    DeskFrame &frame_;
+    Presenting &presenting_;
+    QAction &exportCsv_;
     AppContext &ctx_;
     CardModel &cards_;
     CardFiles &files_;
     DeskSaving &saving_;
+    DeskBackground &background_;
     Editors &editors_;
     PictureViewer &pictures_;
     PageViewer &pages_;

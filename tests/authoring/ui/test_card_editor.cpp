@@ -192,7 +192,7 @@ void TestCardEditor::closingWithoutChangeLeavesEverything() {
     QTemporaryDir pictures;
     EditorDesk d({card});
     writeJpeg(d.dir() + "p.jpg", Qt::red);
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
     const CardRecord before = d.record(0);
     const QByteArray file = readAll(d.dir() + card.FN);
     const QStringList names = d.cardFiles();
@@ -469,7 +469,7 @@ void TestCardEditor::closeBoxLeavesLiveChangesUnsaved() {
     QCOMPARE(d.card(0).X, 50);
     QCOMPARE(readAll(d.dir() + "a.txt"), file);
     // Reading the panel again shows the stored card.
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
     QCOMPARE(d.card(0).P, 4);
     QCOMPARE(d.card(0).X, 200);
 }
@@ -534,7 +534,7 @@ void TestCardEditor::noPictureRemovesIt() {
     missing.S1 = "gone.jpg";
     EditorDesk d({withPicture, missing});
     writeJpeg(d.dir() + "p.jpg", Qt::red);
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
     d.open(0);
     QCOMPARE(d.edit("Edit8")->text(), QString("p.jpg"));
     d.fake.answerFile(d.dir() + "画像無し");
@@ -559,7 +559,7 @@ void TestCardEditor::pictureInASubFolderSurvivesSaving() {
     EditorDesk d({withPicture});
     QVERIFY(QDir(d.dir()).mkpath("pics"));
     writeJpeg(d.dir() + "pics/p.jpg", Qt::blue);
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
     d.open(0);
     d.press("SpeedButton2"); // 今の画像
     QVERIFY(QFileInfo(ZETTAI(d.edit("Edit2")->text(), QString(), d.dir(), d.dir())).isFile());
@@ -787,7 +787,7 @@ void TestCardEditor::closeCardEditorClosesWithoutSaving() {
     QCOMPARE(readAll(d.dir() + "a.txt"), file);
     // Emptying the desk asks the editors to close the card editor.
     const int closes = d.editors.cardEditorCloses;
-    d.desk->ALLCLEAR();
+    d.desk->presenter().ALLCLEAR();
     QCOMPARE(d.editors.cardEditorCloses, closes + 1);
 }
 

@@ -122,12 +122,12 @@ void TestColourMenusDialogs::nothingWrittenUntilSaved() {
     d.choose(d.cardColours(), 2, 19);
     d.choose(d.textColours(), 2, 2);
     QCOMPARE(readAll(d.dir() + "c2.txt"), file);
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
     QCOMPARE(d.card(2).P, 4);
     QCOMPARE(d.card(2).PT, 1);
     d.choose(d.cardColours(), 2, 19);
     d.desk->saving().ZENBU();
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
     QCOMPARE(d.cards().cardColourCode(2), 19002);
 }
 

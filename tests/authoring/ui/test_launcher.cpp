@@ -256,7 +256,7 @@ void TestLauncher::sameNameUpdatesTheCard() {
     old.S3 = "old link";
     old.FN = "a.txt";
     QVERIFY(writeFileAtomic(d.dir() + "a.txt", cardFileBytes(formatCardLine(old, 0))));
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
     QVERIFY(writeAll(d.source("a.pdf"), "pdf"));
     d.fake.answerFiles({d.source("a.pdf")});
     ModalScript script(d.launcher(), d.poller());

@@ -58,7 +58,7 @@ void TestTextCardMaking::textCardLandsWhereItWasTyped() {
     QVERIFY(QDir().mkpath(home));
     d.desk->setHomeFolder(home);
     d.st().KIJUNDIR = d.st().KIJUNDIRBAK = home;
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
 
     // The desk puts the window at round(NOWX x 20 / 1920), NOWY div 2.
     QCOMPARE(d.textCards().pos(), QPoint(20, 540));
@@ -219,7 +219,7 @@ void TestTextCardMaking::listedCardsAreEditedAndDeleted() {
     y.KF = "flash";
     QVERIFY(writeFileAtomic(d.dir() + "x.txt", cardFileBytes(formatCardLine(x, 0))));
     QVERIFY(writeFileAtomic(d.dir() + "y.txt", cardFileBytes(formatCardLine(y, 1))));
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
     QCOMPARE(d.cards().count(), 2);
 
     ModalScript script(d.textCards(), d.poller());

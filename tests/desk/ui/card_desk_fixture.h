@@ -92,13 +92,16 @@ struct CardDesk : DeskParts {
     explicit CardDesk(const QList<CardRecord> &cards) {
         for (int i = 0; i < cards.size(); ++i)
             writeFileAtomic(dir() + cards[i].FN, cardBytes(cards[i], i));
-        desk->cardPointer().JIKKOU2 = [this](const QString &link) { links << link; };
+        QObject::connect(&desk->cardPointer(), &CardPointer::linkHanded,
+                         [this](const QString &link) { links << link; });
         desk->setHomeFolder(tmp.path());
         desk->start(QRect(0, 0, 1920, 1080), false);
         fake.clearCalls();
     }
     QString dir() const { return tmp.path() + '/'; }
     const DeskCard &card(int i) { return ctx.cards.at(i); }
+    // The card pointer's state since the last press.
+    const CardPress &press() { return desk->cardPointer().press(); }
     CardView *view(int i) { return desk->cardViews().view(i); }
     // What the desk shows of card i: its view's place and size.
     QRect body(int i) { return view(i)->geometry(); }

@@ -71,13 +71,13 @@ void TestCardPointer::shortClickRuns() {
     QCOMPARE(d.view(0)->hitAt(bodyPoint).area, expected);
     Pointer p;
     p.press(d.view(0), at);
-    QCOMPARE(d.st().RFLG, -1);
+    QCOMPARE(d.press().RFLG, -1);
     d.fake.advance(299);
     p.release(at);
     QCOMPARE(d.links, QStringList({"next.html"}));
-    QCOMPARE(d.st().KK, 0);
+    QCOMPARE(d.press().KK, 0);
     // The release point, 15 desk units to the right, is where a flash text would show.
-    QCOMPARE(QPoint(d.st().PGX, d.st().PGY), at + shift + QPoint(15, 0));
+    QCOMPARE(QPoint(d.press().PGX, d.press().PGY), at + shift + QPoint(15, 0));
     QCOMPARE(QPoint(d.st().PGKX, d.st().PGKY), d.view(0)->mapToGlobal(QPoint(0, 0)));
 }
 
@@ -88,7 +88,7 @@ void TestCardPointer::longPressRunsNothing() {
     Pointer p;
     p.press(d.view(0), at);
     d.fake.advance(300);
-    QCOMPARE(d.st().RFLG, 0);
+    QCOMPARE(d.press().RFLG, 0);
     p.release(at);
     QVERIFY(d.links.isEmpty());
     QCOMPARE(menus.count(), 0);
@@ -111,7 +111,7 @@ void TestCardPointer::rightPress() {
     const QPoint at = d.onCard(1, QPoint(40, 30)); // on the picture: picture coordinates
     Pointer p;
     p.press(d.view(1), at, Qt::RightButton);
-    QCOMPARE(d.st().RFLG, 1);
+    QCOMPARE(d.press().RFLG, 1);
     QCOMPARE(d.st().PBAN, 1);
     d.fake.advance(heldMs);
     p.release(at);
@@ -122,7 +122,7 @@ void TestCardPointer::rightPress() {
         // 186 left of and 10 below the release point.
         const QPoint expected = d.desk->mapToGlobal(QPoint(500 + 38 - 186, 100 + 28 + 10));
         QCOMPARE(menus.first().first().toPoint(), expected);
-        QCOMPARE(d.st().KK, 1);
+        QCOMPARE(d.press().KK, 1);
     }
 }
 
@@ -130,7 +130,7 @@ void TestCardPointer::rightPress() {
 void TestCardPointer::oneShotRightClickMode() {
     CardDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "a.html")});
     QSignalSpy menus(&d.desk->cardPointer(), &CardPointer::cardMenuOpened);
-    d.desk->SpeedButton8Click();
+    d.desk->toggleRightClickMode();
     QVERIFY(d.st().RFLGK);
     d.st().MSON = true;
     const QPoint at = d.onCard(0, QPoint(20, 20));
@@ -457,7 +457,7 @@ void TestCardPointer::flashTextShowsFirst() {
     QCOMPARE(f.width(), f.piece(0)->width() + f.piece(1)->width() + f.piece(2)->width() + 10);
     QCOMPARE(f.height(), 120);
     QCOMPARE(f.panel()->geometry(), QRect(2, 2, f.width() - 4, 116));
-    QCOMPARE(f.pos(), QPoint(d.st().PGX, d.st().PGY));
+    QCOMPARE(f.pos(), QPoint(d.press().PGX, d.press().PGY));
 
     if (closeBy == "timer") {
         d.fake.advance(4999);

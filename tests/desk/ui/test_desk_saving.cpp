@@ -5,6 +5,7 @@
 
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_saving.h"
+#include "background/ui/wall_picture_layer.h"
 #include "desk/ui/picture_layer.h"
 
 #include <QFileInfo>
@@ -180,7 +181,7 @@ void TestDeskSaving::presentingRemovesStaleTemporaryFiles() {
     };
     temporary(".a.txt.tmp-abc123", 3600);
     temporary(".b.txt.tmp-def456", 5);
-    d.desk->presentAnew();
+    d.desk->presenter().presentAnew();
     QVERIFY(!QFile::exists(d.dir() + ".a.txt.tmp-abc123"));
     QVERIFY(QFile::exists(d.dir() + ".b.txt.tmp-def456"));
     QCOMPARE(d.cards().count(), 1);
@@ -348,16 +349,16 @@ void TestDeskSaving::peelStateAfterSaving() {
 void TestDeskSaving::saveAllWritesScreenAndBackground() {
     const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150));
     CardDesk d({a});
-    QList<int> modes;
     QList<QByteArray> seen;
-    d.desk->saving().KABEBACKSAVE = [&](int mode) {
-        modes << mode;
-        seen << readAll(d.dir() + "a.txt");
-    };
+    QObject::connect(&d.background().wall(), &WallPictureLayer::folderFilesChanged,
+                     [&] { seen << readAll(d.dir() + "a.txt"); });
     d.cards().setBody(0, QRect(240, 360, 400, 200));
     deskMenu(d, "すべて保存");
-    QCOMPARE(modes, QList<int>({1}));
     QCOMPARE(seen, QList<QByteArray>({cardBytes(a, 0)})); // before the cards
+    // The drawing surface became the folder's background picture, named in wall.ini.
+    const QList<QByteArray> wall = readAll(d.dir() + "wall.ini").split('"');
+    QVERIFY(wall.size() >= 3);
+    QVERIFY(QFileInfo(d.dir() + QString::fromUtf8(wall[1]).replace('\\', '/')).isFile());
     CardRecord moved = a;
     moved.X = 240, moved.Y = 360, moved.XX = 400, moved.YY = 200;
     QCOMPARE(readAll(d.dir() + "a.txt"), cardBytes(moved, 0));

@@ -314,7 +314,7 @@ void TestDeskWindow::backAndHome() {
     f.st().KIJUNDIR = f.home() + "まとめ/";
     f.st().DIRPOINT = f.home() + "水/";
     f.st().RFLGK = true;
-    f.desk->presentAnew();
+    f.desk->presenter().presentAnew();
     QVERIFY(f.bar().SpeedButton7->isVisible());
     QCOMPARE(f.desk->cards().count(), f.cardFiles("まとめ/"));
     f.fake.clearCalls();
@@ -351,7 +351,7 @@ void TestDeskWindow::buttonsIgnoredWhileBusy() {
 void TestDeskWindow::folderButtonShowsRelativePath() {
     Fixture f(QSize(1366, 768));
     f.st().KIJUNDIR = f.home() + "イオン/";
-    f.desk->presentAnew();
+    f.desk->presenter().presentAnew();
     QToolButton *b = f.bar().SpeedButton5;
     QCOMPARE(b->text(), QStringLiteral("イオン/"));
     QCOMPARE(b->toolTip(), QStringLiteral("イオン/フォルダを開く"));
@@ -480,7 +480,7 @@ void TestDeskWindow::toastReplacesAndHides() {
 void TestDeskWindow::toolbarHidesAndShows() {
     Fixture f;
     f.st().KIJUNDIR = f.home() + "水/";
-    f.desk->presentAnew();
+    f.desk->presenter().presentAnew();
     f.desk->XSHOW(false);
     QVERIFY(!f.st().XFLG);
     for (QToolButton *b : f.bar().column())
@@ -503,7 +503,7 @@ void TestDeskWindow::clearAllMarks() {
     const QByteArray before = file.readAll();
     file.close();
     f.fake.clearCalls();
-    f.desk->N01Click();
+    f.desk->clearAllMarks();
     QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Warning}));
     QCOMPARE(f.desk->cards().at(2).KS, QString());
     QCOMPARE(f.desk->cards().at(2).face.texts.L1, QStringLiteral("Ca"));
@@ -664,7 +664,7 @@ void TestDeskWindow::sampleCardsFitTheirTexts() {
     for (const QString &sub :
          {QString(), QStringLiteral("水/"), QStringLiteral("イオン/"), QStringLiteral("まとめ/")}) {
         f.st().KIJUNDIR = f.home() + sub;
-        f.desk->presentAnew();
+        f.desk->presenter().presentAnew();
         CardModel &cards = f.desk->cards();
         QCOMPARE(cards.count(), f.cardFiles(sub));
         for (int i = 0; i < cards.count(); ++i) {

@@ -11,6 +11,7 @@
 #include "desk/link_commands.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/link_runner.h"
+#include "desk/ui/picture_layer.h"
 #include "desk/ui/toast.h"
 #include "images/ui/image_viewer.h"
 #include "support/test_files.h"
@@ -30,10 +31,6 @@ struct LinkDesk : CardDesk {
     int pollStarts = 0;
 
     explicit LinkDesk(const QList<CardRecord> &cards) : CardDesk(cards) {
-        desk->cardPointer().JIKKOU2 = [this](const QString &link) {
-            links << link;
-            desk->links().JIKKOU2(link);
-        };
         QObject::connect(desk.get(), &DeskWindow::pollPaused, [this] { ++pollStops; });
         QObject::connect(desk.get(), &DeskWindow::pollResumed, [this] { ++pollStarts; });
     }
@@ -461,7 +458,7 @@ void TestLinkRunner::pageGoesWithItsFolderOrCard() {
     if (what == "enter")
         d.click(1);
     else if (what == "present")
-        d.desk->presentAnew();
+        d.desk->presenter().presentAnew();
     else
         d.desk->saving().SAKUJO(1);
     QVERIFY(!d.webViewer->isOpen());
@@ -494,12 +491,15 @@ void TestLinkRunner::webAddressIsNeverAFolder() {
 }
 
 void TestLinkRunner::builtInCommandsCallTheirParts() {
-    LinkDesk d({});
-    QStringList called;
-    d.runner().exportCsv = [&] { called << "csv"; };
+    LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "BridgeCard", "x.html")});
+    // ">CSV" exports the cards as the desk menu's item does.
+    QVERIFY(d.utilities->lastCsvPath().isEmpty());
     d.runner().JIKKOU2(">CSV");
-    QCOMPARE(called, QStringList({"csv"}));
-    QCOMPARE(d.fake.calls(), QStringList({"sound information"}));
+    const QString csv = d.utilities->lastCsvPath();
+    QVERIFY(!csv.isEmpty());
+    QVERIFY(QFileInfo(csv).isFile());
+    QVERIFY(readAll(csv).contains("BridgeCard"));
+    QCOMPARE(d.fake.calls().mid(0, 2), QStringList({"sound information", "sound warning"}));
     // ">PRN" prints the screen as the desk menu's item does.
     d.fake.clearCalls();
     d.fake.answerPrint(false);
@@ -513,12 +513,18 @@ void TestLinkRunner::builtInCommandsCallTheirParts() {
 void TestLinkRunner::backgroundPicture() {
     LinkDesk d({});
     writeJpeg(d.dir() + "bg/wall.jpg", Qt::blue);
-    QStringList loaded;
-    d.runner().backgroundPicture = [&](const QString &p) { loaded << p; };
-    d.runner().JIKKOU2("bg\\wall.jpg>BG");
+    const QImage navy = d.desk->pictureLayer().image().copy();
+    // A picture that is missing, or none, changes nothing.
     d.runner().JIKKOU2("bg\\missing.jpg>BG");
     d.runner().JIKKOU2(">BG");
-    QCOMPARE(loaded, QStringList{d.dir() + "bg/wall.jpg"});
+    QVERIFY(d.background().loadedPicture().isEmpty());
+    QCOMPARE(d.desk->pictureLayer().image(), navy);
+    QVERIFY(d.fake.calls().isEmpty());
+    // An existing one is fitted into the drawing surface.
+    d.runner().JIKKOU2("bg\\wall.jpg>BG");
+    QCOMPARE(d.background().loadedPicture(), d.dir() + "bg/wall.jpg");
+    const QImage shown = d.desk->pictureLayer().image();
+    QVERIFY(qBlue(shown.pixel(shown.width() / 2, shown.height() / 2)) > 200);
     QCOMPARE(d.fake.calls(), QStringList{"sound information"});
 }
 

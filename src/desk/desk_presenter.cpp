@@ -1,0 +1,169 @@
+#include "desk/desk_presenter.h"
+
+#include "desk/card_files.h"
+#include "desk/card_model.h"
+#include "desk/desk_state.h"
+#include "files/text_file.h"
+#include "platform/platform.h"
+#include "windows/desk_background.h"
+#include "windows/desk_control.h"
+#include "windows/editors.h"
+#include "windows/page_viewer.h"
+#include "windows/picture_windows.h"
+
+namespace tavlo {
+
+void PollPauses::pause() {
+    if (depth_++ == 0)
+        poll_.stop();
+}
+
+void PollPauses::resume() {
+    if (depth_ > 0)
+        --depth_;
+    if (depth_ == 0)
+        poll_.start();
+}
+
+void PollPauses::halt() {
+    poll_.stop();
+}
+
+DeskPresenter::DeskPresenter(DeskState &state, CardModel &cards, CardFiles &files,
+                             DeskControl &desk, PresentingScreen &screen,
+                             DeskBackground &background, PollPauses &pauses,
+                             FolderLeaving &leaving, Editors &editors, FlashWindow &flash,
+                             PageViewer &pages, Clock &clock)
+    : st_(state), cards_(cards), files_(files), desk_(desk), screen_(screen),
+      background_(background), pauses_(pauses), leaving_(leaving), editors_(editors),
+      flash_(flash), pages_(pages), clock_(clock) {}
+
+void DeskPresenter::ALLCLEAR() {
+    // The background dialog's address, mask and list name go with the folder.
+    background_.clearPathFields();
+    pauses_.halt();
+    flash_.cancel();
+    editors_.closeCardEditor(); // its card goes with the desk
+    // A note being edited goes with the folder, unsaved.
+    editors_.closeNoteEditor();
+    // A page opened from a card of this folder goes with the folder.
+    if (pages_.isOpen())
+        pages_.closeViewer();
+    screen_.resetSurface(st_.NOWX, st_.NOWY);
+    background_.forgetPicture();
+    cards_.clear();
+    st_.PBAN = 0;
+    screen_.letPendingEventsRun();
+}
+
+void DeskPresenter::SAITEIJI() {
+    st_.NOWX = qMin(st_.NOWX, st_.ZETTAIX0);
+    st_.NOWY = qMin(st_.NOWY, st_.ZETTAIY0);
+    background_.refreshFileList();
+    st_.BUSY = true;
+    screen_.layoutToolbar();
+    {
+        const PollPauses::Scope paused(pauses_);
+        screen_.letPendingEventsRun();
+        if (st_.SHOWFLG) {
+            st_.XFLG = true;
+            st_.SHOWFLG = false;
+            screen_.showBackButton(st_.KIJUNDIR != st_.KIJUNDIRBAK);
+            screen_.letPendingEventsRun();
+            background_.KABELOAD();
+            screen_.letPendingEventsRun();
+            // What a crash left between writing a temporary file and renaming it.
+            removeStaleTemporaryFiles(st_.KIJUNDIR, clock_.now());
+            files_.PANELLOAD();
+        }
+    }
+    st_.BUSY = false;
+}
+
+void DeskPresenter::presentAnew() {
+    ALLCLEAR();
+    st_.SHOWFLG = true;
+    SAITEIJI();
+}
+
+void DeskPresenter::leaveTo(const QString &folder) {
+    const PollPause pause(desk_);
+    desk_.OTO();
+    leaving_.ZENBU2();
+    ALLCLEAR();
+    st_.KIJUNDIR = folder;
+    st_.SHOWFLG = true;
+    SAITEIJI();
+}
+
+void DeskPresenter::enterFolder(const QString &folder) {
+    const PollPause pause(desk_);
+    leaving_.ZENBU2();
+    st_.history.append(st_.KIJUNDIR);
+    ALLCLEAR();
+    // The clean copy of the old background is forgotten; the surface takes the desk size.
+    screen_.resetSurface(st_.NOWX, st_.NOWY);
+    st_.KIJUNDIR = folder;
+    st_.SHOWFLG = true;
+    SAITEIJI();
+}
+
+void DeskPresenter::back() {
+    leaveTo(st_.history.isEmpty() ? st_.KIJUNDIRBAK : st_.history.takeLast());
+}
+
+void DeskPresenter::home() {
+    st_.history.clear();
+    st_.DIRPOINT.clear();
+    leaveTo(st_.KIJUNDIRBAK);
+}
+
+void DeskPresenter::backToMark() {
+    QString target = st_.KIJUNDIRBAK;
+    while (!st_.history.isEmpty()) {
+        const QString f = st_.history.takeLast();
+        if (f == st_.DIRPOINT) {
+            target = f;
+            break;
+        }
+    }
+    leaveTo(target);
+}
+
+void DeskPresenter::backOrHome(bool toHome) {
+    if (st_.BUSY)
+        return;
+    const PollPauses::Scope paused(pauses_);
+    desk_.OTO();
+    if (toHome) {
+        leaving_.ZENBU2();
+        ALLCLEAR();
+        st_.history.clear();
+        st_.DIRPOINT.clear();
+        st_.KIJUNDIR = st_.KIJUNDIRBAK;
+    } else {
+        desk_.MSswitch(false);
+        desk_.setRightClickMode(false);
+        leaving_.ZENBU2();
+        ALLCLEAR();
+        if (st_.history.isEmpty())
+            st_.KIJUNDIR = st_.KIJUNDIRBAK;
+        else
+            st_.KIJUNDIR = st_.history.takeLast();
+    }
+    st_.SHOWFLG = true;
+    SAITEIJI();
+}
+
+void DeskPresenter::clearMarks() {
+    if (st_.BUSY)
+        return;
+    desk_.OTO2();
+    // Marks read back from the card files would return at once: clear them there too, touching
+    // nothing else of the files (moves made only on screen stay unsaved).
+    for (int i = 0; i < cards_.count(); ++i)
+        files_.clearStoredMark(i);
+    presentAnew();
+}
+
+} // namespace tavlo
