@@ -7,13 +7,12 @@
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 QTWEBENGINE_DISABLE_SANDBOX=1
 //   build/bench/desk/bench_pens [ROUNDS [CARDS...]]
 
-#include "desk/app_context.h"
 #include "background/ui/background_dialog.h"
 #include "background/ui/desk_background_parts.h"
 #include "background/ui/web_viewer.h"
 #include "bench_cards.h"
+#include "desk/app_context.h"
 #include "desk/desk_fonts.h"
-#include "windows/editors.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
@@ -21,6 +20,7 @@
 #include "images/ui/floating_window.h"
 #include "images/ui/image_viewer.h"
 #include "platform/qt/qt_platform.h"
+#include "windows/editors.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -141,7 +141,7 @@ void run(QtPlatform &platform, int cards, int rounds) {
                      cards);
         return;
     }
-    desk.toolbar().SpeedButton2->click(); // pen on
+    desk.toolbar().penButton->click(); // pen on
     if (!context.state.MSON) {
         std::fprintf(stderr, "the draw button did not turn the pen on\n");
         return;
@@ -162,7 +162,7 @@ void run(QtPlatform &platform, int cards, int rounds) {
     }
     desk.pictureLayer().removeEventFilter(&counter);
     // The same moves with the pen off: delivering the events and running the loop.
-    desk.toolbar().SpeedButton2->click();
+    desk.toolbar().penButton->click();
     double idle = 1e18;
     for (int round = 0; round < rounds; ++round)
         idle = std::min(idle, deskMs(desk, points));

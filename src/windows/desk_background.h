@@ -32,7 +32,7 @@ public:
     virtual void clearPathFields() = 0;
     virtual void applyDialogResult(int code) = 0;
     virtual void editorClosed(const QString &caption) = 0;
-    virtual QListWidget *FileListBox2() const = 0;
+    virtual QListWidget *fileList() const = 0;
     virtual QString listFolder() const = 0;
     // The background picture as stored (KABEIMAGE), the full path last fitted (KABEIMG), and
     // whether the surface holds a picture or strokes (MSON2).

@@ -8,8 +8,8 @@
 #include "background/ui/background_layers.h"
 #include "background/ui/change_poller.h"
 #include "desk/desk_fonts.h"
-#include "files/text_file.h"
 #include "desk/ui/desk_toolbar.h"
+#include "files/text_file.h"
 #include "images/bitmap.h"
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
@@ -102,7 +102,7 @@ struct Fixture : DeskParts {
                 dialog().close();
         });
         wait.start();
-        desk->toolbar().SpeedButton6->click();
+        desk->toolbar().backgroundButton->click();
         wait.stop();
         return dialog().resultCode();
     }
@@ -313,7 +313,7 @@ void TestBackgroundDialog::listTypeThenSave() {
              lineFile("<MASK=\"*.pdf\",\"PDFファイル\"," + kStamp + ",870,800,970,240>"));
     QVERIFY(f.layers().listShown());
     QCOMPARE(f.layers().Label1()->text(), QString("PDFファイル(*.pdf)"));
-    QCOMPARE(f.layers().FileListBox2()->count(), 1);
+    QCOMPARE(f.layers().fileList()->count(), 1);
     QVERIFY(f.layers().webShown());
 }
 
@@ -535,7 +535,7 @@ void TestBackgroundDialog::deskButton() {
     QCOMPARE(paused.count(), 1);
     QCOMPARE(resumed.count(), 1);
     QVERIFY(!f.st().RFLGK);
-    QVERIFY(!f.desk->toolbar().SpeedButton8->isChecked());
+    QVERIFY(!f.desk->toolbar().rightClickButton->isChecked());
     QVERIFY(!f.st().MSON);
     QVERIFY(f.fake.sounds().isEmpty());
 
@@ -555,7 +555,7 @@ void TestBackgroundDialog::captureCodes() {
     Fixture f;
     QSignalSpy captureWindow(f.desk.get(), &DeskWindow::captureWindowRequested);
     DeskToolbar &bar = f.desk->toolbar();
-    QVERIFY(bar.SpeedButton6->isVisible());
+    QVERIFY(bar.backgroundButton->isVisible());
 
     // "画面をクリップボード": the toolbar steps aside, 300 ms later the screen goes to the
     // clipboard and into the file the user names.
@@ -565,7 +565,7 @@ void TestBackgroundDialog::captureCodes() {
     f.desk->MSswitch(true);
     QCOMPARE(f.press([&] { f.button("copyScreenButton")->click(); }), 2);
     QCOMPARE(f.fake.sounds(), QList<Sound>{Sound::Information});
-    QVERIFY(!bar.SpeedButton6->isVisible());
+    QVERIFY(!bar.backgroundButton->isVisible());
     QVERIFY(!f.st().MSON);
     QVERIFY(f.fake.clipboardImage().isNull());
     f.fake.answerFile(f.dir() + "shot");
@@ -579,8 +579,8 @@ void TestBackgroundDialog::captureCodes() {
     const DecodeResult shot = decodeJpeg(readAll(f.dir() + "shot.jpg"));
     QVERIFY(shot.ok());
     QCOMPARE(shot.bitmap.width(), 1280);
-    QVERIFY(bar.SpeedButton6->isVisible());
-    QVERIFY(!bar.SpeedButton7->isVisible()); // the home folder: no way back
+    QVERIFY(bar.backgroundButton->isVisible());
+    QVERIFY(!bar.backButton->isVisible()); // the home folder: no way back
     QCOMPARE(captureWindow.count(), 0);
 
     // "一部をクリップ": the capture window opens over the desk as it is.

@@ -3,10 +3,10 @@
 // window of the folder's files, and the web window with a real browser engine on local pages.
 // Sounds and programs started go to the recording platform.
 
-#include "desk/app_context.h"
 #include "background/ui/background_layers.h"
-#include "files/text_file.h"
+#include "desk/app_context.h"
 #include "desk/ui/picture_layer.h"
+#include "files/text_file.h"
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
 #include "support/desk_fixture.h"
@@ -325,8 +325,8 @@ void TestBackgroundLayers::listWindow() {
     QCOMPARE(desk.layers->DIROLDTIME, QString("20240101-121212"));
     auto items = [&desk] {
         QStringList names;
-        for (int i = 0; i < desk.layers->FileListBox2()->count(); ++i)
-            names << desk.layers->FileListBox2()->item(i)->text();
+        for (int i = 0; i < desk.layers->fileList()->count(); ++i)
+            names << desk.layers->fileList()->item(i)->text();
         return names;
     };
     QCOMPARE(items(), QStringList({"a.docx", "b.doc", "C.DOC"}));
@@ -380,8 +380,8 @@ void TestBackgroundLayers::savesShowInTheListWindow() {
     QVERIFY(stack.indexOf(desk.layers->Panel4()) < stack.indexOf(card));
     auto items = [&desk] {
         QStringList names;
-        for (int i = 0; i < desk.layers->FileListBox2()->count(); ++i)
-            names << desk.layers->FileListBox2()->item(i)->text();
+        for (int i = 0; i < desk.layers->fileList()->count(); ++i)
+            names << desk.layers->fileList()->item(i)->text();
         return names;
     };
     QCOMPARE(items(), QStringList({"dir.ini"}));

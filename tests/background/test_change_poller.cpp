@@ -345,7 +345,7 @@ private slots:
             runningWhileEditing = d.poller().running() || d.poller().timerActive();
         };
         d.st().PBAN = 0;
-        d.desk->saving().N13Click();
+        d.desk->saving().editCurrentCard();
         QVERIFY(!runningWhileEditing);
         QVERIFY(d.poller().timerActive());
     }

@@ -45,7 +45,9 @@ struct FakeScreen : PresentingScreen {
     Log &log;
     explicit FakeScreen(Log &l) : log(l) {}
     void letPendingEventsRun() override { log << "events"; }
-    void resetSurface(int w, int h) override { log << QStringLiteral("surface %1x%2").arg(w).arg(h); }
+    void resetSurface(int w, int h) override {
+        log << QStringLiteral("surface %1x%2").arg(w).arg(h);
+    }
     void layoutToolbar() override { log << "toolbar"; }
     void showBackButton(bool shown) override { log << (shown ? "back shown" : "back hidden"); }
 };
@@ -64,7 +66,7 @@ struct FakeBackground : DeskBackground {
     void clearPathFields() override { log << "clear path fields"; }
     void applyDialogResult(int) override {}
     void editorClosed(const QString &) override {}
-    QListWidget *FileListBox2() const override { return nullptr; }
+    QListWidget *fileList() const override { return nullptr; }
     QString listFolder() const override { return {}; }
     QString picture() const override { return {}; }
     QString loadedPicture() const override { return {}; }
@@ -161,15 +163,14 @@ struct Presented {
     FakePages pages{log};
     FakeLeaving leaving{log};
     FakeDesk desk{log, pauses};
-    DeskPresenter presenter{st,      cards,   files, desk,  screen, background,
-                            pauses,  leaving, editors, flash, pages, clock};
+    DeskPresenter presenter{st,     cards,   files,   desk,  screen, background,
+                            pauses, leaving, editors, flash, pages,  clock};
 
     Presented() {
         for (const QString &folder : {home(), home() + "sub/", home() + "sub/deep/"})
             writeAll(folder + "c.txt",
-                     cardFileBytes(formatCardLine(sampleCard("c.txt", "20240101-000000",
-                                                             QDir(folder).dirName()),
-                                                  0)));
+                     cardFileBytes(formatCardLine(
+                         sampleCard("c.txt", "20240101-000000", QDir(folder).dirName()), 0)));
         st.KIJUNDIR = st.KIJUNDIRBAK = home();
         st.ZETTAIX0 = st.NOWX = 1920;
         st.ZETTAIY0 = st.NOWY = 1080;
@@ -202,17 +203,15 @@ void TestDeskPresenter::pausesNest_data() {
     QTest::addColumn<QStringList>("pollCalls");
     QTest::addColumn<bool>("running");
     QTest::newRow("one pause") << "pr" << QStringList{"poll stop", "poll start"} << true;
-    QTest::newRow("inner pause keeps the outer one")
-        << "ppr" << QStringList{"poll stop"} << false;
+    QTest::newRow("inner pause keeps the outer one") << "ppr" << QStringList{"poll stop"} << false;
     QTest::newRow("both ended") << "pprr" << QStringList{"poll stop", "poll start"} << true;
     QTest::newRow("resume without a pause starts") << "r" << QStringList{"poll start"} << true;
     QTest::newRow("an extra resume does not go below zero")
         << "rpr" << QStringList{"poll start", "poll stop", "poll start"} << true;
     QTest::newRow("halted until a pause ends")
         << "hpr" << QStringList{"poll stop", "poll stop", "poll start"} << true;
-    QTest::newRow("halt inside a pause") << "phr" << QStringList{"poll stop", "poll stop",
-                                                                  "poll start"}
-                                         << true;
+    QTest::newRow("halt inside a pause")
+        << "phr" << QStringList{"poll stop", "poll stop", "poll start"} << true;
     QTest::newRow("halt inside nested pauses")
         << "pphr" << QStringList{"poll stop", "poll stop"} << false;
 }
@@ -244,8 +243,8 @@ void TestDeskPresenter::presentingAnewRunsItsStepsInOrder() {
     QCOMPARE(d.log.steps,
              QStringList({// emptying
                           "clear path fields", "poll stop", "flash cancelled", "close card editor",
-                          "close note editor", "page closed", "surface 1920x1080",
-                          "forget picture", "events",
+                          "close note editor", "page closed", "surface 1920x1080", "forget picture",
+                          "events",
                           // presenting: the poll stays off until every card is read
                           "file list", "toolbar", "poll stop", "events", "back hidden", "events",
                           "KABELOAD busy", "events", "poll start"}));
@@ -261,17 +260,22 @@ void TestDeskPresenter::navigation_data() {
     QTest::addColumn<QString>("moves");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("history");
-    QTest::newRow("enter") << "e:sub" << "sub/" << QStringList{""};
-    QTest::newRow("enter twice") << "e:sub e:sub/deep" << "sub/deep/" << QStringList{"", "sub/"};
-    QTest::newRow("back") << "e:sub e:sub/deep b" << "sub/" << QStringList{""};
-    QTest::newRow("back with no history goes home") << "b" << "" << QStringList{};
-    QTest::newRow("home forgets the history") << "e:sub e:sub/deep h" << "" << QStringList{};
-    QTest::newRow("back to the marked folder")
-        << "e:sub m e:sub/deep k" << "sub/" << QStringList{""};
-    QTest::newRow("no mark: back to mark goes home") << "e:sub e:sub/deep k" << ""
-                                                     << QStringList{};
-    QTest::newRow("leave elsewhere keeps the history")
-        << "e:sub l:sub/deep" << "sub/deep/" << QStringList{""};
+    QTest::newRow("enter") << "e:sub"
+                           << "sub/" << QStringList{""};
+    QTest::newRow("enter twice") << "e:sub e:sub/deep"
+                                 << "sub/deep/" << QStringList{"", "sub/"};
+    QTest::newRow("back") << "e:sub e:sub/deep b"
+                          << "sub/" << QStringList{""};
+    QTest::newRow("back with no history goes home") << "b"
+                                                    << "" << QStringList{};
+    QTest::newRow("home forgets the history") << "e:sub e:sub/deep h"
+                                              << "" << QStringList{};
+    QTest::newRow("back to the marked folder") << "e:sub m e:sub/deep k"
+                                               << "sub/" << QStringList{""};
+    QTest::newRow("no mark: back to mark goes home") << "e:sub e:sub/deep k"
+                                                     << "" << QStringList{};
+    QTest::newRow("leave elsewhere keeps the history") << "e:sub l:sub/deep"
+                                                       << "sub/deep/" << QStringList{""};
 }
 
 void TestDeskPresenter::navigation() {
@@ -325,8 +329,8 @@ void TestDeskPresenter::backButton_data() {
     QTest::addColumn<bool>("toHome");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("sounds");
-    QTest::newRow("left: back one") << false << "sub/"
-                                    << QStringList{"OTO", "pen off", "right-click off", "ZENBU2"};
+    QTest::newRow("left: back one")
+        << false << "sub/" << QStringList{"OTO", "pen off", "right-click off", "ZENBU2"};
     QTest::newRow("right: home") << true << "" << QStringList{"OTO", "ZENBU2"};
 }
 

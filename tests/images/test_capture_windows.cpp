@@ -185,7 +185,7 @@ void TestCaptureWindows::rightPressClosesWithoutCopying() {
 void TestCaptureWindows::captureButtonOpensMenuLeftOfPointer() {
     Desk d;
     QSignalSpy opened(d.captureMenu.get(), &CaptureMenu::menuOpened);
-    QTest::mouseClick(d.desk->toolbar().SpeedButton23, Qt::LeftButton);
+    QTest::mouseClick(d.desk->toolbar().captureButton, Qt::LeftButton);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0][0].toPoint(), QCursor::pos() - QPoint(120, 0));
     QStringList texts;
@@ -281,15 +281,15 @@ void TestCaptureWindows::wholeScreenToClipboardAndFile() {
     d.st().MSON = true;
     d.desk->copyScreen();
     QVERIFY(!d.st().MSON);
-    QVERIFY(!d.desk->toolbar().SpeedButton1->isVisible());
+    QVERIFY(!d.desk->toolbar().menuButton->isVisible());
     d.fake.advance(299);
     QCOMPARE(d.fake.calls(), QStringList());
     d.fake.advance(1);
     const QStringList calls = d.fake.calls();
     QCOMPARE(calls.mid(0, 2), QStringList({"grab 0 0 1920 1080", "clipboard 1920x1080"}));
     QVERIFY(calls.value(2).startsWith("saveFile"));
-    QVERIFY(d.desk->toolbar().SpeedButton1->isVisible());
-    QVERIFY(!d.desk->toolbar().SpeedButton7->isVisible()); // the home folder
+    QVERIFY(d.desk->toolbar().menuButton->isVisible());
+    QVERIFY(!d.desk->toolbar().backButton->isVisible()); // the home folder
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
     if (!written.isEmpty()) {

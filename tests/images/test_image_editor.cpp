@@ -381,7 +381,7 @@ void TestImageEditor::handleRestOpensTheEditorOverTheDesk() {
     QSignalSpy paused(parts.desk.get(), &DeskWindow::pollPaused);
     QSignalSpy resumed(parts.desk.get(), &DeskWindow::pollResumed);
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(parts.desk->toolbar().SpeedButton10, &enter);
+    QApplication::sendEvent(parts.desk->toolbar().handleCaptureButton, &enter);
     parts.fake.advance(299);
     QVERIFY(!parts.imageEditor->isOpen());
     parts.fake.advance(1);

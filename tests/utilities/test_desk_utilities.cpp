@@ -305,13 +305,13 @@ void TestDeskUtilities::notesButtonOpensMenu() {
     QMenu *menu = d.util().notesMenu();
     QCursor::setPos(800, 500);
     const QPoint pointer = QCursor::pos();
-    d.desk->toolbar().SpeedButton16->click();
+    d.desk->toolbar().notesButton->click();
     QVERIFY(menu->isVisible());
     QCOMPARE(menu->pos(), pointer + QPoint(-150, 0));
     menu->hide();
 
     d.st().BUSY = true;
-    d.desk->toolbar().SpeedButton16->click();
+    d.desk->toolbar().notesButton->click();
     d.st().BUSY = false;
     QVERIFY(!menu->isVisible());
 }

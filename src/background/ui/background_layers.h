@@ -10,8 +10,8 @@
 #include "background/ui/file_list_layer.h"
 #include "background/ui/wall_picture_layer.h"
 #include "background/ui/web_window_layer.h"
-#include "windows/desk_background.h"
 #include "platform/system_settings.h"
+#include "windows/desk_background.h"
 
 #include <QObject>
 #include <QString>
@@ -101,7 +101,7 @@ public:
     QToolButton *ribbonButton(const QString &caption) const { return web_.ribbonButton(caption); }
     QFrame *Panel4() const { return list_.Panel4(); }
     QLabel *Label1() const { return list_.Label1(); }
-    QListWidget *FileListBox2() const override { return list_.FileListBox2(); }
+    QListWidget *fileList() const override { return list_.fileList(); }
     bool webShown() const { return web_.webShown(); }
     bool listShown() const { return list_.listShown(); }
     QString openedAddress() const { return web_.openedAddress(); }

@@ -38,7 +38,7 @@ public:
     // --- Controls (objectName as named here).
     QFrame *Panel4() const { return list_; }
     QLabel *Label1() const { return Label1_; }
-    QListWidget *FileListBox2() const { return FileListBox2_; }
+    QListWidget *fileList() const { return FileListBox2_; }
     bool listShown() const { return listShown_; }
     // The folder the list window lists.
     QString listFolder() const { return listFolder_; }

@@ -3,9 +3,9 @@
 #include "desk/app_context.h"
 #include "desk/card_files.h"
 #include "desk/card_layout.h"
-#include "desk/link_commands.h"
 #include "desk/card_model.h"
 #include "desk/desk_units.h"
+#include "desk/link_commands.h"
 #include "desk/switches.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_saving.h"
@@ -55,12 +55,12 @@ CardPointer::CardPointer(DeskControl &desk, QWidget &menuParent, AppContext &con
     clickTimer_->setCallback([this] { press_.RFLG = 0; });
     connect(&views_, &CardViews::mouseDown, this,
             [this](int p, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint at) {
-                TImageMouseDown(p, button, buttons, at.x(), at.y());
+                cardPressed(p, button, buttons, at.x(), at.y());
             });
     connect(&views_, &CardViews::mouseMove, this,
-            [this](QPoint at) { TImageMouseMove(at.x(), at.y()); });
+            [this](QPoint at) { pointerMoved(at.x(), at.y()); });
     connect(&views_, &CardViews::mouseUp, this,
-            [this](QPoint at) { TImageMouseUp(at.x(), at.y()); });
+            [this](QPoint at) { cardReleased(at.x(), at.y()); });
     buildMenu();
 }
 
@@ -109,12 +109,12 @@ void CardPointer::buildMenu() {
         cardColourMenu_->addAction(QString::fromUtf8(item.caption))->setData(item.index);
 
     connect(cardMenu_->addAction(QStringLiteral("カードの編集")), &QAction::triggered, &saving_,
-            &DeskSaving::N13Click);
+            &DeskSaving::editCurrentCard);
     connect(cardMenu_->addAction(QStringLiteral("カードのコピー")), &QAction::triggered, &saving_,
-            &DeskSaving::N14Click);
+            &DeskSaving::copyCurrentCard);
     QMenu *remove = cardMenu_->addMenu(QStringLiteral("カードの削除"));
     connect(remove->addAction(QStringLiteral("削除の実行")), &QAction::triggered, &saving_,
-            &DeskSaving::N15Click);
+            &DeskSaving::deleteCurrentCard);
 }
 
 void CardPointer::resizeCurrent(int mul, int div) {
@@ -134,8 +134,8 @@ void CardPointer::mark(const QString &mark, Sound sound) {
     ctx_.platform.sounds->play(sound);
 }
 
-void CardPointer::TImageMouseDown(int position, Qt::MouseButton button, Qt::MouseButtons buttons,
-                                  int x, int y) {
+void CardPointer::cardPressed(int position, Qt::MouseButton button, Qt::MouseButtons buttons, int x,
+                              int y) {
     DeskState &st = ctx_.state;
     if (!cards_.has(position))
         return; // no card there: the press is ignored
@@ -162,7 +162,7 @@ void CardPointer::TImageMouseDown(int position, Qt::MouseButton button, Qt::Mous
     press_.MON4 = grab.top;
 }
 
-void CardPointer::TImageMouseMove(int x, int y) {
+void CardPointer::pointerMoved(int x, int y) {
     DeskState &st = ctx_.state;
     const int p = st.PBAN;
     if (!cards_.has(p))
@@ -184,7 +184,7 @@ void CardPointer::TImageMouseMove(int x, int y) {
     cards_.drag(p, drag, QPoint(x, y));
 }
 
-void CardPointer::TImageMouseUp(int x, int y) {
+void CardPointer::cardReleased(int x, int y) {
     DeskState &st = ctx_.state;
     if (st.BUSY)
         return;

@@ -31,9 +31,9 @@ struct CardPress {
     int IMGPY = 0;
     int OLDX = 0; // pointer position of the previous move event
     int OLDY = 0;
-    int OLDW = 0; // right edge of the body at the press
-    int OLDH = 0; // bottom edge of the body at the press
-    int RFLG = 0; // -1 left press younger than 300 ms, 1 right press so, 0 otherwise
+    int OLDW = 0;      // right edge of the body at the press
+    int OLDH = 0;      // bottom edge of the body at the press
+    int RFLG = 0;      // -1 left press younger than 300 ms, 1 right press so, 0 otherwise
     bool MON1 = false; // edges grabbed at the press: right, bottom, left, top
     bool MON2 = false;
     bool MON3 = false;
@@ -54,10 +54,9 @@ public:
     ~CardPointer() override;
 
     // The handlers, with the pointer in the card's picture coordinates.
-    void TImageMouseDown(int position, Qt::MouseButton button, Qt::MouseButtons buttons, int x,
-                         int y);
-    void TImageMouseMove(int x, int y);
-    void TImageMouseUp(int x, int y);
+    void cardPressed(int position, Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y);
+    void pointerMoved(int x, int y);
+    void cardReleased(int x, int y);
 
     // Runs card p.
     void JIKKOU(int p);

@@ -1,10 +1,10 @@
 #include "desk/ui/desk_pens.h"
 
 #include "desk/app_context.h"
-#include "windows/desk_control.h"
-#include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_frame.h"
+#include "desk/ui/desk_toolbar.h"
 #include "desk/ui/picture_layer.h"
+#include "windows/desk_control.h"
 #include "windows/picture_windows.h"
 
 #include <QFileInfo>
@@ -20,9 +20,9 @@ DeskPens::DeskPens(DeskControl &desk, DeskFrame &frame, QWidget &panel, AppConte
     : QObject(&frame.frameWindow()), desk_(desk), frame_(frame), ctx_(context), surface_(surface),
       toolbar_(toolbar), background_(background), viewer_(viewer), pointer_(context.state.pen) {
     buildMenu();
-    toolbar_.SpeedButton2->setCheckable(true); // pressed while the pen mode is on
-    connect(toolbar_.SpeedButton2, &QToolButton::clicked, this, &DeskPens::SpeedButton2Click);
-    connect(toolbar_.SpeedButton3, &QToolButton::clicked, this, &DeskPens::SpeedButton3Click);
+    toolbar_.penButton->setCheckable(true); // pressed while the pen mode is on
+    connect(toolbar_.penButton, &QToolButton::clicked, this, &DeskPens::togglePenMode);
+    connect(toolbar_.eraseButton, &QToolButton::clicked, this, &DeskPens::eraseAllStrokes);
     // Moves without a button show and hide the toolbar; the bare panel shows it too.
     surface_.setMouseTracking(true);
     surface_.installEventFilter(this);
@@ -47,7 +47,7 @@ void DeskPens::updateCaptions() {
     const DeskState &st = ctx_.state;
     // The colour may have been chosen in the image viewer's menu: the caption tells the truth.
     setPenMenuCaptions(*menu_, st.pen.PREFLG, eraseColourCaption(st.pen.CPEN),
-                       toolbar_.SpeedButton2->isChecked());
+                       toolbar_.penButton->isChecked());
 }
 
 void DeskPens::penChosen(PenAction) {
@@ -57,21 +57,21 @@ void DeskPens::penChosen(PenAction) {
 
 void DeskPens::runOwnItem(PenAction action) {
     if (action == PenAction::EraseAll)
-        SpeedButton3Click();
+        eraseAllStrokes();
     else if (action == PenAction::SaveAndPropose)
         background_.saveAndPropose();
     // EraseLast and Overwrite are the image viewer's own items.
 }
 
-void DeskPens::SpeedButton2Click() {
+void DeskPens::togglePenMode() {
     DeskState &st = ctx_.state;
     // A click while busy changes nothing; turning the pen off this way keeps the strokes, and
     // the picture of an empty desk.
     if (!switchPenMode(desk_, st.BUSY, st.MSON))
-        toolbar_.SpeedButton2->setChecked(st.MSON);
+        toolbar_.penButton->setChecked(st.MSON);
 }
 
-void DeskPens::SpeedButton3Click() {
+void DeskPens::eraseAllStrokes() {
     DeskState &st = ctx_.state;
     if (st.BUSY)
         return;
@@ -99,7 +99,7 @@ void DeskPens::RedNil() {
         return;
     surface_.image() = std::move(erased);
     surface_.update();
-    toolbar_.SpeedButton8->setEnabled(true);
+    toolbar_.rightClickButton->setEnabled(true);
 }
 
 void DeskPens::restoreOriginal() {
@@ -170,7 +170,7 @@ void DeskPens::release(QPoint at) {
 
 void DeskPens::showToolbarFor(int x) {
     DeskState &st = ctx_.state;
-    const bool wanted = toolbarWanted(x, toolbar_.Panel6->width(), st.ZETTAIX0);
+    const bool wanted = toolbarWanted(x, toolbar_.handle->width(), st.ZETTAIX0);
     if (wanted != st.XFLG)
         frame_.XSHOW(wanted);
 }
@@ -180,8 +180,9 @@ bool DeskPens::eventFilter(QObject *watched, QEvent *event) {
     if (watched != &surface_) {
         // The bare panel around the surface: only the toolbar's edges.
         if (event->type() == QEvent::MouseMove)
-            showToolbarFor(
-                static_cast<QWidget *>(watched)->mapTo(&frame_.frameWindow(), mouse->position().toPoint()).x());
+            showToolbarFor(static_cast<QWidget *>(watched)
+                               ->mapTo(&frame_.frameWindow(), mouse->position().toPoint())
+                               .x());
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {

@@ -52,9 +52,9 @@ public:
     ~DeskPens() override;
 
     // The draw button "画像に描く" and the item "線画"/"線画解除": pen mode on or off.
-    void SpeedButton2Click();
+    void togglePenMode();
     // "ペンの絵を消す": every stroke goes (the viewer's, while it is open).
-    void SpeedButton3Click();
+    void eraseAllStrokes();
     // The erase item: the strokes of the current colour go (RedNil).
     void RedNil() override;
     // "原画に戻す": the picture as it was when it was set as background.
@@ -82,7 +82,7 @@ protected:
 private:
     void buildMenu();
     void penChosen(PenAction action) override;
-    void togglePen() override { SpeedButton2Click(); }
+    void togglePen() override { togglePenMode(); }
     void runOwnItem(PenAction action) override;
     void updateCaptions();
     void showToolbarFor(int x);

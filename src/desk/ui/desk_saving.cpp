@@ -1,14 +1,14 @@
 #include "desk/ui/desk_saving.h"
 
 #include "desk/app_context.h"
-#include "windows/page_viewer.h"
 #include "desk/card_edit_request.h"
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/card_model.h"
-#include "windows/desk_control.h"
 #include "desk/ui/desk_frame.h"
 #include "windows/desk_background.h"
+#include "windows/desk_control.h"
+#include "windows/page_viewer.h"
 #include "windows/picture_windows.h"
 
 #include <QCoreApplication>
@@ -86,14 +86,14 @@ void DeskSaving::OWARI() {
     }
 }
 
-void DeskSaving::N32Click() {
+void DeskSaving::closeWithoutSaving() {
     if (ctx_.state.BUSY)
         return;
     desk_.stopPolling(); // for good: the desk closes
     frame_.closeDesk();
 }
 
-void DeskSaving::N23Click() {
+void DeskSaving::saveAndClose() {
     if (ctx_.state.BUSY)
         return;
     desk_.OTO2();
@@ -138,7 +138,7 @@ void DeskSaving::PCOPY(int b, int x, int y, int w, int h, int des) {
     files_.PanelMake(1, r);
 }
 
-void DeskSaving::N14Click() {
+void DeskSaving::copyCurrentCard() {
     const int p = ctx_.state.PBAN;
     if (!cards_.has(p))
         return;
@@ -175,11 +175,11 @@ void DeskSaving::SAKUJO(int p) {
     cards_.remove(p); // later cards move down one position
 }
 
-void DeskSaving::N15Click() {
+void DeskSaving::deleteCurrentCard() {
     SAKUJO(ctx_.state.PBAN);
 }
 
-void DeskSaving::N13Click() {
+void DeskSaving::editCurrentCard() {
     DeskState &st = ctx_.state;
     if (st.BUSY)
         return;

@@ -31,9 +31,8 @@ class DeskSaving : public QObject, public FolderLeaving {
 public:
     // Presses on the free desk, `panel` and its drawing `surface`, place stamped copies.
     DeskSaving(DeskControl &desk, DeskFrame &frame, QWidget &panel, QWidget &surface,
-               AppContext &context, CardModel &cards, CardFiles &files,
-               DeskBackground &background, Editors &editors, FlashWindow &flash,
-               PageViewer &pages);
+               AppContext &context, CardModel &cards, CardFiles &files, DeskBackground &background,
+               Editors &editors, FlashWindow &flash, PageViewer &pages);
     ~DeskSaving() override;
 
     // "すべて保存": the background (mode 1), then every card as it is on screen.
@@ -44,22 +43,22 @@ public:
     // Before closing: every card written, folded peel cards as open ones.
     void OWARI();
     // "保存しないで終了[<<]": close without saving.
-    void N32Click();
+    void closeWithoutSaving();
     // "保存して終了[<<<]": save all and close.
-    void N23Click();
+    void saveAndClose();
 
     // Makes a copy of card b at (x, y), w x h, stamp flag des, written at once.
     void PCOPY(int b, int x, int y, int w, int h, int des);
     // "カードのコピー": a copy of the current card 10 pixels right and down.
-    void N14Click();
+    void copyCurrentCard();
     // A left press on the free desk while stamping is armed: a stamped copy at `deskPoint`.
     void stampAt(const QPoint &deskPoint);
     // Deletes card p and its card file; later cards move down one position.
     void SAKUJO(int p);
     // "削除の実行": deletes the current card.
-    void N15Click();
+    void deleteCurrentCard();
     // "カードの編集": hands the current card to the card editor.
-    void N13Click();
+    void editCurrentCard();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,10 +1,7 @@
 #include "desk/ui/desk_window.h"
 
 #include "desk/app_context.h"
-#include "windows/page_viewer.h"
 #include "desk/desk_units.h"
-#include "files/path_rules.h"
-#include "files/text_file.h"
 #include "desk/ui/card_pointer.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_pens.h"
@@ -13,10 +10,13 @@
 #include "desk/ui/link_runner.h"
 #include "desk/ui/picture_layer.h"
 #include "desk/ui/toast.h"
-#include "windows/picture_windows.h"
+#include "files/path_rules.h"
+#include "files/text_file.h"
 #include "images/screen_capture.h"
 #include "images/screen_print.h"
 #include "platform/outside_programs.h"
+#include "windows/page_viewer.h"
+#include "windows/picture_windows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,7 +97,7 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
         // The image editor comes over the desk.
         applyWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
         Q_EMIT captureRequested(
-            toolColumnOnRight(x(), toolbar_->Panel6->x(), qMax(ctx_.state.ZETTAIX0, 1)));
+            toolColumnOnRight(x(), toolbar_->handle->x(), qMax(ctx_.state.ZETTAIX0, 1)));
     });
     background_ = backgroundMaker_.makeBackground(*this, deskPanel_, *surface_);
     printTimer_ = ctx_.platform.clock->createTimer();
@@ -105,24 +105,23 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
     copyTimer_ = ctx_.platform.clock->createTimer();
     copyTimer_->setCallback([this] { HCOPY(); });
 
-    connect(toolbar_->SpeedButton1, &QToolButton::clicked, this, &DeskWindow::openDeskMenu);
-    connect(toolbar_->SpeedButton8, &QToolButton::clicked, this,
+    connect(toolbar_->menuButton, &QToolButton::clicked, this, &DeskWindow::openDeskMenu);
+    connect(toolbar_->rightClickButton, &QToolButton::clicked, this,
             &DeskWindow::toggleRightClickMode);
-    connect(toolbar_->SpeedButton14, &QToolButton::clicked, this, &DeskWindow::moveAside);
-    connect(toolbar_->SpeedButton5, &QToolButton::clicked, this, &DeskWindow::openCurrentFolder);
-    connect(toolbar_->SpeedButton12, &QToolButton::clicked, this, &DeskWindow::presentAgain);
-    connect(toolbar_->SpeedButton6, &QToolButton::clicked, this,
+    connect(toolbar_->asideButton, &QToolButton::clicked, this, &DeskWindow::moveAside);
+    connect(toolbar_->folderButton, &QToolButton::clicked, this, &DeskWindow::openCurrentFolder);
+    connect(toolbar_->presentAgainButton, &QToolButton::clicked, this, &DeskWindow::presentAgain);
+    connect(toolbar_->backgroundButton, &QToolButton::clicked, this,
             &DeskWindow::openBackgroundDialog);
-    connect(toolbar_->SpeedButton4, &QToolButton::clicked, this,
+    connect(toolbar_->cardsButton, &QToolButton::clicked, this,
             &DeskWindow::textCardWindowRequested);
-    connect(toolbar_->SpeedButton19, &QToolButton::clicked, this,
-            &DeskWindow::launcherRequested);
-    connect(toolbar_->SpeedButton23, &QToolButton::clicked, this,
+    connect(toolbar_->launcherButton, &QToolButton::clicked, this, &DeskWindow::launcherRequested);
+    connect(toolbar_->captureButton, &QToolButton::clicked, this,
             [this] { Q_EMIT captureMenuRequested(QCursor::pos()); });
     // The back button acts on press and tells left from right; the handle drags.
-    toolbar_->SpeedButton7->installEventFilter(this);
-    toolbar_->SpeedButton11->installEventFilter(this);
-    toolbar_->SpeedButton10->installEventFilter(this);
+    toolbar_->backButton->installEventFilter(this);
+    toolbar_->handleDragButton->installEventFilter(this);
+    toolbar_->handleCaptureButton->installEventFilter(this);
 }
 
 void DeskWindow::connectWindows(const DeskWindows &windows) {
@@ -147,7 +146,7 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     pointer_ = std::make_unique<CardPointer>(*this, *this, ctx_, ctx_.cards, *views_, *cardFiles_,
                                              *saving_, windows.flash, *links_);
     // A name in the list window runs like a card's link; a double click opens it.
-    QListWidget *list = background_->FileListBox2();
+    QListWidget *list = background_->fileList();
     connect(list, &QListWidget::itemClicked, this, [this, list] {
         QListWidgetItem *item = list->currentItem();
         links_->listClick(item ? item->text() : QString());
@@ -203,7 +202,7 @@ void DeskWindow::layoutToolbar() {
 }
 
 void DeskWindow::showBackButton(bool shown) {
-    toolbar_->SpeedButton7->setVisible(shown);
+    toolbar_->backButton->setVisible(shown);
 }
 
 void DeskWindow::closeDesk() {
@@ -231,14 +230,14 @@ void DeskWindow::buildMenu() {
     connect(item(deskMenu_, "全ての☆を消す", "actionClearMarks"), &QAction::triggered, this,
             &DeskWindow::clearAllMarks);
     item(deskMenu_, "カード情報をCSV保存[>CSV]", deskmenu::kExportCsv);
-    connect(item(deskMenu_, "画面を印刷[>PRN]", deskmenu::kPrintScreen), &QAction::triggered,
-            this, &DeskWindow::printScreen);
+    connect(item(deskMenu_, "画面を印刷[>PRN]", deskmenu::kPrintScreen), &QAction::triggered, this,
+            &DeskWindow::printScreen);
     connect(item(deskMenu_, "すべて保存", "actionSaveAll"), &QAction::triggered, this,
             [this] { saving_->ZENBU(); });
     connect(item(deskMenu_, "保存しないで終了[<<]", "actionCloseWithoutSaving"),
-            &QAction::triggered, this, [this] { saving_->N32Click(); });
+            &QAction::triggered, this, [this] { saving_->closeWithoutSaving(); });
     connect(item(deskMenu_, "保存して終了[<<<]", "actionSaveAndClose"), &QAction::triggered, this,
-            [this] { saving_->N23Click(); });
+            [this] { saving_->saveAndClose(); });
 }
 
 QAction *DeskWindow::deskMenuAction(const char *objectName) const {
@@ -305,9 +304,9 @@ void DeskWindow::FormShow() {
     const QString program =
         homeOverride_.isEmpty() ? QCoreApplication::applicationDirPath() : homeOverride_;
     const QString home = withTrailingSlash(program);
-    toolbar_->SpeedButton19->setToolTip(!siblingProgram(home).isEmpty()
-                                            ? QStringLiteral("ランチャー+ZEMU")
-                                            : QStringLiteral("ランチャー"));
+    toolbar_->launcherButton->setToolTip(!siblingProgram(home).isEmpty()
+                                             ? QStringLiteral("ランチャー+ZEMU")
+                                             : QStringLiteral("ランチャー"));
     st.TAKOFL = false;
     background_->resetTimeStamps();
     setCursor(Qt::PointingHandCursor);
@@ -325,7 +324,7 @@ void DeskWindow::FormShow() {
 
 void DeskWindow::FormResize() {
     DeskState &st = ctx_.state;
-    if (laidOut_ && toolbar_->Panel6->y() == 0) {
+    if (laidOut_ && toolbar_->handle->y() == 0) {
         st.TAKOFL = false;
         return;
     }
@@ -358,7 +357,7 @@ void DeskWindow::clearAllMarks() {
 
 void DeskWindow::setRightClickMode(bool on) {
     ctx_.state.RFLGK = on;
-    toolbar_->SpeedButton8->setChecked(on);
+    toolbar_->rightClickButton->setChecked(on);
 }
 
 bool DeskWindow::rightClickMode() const {
@@ -393,7 +392,7 @@ void DeskWindow::printScreen() {
     OTO2();
     MSswitch(false);
     toolbar_->setShown(false);
-    toolbar_->SpeedButton7->hide();
+    toolbar_->backButton->hide();
     printTimer_->start(500);
 }
 
@@ -412,13 +411,13 @@ void DeskWindow::IPRINT() {
 void DeskWindow::showToolbarAgain() {
     const DeskState &st = ctx_.state;
     toolbar_->setShown(true);
-    toolbar_->SpeedButton7->setVisible(st.KIJUNDIR != st.KIJUNDIRBAK);
+    toolbar_->backButton->setVisible(st.KIJUNDIR != st.KIJUNDIRBAK);
 }
 
 void DeskWindow::copyScreen() {
     MSswitch(false);
     toolbar_->setShown(false);
-    toolbar_->SpeedButton7->hide();
+    toolbar_->backButton->hide();
     copyTimer_->start(300);
 }
 
@@ -470,7 +469,7 @@ void DeskWindow::XSHOW(bool shown) {
 
 void DeskWindow::MSswitch(bool on) {
     ctx_.state.MSON = on;
-    toolbar_->SpeedButton2->setChecked(on);
+    toolbar_->penButton->setChecked(on);
     surface_->setCursor(on ? Qt::ArrowCursor : Qt::PointingHandCursor);
     // A surface that holds neither a picture nor strokes goes back to the navy of an empty desk.
     if (!on && !background_->drawn())
@@ -514,13 +513,13 @@ void DeskWindow::TAKO() {
         return;
     st.TAKOFL = true;
     leaveFullScreen();
-    QWidget *handle = toolbar_->Panel6;
+    QWidget *handle = toolbar_->handle;
     resize(width(), handle->height() + 2);
     move(st.ZETTAIX0 - handle->width(), st.ZETTAIY0 - handle->height() - 2);
     handle->move(0, 0);
     handle->show();
-    toolbar_->SpeedButton10->show();
-    toolbar_->SpeedButton11->show();
+    toolbar_->handleCaptureButton->show();
+    toolbar_->handleDragButton->show();
     handle->raise();
     applyWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
 }
@@ -548,7 +547,7 @@ void DeskWindow::openDeskMenu() {
     OTO();
     setRightClickMode(false);
     MSswitch(false);
-    const QPoint at = mapToGlobal(QPoint(st.NOWX - 350, toolbar_->SpeedButton1->y()));
+    const QPoint at = mapToGlobal(QPoint(st.NOWX - 350, toolbar_->menuButton->y()));
     deskMenu_->popup(at);
     Q_EMIT deskMenuOpened(at);
 }
@@ -612,7 +611,7 @@ void DeskWindow::handlePress(Qt::MouseButton button, const QPoint &pos) {
     DeskState &st = ctx_.state;
     hoverTimer_->stop();
     st.T6FLG = false;
-    QWidget *handle = toolbar_->Panel6;
+    QWidget *handle = toolbar_->handle;
     handle->raise();
     applyWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
     if (button == Qt::RightButton) {
@@ -632,8 +631,8 @@ void DeskWindow::handlePress(Qt::MouseButton button, const QPoint &pos) {
             move(st.ZETTAIX0 - handle->width(), 2 - handle->y());
             handle->move(0, handle->y());
             handle->show();
-            toolbar_->SpeedButton10->show();
-            toolbar_->SpeedButton11->show();
+            toolbar_->handleCaptureButton->show();
+            toolbar_->handleDragButton->show();
         }
         return;
     }
@@ -669,11 +668,11 @@ void DeskWindow::captureHoverLeave() {
 
 bool DeskWindow::eventFilter(QObject *watched, QEvent *event) {
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (watched == toolbar_->SpeedButton7 && event->type() == QEvent::MouseButtonPress) {
+    if (watched == toolbar_->backButton && event->type() == QEvent::MouseButtonPress) {
         backOrHome(mouse->button());
         return true;
     }
-    if (watched == toolbar_->SpeedButton11) {
+    if (watched == toolbar_->handleDragButton) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             handlePress(mouse->button(), mouse->position().toPoint());
@@ -688,7 +687,7 @@ bool DeskWindow::eventFilter(QObject *watched, QEvent *event) {
             break;
         }
     }
-    if (watched == toolbar_->SpeedButton10) {
+    if (watched == toolbar_->handleCaptureButton) {
         if (event->type() == QEvent::Enter)
             captureHoverEnter();
         else if (event->type() == QEvent::Leave)

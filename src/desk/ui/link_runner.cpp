@@ -1,22 +1,22 @@
 #include "desk/ui/link_runner.h"
 
 #include "desk/app_context.h"
-#include "windows/page_viewer.h"
 #include "desk/card_files.h"
 #include "desk/card_model.h"
+#include "desk/desk_presenter.h"
+#include "desk/link_commands.h"
+#include "desk/switches.h"
+#include "desk/ui/desk_frame.h"
+#include "desk/ui/desk_saving.h"
+#include "files/folder_copy.h"
+#include "files/path_rules.h"
+#include "files/text_file.h"
+#include "platform/outside_programs.h"
+#include "windows/desk_background.h"
 #include "windows/desk_control.h"
 #include "windows/editors.h"
-#include "files/folder_copy.h"
-#include "desk/link_commands.h"
-#include "files/path_rules.h"
-#include "desk/switches.h"
-#include "files/text_file.h"
-#include "desk/ui/desk_saving.h"
-#include "desk/desk_presenter.h"
-#include "desk/ui/desk_frame.h"
-#include "windows/desk_background.h"
+#include "windows/page_viewer.h"
 #include "windows/picture_windows.h"
-#include "platform/outside_programs.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,11 +49,10 @@ LinkRunner::LinkRunner(DeskControl &desk, DeskFrame &frame, Presenting &presenti
       ctx_(context), cards_(cards), files_(files), saving_(saving), background_(background),
       editors_(editors), pictures_(pictures), pages_(pages) {
     // The desk menu's copy of the current folder to the desktop.
-    connect(&menu.copyToMyDesk, &QAction::triggered, this,
-            [this] {
-                if (!ctx_.state.BUSY)
-                    FDL(ctx_.state.KIJUNDIR, kMyDeskFolderName);
-            });
+    connect(&menu.copyToMyDesk, &QAction::triggered, this, [this] {
+        if (!ctx_.state.BUSY)
+            FDL(ctx_.state.KIJUNDIR, kMyDeskFolderName);
+    });
 }
 
 LinkRunner::~LinkRunner() = default;
@@ -87,11 +86,11 @@ bool LinkRunner::runCommand(const LinkAction &action) {
     switch (action.command) {
     case LinkCommand::CloseWithoutSaving:
         desk_.OTO();
-        saving_.N32Click();
+        saving_.closeWithoutSaving();
         return true;
     case LinkCommand::SaveAndClose:
         desk_.OTO();
-        saving_.N23Click();
+        saving_.saveAndClose();
         return true;
     case LinkCommand::BackToMark:
         presenting_.backToMark();
@@ -283,7 +282,8 @@ void LinkRunner::FDL(const QString &F1, const QString &F2) {
     const QString text = QStringLiteral("「") + F1 + QStringLiteral("」のフォルダを丸ごと") +
                          QLatin1Char('\n') + QStringLiteral("デスクトップ上の ") + F2 +
                          QStringLiteral(" にコピーします。");
-    const Answer answer = ctx_.platform.dialogs->question(&frame_.frameWindow(), QStringLiteral("tavlo"), text);
+    const Answer answer =
+        ctx_.platform.dialogs->question(&frame_.frameWindow(), QStringLiteral("tavlo"), text);
     if (answer == Answer::Yes && !desktop.isEmpty() && QFileInfo(F1).isDir()) {
         QDir().mkpath(target);
         const QString canonicalTarget = QFileInfo(target).canonicalFilePath();

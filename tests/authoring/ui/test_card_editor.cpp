@@ -4,12 +4,12 @@
 #include "app/folder_links.h"
 #include "authoring/card_makers.h"
 #include "authoring/ui/card_editor.h"
-#include "desk/card_edit_request.h"
 #include "background/ui/folder_chooser.h"
+#include "desk/card_edit_request.h"
 #include "desk/desk_fonts.h"
-#include "files/path_rules.h"
 #include "desk/ui/card_desk_fixture.h"
 #include "desk/ui/desk_saving.h"
+#include "files/path_rules.h"
 #include "images/bitmap.h"
 #include "images/jpeg_codec.h"
 
@@ -56,7 +56,7 @@ struct EditorDesk : CardDesk {
     // "カードの編集" on card p, as the card menu runs it.
     void open(int p) {
         st().PBAN = p;
-        desk->saving().N13Click();
+        desk->saving().editCurrentCard();
         QVERIFY(editor.isOpen());
     }
     template <typename T> T *control(const char *name) {

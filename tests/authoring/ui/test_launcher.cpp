@@ -6,8 +6,8 @@
 #include "authoring/card_creation.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
-#include "files/text_file.h"
 #include "desk/ui/toast.h"
+#include "files/text_file.h"
 
 #include <QLineEdit>
 #include <QTextEdit>
@@ -60,7 +60,7 @@ void TestLauncher::onePictureMakesAFolderCard() {
         press(launcherButton(d, launcher::kMakeCards));
         QVERIFY(d.launcher().FNAME().isEmpty());
     });
-    press(d.desk->toolbar().SpeedButton19);
+    press(d.desk->toolbar().launcherButton);
 
     QVERIFY(!script.pollRanWhileOpen());
     QVERIFY(d.poller().running());
@@ -108,7 +108,7 @@ void TestLauncher::choosingFillsThePreview() {
         QCOMPARE(w.windowTitle(), d.outside.path() + '/');
         QCOMPARE(w.FNAME(), d.source(name));
     });
-    press(d.desk->toolbar().SpeedButton19);
+    press(d.desk->toolbar().launcherButton);
     QCOMPARE(d.fake.dialogs().last().filter, kLauncherDialogFilter);
     QCOMPARE(d.fake.dialogs().last().folder, d.dir());
 }
@@ -128,7 +128,7 @@ void TestLauncher::threeFilesMakeAColumn() {
         preview = previewOnDesk(d);
         press(launcherButton(d, launcher::kMakeCards));
     });
-    press(d.desk->toolbar().SpeedButton19);
+    press(d.desk->toolbar().launcherButton);
 
     QCOMPARE(d.cardFiles(), (QStringList{"a.txt", "b.txt", "c.txt"}));
     const int h = preview.height();
@@ -159,7 +159,7 @@ void TestLauncher::tooManyFilesMakeNoCard() {
         d.fake.clearCalls();
         press(launcherButton(d, launcher::kMakeCards));
     });
-    press(d.desk->toolbar().SpeedButton19);
+    press(d.desk->toolbar().launcherButton);
     QCOMPARE(d.fake.calls(), QStringList{"sound beep"});
     QCOMPARE(d.desk->toast().text(), QString("---　入りきりません　---"));
     QVERIFY(d.cardFiles().isEmpty());
@@ -174,7 +174,7 @@ void TestLauncher::nothingChosenBeeps() {
         for (const char *b : {launcher::kMakeCards, launcher::kStart, launcher::kImport})
             press(launcherButton(d, b));
     });
-    press(d.desk->toolbar().SpeedButton19);
+    press(d.desk->toolbar().launcherButton);
     QCOMPARE(d.fake.calls(), (QStringList{"sound beep", "sound beep", "sound beep"}));
     QVERIFY(d.cardFiles().isEmpty());
 }
@@ -210,7 +210,7 @@ void TestLauncher::startingFiles() {
         d.fake.clearCalls();
         press(launcherButton(d, launcher::kStart));
     });
-    press(d.desk->toolbar().SpeedButton19);
+    press(d.desk->toolbar().launcherButton);
     QCOMPARE(siblingEnabled, sibling);
     QCOMPARE(d.desk->toast().text(), toast);
     if (startsSibling) {
@@ -235,7 +235,7 @@ void TestLauncher::importMakesAWorkFolder() {
         press(launcherButton(d, launcher::kChoose));
         press(launcherButton(d, launcher::kImport));
     });
-    press(d.desk->toolbar().SpeedButton19);
+    press(d.desk->toolbar().launcherButton);
     QCOMPARE(readAll(d.dir() + "work/work.html"), QByteArray("<img src=\"pic.png\">"));
     QCOMPARE(readAll(d.dir() + "work/pic.png"), QByteArray("png"));
     QVERIFY(d.cardFiles().isEmpty());
@@ -264,7 +264,7 @@ void TestLauncher::sameNameUpdatesTheCard() {
         press(launcherButton(d, launcher::kChoose));
         press(launcherButton(d, launcher::kMakeCards));
     });
-    press(d.desk->toolbar().SpeedButton19);
+    press(d.desk->toolbar().launcherButton);
     QCOMPARE(d.cards().count(), 1);
     QCOMPARE(d.cards().at(0).S3, QString("a.pdf"));
     QCOMPARE(storedCard(d.dir() + "a.txt").S3, QString("a.pdf"));

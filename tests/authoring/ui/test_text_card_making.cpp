@@ -73,7 +73,7 @@ void TestTextCardMaking::textCardLandsWhereItWasTyped() {
         press(d.textCards().SpeedButton5);
     });
     script.add([&] { secondProposal = d.textCards().Memo1->toPlainText(); });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
 
     QCOMPARE(script.openings(), 2);
     QCOMPARE(firstProposal, QString("りんご"));
@@ -150,7 +150,7 @@ void TestTextCardMaking::refusedNamesKeepTheWindowOpen() {
             d.textCards().close();
         });
     }
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QVERIFY(stayedOpen);
     QCOMPARE(kept, typed);
     QStringList expected{"sound beep"};
@@ -179,7 +179,7 @@ void TestTextCardMaking::colourMenuSetsTheNextCard() {
         QCOMPARE(w.Memo1->font().pointSize(), 14);
         press(w.SpeedButton1); // 文字分岐
     });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QCOMPARE(captions.size(), 9 + 19);
     QCOMPARE(captions.first(), QString("黒文字"));
     QCOMPARE(captions.last(), QString("透明カード"));
@@ -240,7 +240,7 @@ void TestTextCardMaking::listedCardsAreEditedAndDeleted() {
         press(d.textCards().SpeedButton3);
         QVERIFY(d.textCards().isVisible());
     });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QCOMPARE(line, QString("x.txt  ( X=100 Y=200 W=300 H=80) [H2O]"));
     QCOMPARE(d.editors.cards.size(), 1);
     QCOMPARE(d.editors.cards[0].fileName, QString("y.txt"));
@@ -259,7 +259,7 @@ void TestTextCardMaking::editWithoutSelectionMakesTheCardAndOpensTheEditor() {
         d.textCards().Memo1->setPlainText("みかん");
         press(d.textCards().SpeedButton2);
     });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QCOMPARE(d.cardFiles(), QStringList{"みかん.txt"});
     QCOMPARE(d.editors.cards.size(), 1);
     const CardEditRequest &r = d.editors.cards[0];
@@ -285,7 +285,7 @@ void TestTextCardMaking::enlargeCardsGetUniqueNames() {
     d.fake.answerFiles({d.source("a.jpg"), d.source("a.bmp")});
     ModalScript script(d.textCards(), d.poller());
     script.add([&] { press(d.textCards().SpeedButton6); });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
 
     QCOMPARE(d.cardFiles(), (QStringList{"a.txt", "a2.txt"}));
     for (const char *f : {"a.jpg", "_a.jpg", "a.bmp", "_a.bmp", "NAIL/~a.jpg", "NAIL/~a.bmp"})
@@ -315,7 +315,7 @@ void TestTextCardMaking::branchCardMakesItsFolder() {
     d.fake.answerFiles({d.source("notes.pdf"), d.source("p.jpg"), d.source("gone.jpg")});
     ModalScript script(d.textCards(), d.poller());
     script.add([&] { press(d.textCards().SpeedButton7); });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
 
     QCOMPARE(d.cardFiles(), QStringList{"p.txt"});
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -344,7 +344,7 @@ void TestTextCardMaking::branchRunStopsWhenItsFolderCannotBeMade() {
         d.fake.clearCalls();
         press(d.textCards().SpeedButton7);
     });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QVERIFY(d.fake.calls().contains("error tavlo: 入出力エラー: " + d.dir() + "p"));
     QVERIFY(d.cardFiles().isEmpty());
     QVERIFY(!QFileInfo::exists(d.dir() + "q"));
@@ -364,7 +364,7 @@ void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
         {d.source("s.jpg"), d.dir() + "here.bmp", d.source("gone.jpg"), d.source("t.jpg")});
     ModalScript script(d.textCards(), d.poller());
     script.add([&] { press(d.textCards().SpeedButton8); });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
 
     QCOMPARE(d.cardFiles(), (QStringList{"here.txt", "s.txt"}));
     QCOMPARE(readAll(d.dir() + "here.bmp"), here);
@@ -380,7 +380,7 @@ void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
     d.fake.answerFiles({});
     ModalScript again(d.textCards(), d.poller());
     again.add([&] { press(d.textCards().SpeedButton8); });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QCOMPARE(d.fake.dialogs().last().folder, d.outside.path() + '/');
     QCOMPARE(d.fake.dialogs().last().filter, kPictureDialogFilter);
 }
@@ -395,7 +395,7 @@ void TestTextCardMaking::unreadablePictureIsSkipped() {
         d.fake.clearCalls();
         press(d.textCards().SpeedButton6);
     });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QCOMPARE(d.cardFiles(), QStringList{"ok.txt"});
     QVERIFY(d.fake.calls().contains("sound beep"));
     const CardRecord c = storedCard(d.dir() + "ok.txt");
@@ -424,7 +424,7 @@ void TestTextCardMaking::listCards() {
     d.fake.answerFile(d.source("list.csv"));
     ModalScript script(d.textCards(), d.poller());
     script.add([&] { press(d.textCards().SpeedButton9); });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
 
     QStringList sorted = files;
     sorted.sort();
@@ -457,7 +457,7 @@ void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable() {
     bool busyAfterRun = true;
     script.add([&] { press(d.textCards().SpeedButton9); });
     script.add([&] { busyAfterRun = d.st().BUSY; });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QCOMPARE(script.openings(), 2); // the window came back
     QVERIFY(!busyAfterRun);
     QVERIFY(d.cardFiles().isEmpty());
@@ -465,7 +465,7 @@ void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable() {
     QVERIFY(d.poller().running());
     // The desk still answers its buttons: another round opens the window again.
     ModalScript again(d.textCards(), d.poller());
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QCOMPARE(again.openings(), 1);
 }
 
@@ -474,8 +474,8 @@ void TestTextCardMaking::busyDeskOpensNoWindow() {
     ModalScript cards(d.textCards(), d.poller());
     ModalScript launcher(d.launcher(), d.poller());
     d.st().BUSY = true;
-    press(d.desk->toolbar().SpeedButton4);
-    press(d.desk->toolbar().SpeedButton19);
+    press(d.desk->toolbar().cardsButton);
+    press(d.desk->toolbar().launcherButton);
     d.st().BUSY = false;
     QCOMPARE(cards.openings(), 0);
     QCOMPARE(launcher.openings(), 0);
@@ -485,7 +485,7 @@ void TestTextCardMaking::busyDeskOpensNoWindow() {
         QTest::keyClicks(d.textCards().Memo1, "abc");
         QCOMPARE(d.textCards().Memo1->toPlainText(), QString("abc"));
     });
-    press(d.desk->toolbar().SpeedButton4);
+    press(d.desk->toolbar().cardsButton);
     QCOMPARE(cards.openings(), 1);
     QVERIFY(d.cardFiles().isEmpty());
 }

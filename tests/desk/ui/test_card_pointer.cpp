@@ -141,7 +141,7 @@ void TestCardPointer::oneShotRightClickMode() {
     QVERIFY(d.links.isEmpty());
     QVERIFY(!d.st().RFLGK);
     QVERIFY(!d.st().MSON);
-    QVERIFY(!d.desk->toolbar().SpeedButton8->isChecked());
+    QVERIFY(!d.desk->toolbar().rightClickButton->isChecked());
     d.desk->cardPointer().cardMenu()->close();
     d.fake.advance(1000);
     p.press(d.view(0), at);

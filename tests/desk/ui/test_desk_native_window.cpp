@@ -4,11 +4,11 @@
 // Run by CTest under xvfb-run with the xcb platform.
 
 #include "desk/desk_fonts.h"
-#include "files/folder_copy.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
 #include "desk/ui/return_window.h"
+#include "files/folder_copy.h"
 #include "support/desk_fixture.h"
 
 #include <QDir>
@@ -87,12 +87,12 @@ void TestDeskNativeWindow::keptAcrossWebBackgroundStowingAndAside() {
     f.desk->TAKO();
     QVERIFY(f.desk->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(f.desk->isVisible());
-    press(f.bar().SpeedButton11, Qt::RightButton);
+    press(f.bar().handleDragButton, Qt::RightButton);
     QCOMPARE(f.desk->geometry(), QRect(0, 0, 1366, 768));
     QVERIFY(!(f.desk->windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(f.desk->isVisible());
 
-    QTest::mouseClick(f.bar().SpeedButton14, Qt::LeftButton);
+    QTest::mouseClick(f.bar().asideButton, Qt::LeftButton);
     QTest::mouseClick(f.returnWindow->button(), Qt::LeftButton);
     QCOMPARE(f.desk->pos(), QPoint(0, 0));
     QVERIFY(web->isVisible());

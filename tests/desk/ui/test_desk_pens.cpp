@@ -4,9 +4,9 @@
 // the outside programs, and the toolbar showing near the edges. Sounds and programs started go
 // to the recording platform.
 
-#include "desk/app_context.h"
 #include "background/ui/background_layers.h"
 #include "card_desk_fixture.h"
+#include "desk/app_context.h"
 #include "desk/ui/desk_pens.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/picture_layer.h"
@@ -138,7 +138,7 @@ void TestDeskPens::strokesOnTheSurface() {
     if (lineMode)
         d.choose("penLineMode"); // turns the pen on as well
     else
-        QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     QVERIFY(d.st().MSON);
     d.stroke({{100, 100}, {200, 150}, {300, 280}, {380, 290}, {400, 300}});
     // Red and 5 pixels wide, exactly these segments and nothing else.
@@ -151,7 +151,7 @@ void TestDeskPens::strokesOnTheSurface() {
 // What the screen shows, read between two moves without a pass of the event loop.
 void TestDeskPens::inkShowsAtOnceUnderTheCards() {
     PenDesk d;
-    QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     const QPoint bare(1400, 850), onCard(1510, 850); // the card lies at 1500,800 200 x 100
     const QColor cardBefore = d.shownAt(onCard);
@@ -159,7 +159,7 @@ void TestDeskPens::inkShowsAtOnceUnderTheCards() {
     d.send(QEvent::MouseButtonPress, QPoint(1300, 850), Qt::LeftButton, Qt::LeftButton);
     d.send(QEvent::MouseMove, QPoint(1600, 850), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(d.shownAt(bare), QColor(Qt::red));
-    QCOMPARE(d.shownAt(onCard), cardBefore); // the card stays above
+    QCOMPARE(d.shownAt(onCard), cardBefore);                           // the card stays above
     QCOMPARE(d.surface().image().pixelColor(onCard), QColor(Qt::red)); // the ink runs under it
     d.send(QEvent::MouseButtonRelease, QPoint(1600, 850), Qt::LeftButton, Qt::NoButton);
 }
@@ -175,7 +175,7 @@ struct SlowRepaints : QObject {
 
 void TestDeskPens::slowScreenLetsQueuedMovesShareARepaint() {
     PenDesk d;
-    QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     QCoreApplication::processEvents();
     const auto move = [&d](QPoint to) {
         d.send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
@@ -205,7 +205,7 @@ void TestDeskPens::slowScreenLetsQueuedMovesShareARepaint() {
 
 void TestDeskPens::drawButtonTogglesThePen() {
     PenDesk d;
-    QToolButton *b = d.bar().SpeedButton2;
+    QToolButton *b = d.bar().penButton;
     d.st().RFLGK = true;
     QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(d.st().MSON);
@@ -251,7 +251,7 @@ void TestDeskPens::colourAndWidthItems() {
     QCOMPARE(d.st().pen.CPEN, colour);
     QCOMPARE(d.st().pen.SPENS, width);
     QVERIFY(d.st().MSON);
-    QVERIFY(d.bar().SpeedButton2->isChecked());
+    QVERIFY(d.bar().penButton->isChecked());
     QCOMPARE(d.pens().action("penEraseColour")->text(), eraseCaption);
     d.stroke({{100, 700}, {600, 700}, {610, 700}});
     const Segments drawn{QLine(100, 700, 600, 700)};
@@ -271,7 +271,7 @@ void TestDeskPens::rightPressOpensThePenMenu() {
     QFETCH(bool, penOn);
     PenDesk d;
     if (penOn)
-        QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     d.desk->setRightClickMode(oneShot);
     QSignalSpy opened(&d.pens(), &DeskPens::penMenuOpened);
     QSignalSpy paused(d.desk.get(), &DeskWindow::pollPaused);
@@ -281,7 +281,7 @@ void TestDeskPens::rightPressOpensThePenMenu() {
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0][0].toPoint(), d.surface().mapToGlobal(QPoint(500, 400)));
     QVERIFY(!d.st().RFLGK);
-    QVERIFY(!d.bar().SpeedButton8->isChecked());
+    QVERIFY(!d.bar().rightClickButton->isChecked());
     QCOMPARE(paused.size(), 1); // the poll rests while the menu is open
     QCOMPARE(d.pens().action("penMode")->text(), penOn ? "線画解除" : "線画");
     QCOMPARE(
@@ -325,7 +325,7 @@ void TestDeskPens::eraseOneColour() {
         // A navy desk counts as a blue stroke's background, and navy is no stroke colour.
         QCOMPARE(left, c == erased ? background : penColour(c));
     }
-    QVERIFY(d.bar().SpeedButton8->isEnabled());
+    QVERIFY(d.bar().rightClickButton->isEnabled());
 }
 
 void TestDeskPens::eraseAll_data() {
@@ -338,15 +338,15 @@ void TestDeskPens::eraseAll() {
     QFETCH(bool, withPicture);
     PenDesk d(withPicture);
     const QImage clean = d.surface().image().copy();
-    QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     d.stroke({{100, 100}, {900, 500}, {910, 500}});
     QVERIFY(d.surface().image() != clean);
     d.fake.clearCalls();
     d.st().RFLGK = true;
-    QTest::mouseClick(d.bar().SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(d.bar().eraseButton, Qt::LeftButton);
     QCOMPARE(d.surface().image(), clean);
     QVERIFY(!d.st().MSON);
-    QVERIFY(!d.bar().SpeedButton2->isChecked());
+    QVERIFY(!d.bar().penButton->isChecked());
     QVERIFY(!d.st().RFLGK);
     QCOMPARE(d.fake.sounds(), QList<Sound>{Sound::Information});
     QCOMPARE(d.surface().size(), QSize(1920, 1080));
@@ -356,7 +356,7 @@ void TestDeskPens::eraseAllReloadsTheOpenViewer() {
     PenDesk d(true);
     d.imageViewer->showPictures({d.picture()}, 1.0, 0);
     const QImage loaded = d.imageViewer->shownImage().copy();
-    QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     d.stroke({{100, 100}, {900, 500}, {910, 500}});
     strokeOn(d.imageViewer->Image1(), {{10, 10}, {300, 10}, {310, 10}});
     QVERIFY(d.imageViewer->shownImage() != loaded);
@@ -419,22 +419,22 @@ void TestDeskPens::penOffKeepsWhatIsDrawn() {
     d.desk->MSswitch(false);
     QCOMPARE(d.surface().image().pixelColor(10, 10), kNavyColour);
     // Strokes keep the surface as it is.
-    QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     d.stroke({{100, 100}, {900, 100}, {910, 100}});
     const QImage drawn = d.surface().image().copy();
     d.desk->MSswitch(false);
     QCOMPARE(d.surface().image(), drawn);
     // Closing the picture viewer turns the pen off and the draw button flat.
-    QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     d.imageViewer->showPictures({d.dir() + "c1.txt"}, 1.0, 0);
     d.imageViewer->close();
     QVERIFY(!d.st().MSON);
-    QVERIFY(!d.bar().SpeedButton2->isChecked());
+    QVERIFY(!d.bar().penButton->isChecked());
 }
 
 void TestDeskPens::toolbarShowsNearTheEdges() {
     PenDesk d;
-    QWidget *menuButton = d.bar().SpeedButton1;
+    QWidget *menuButton = d.bar().menuButton;
     QVERIFY(menuButton->isVisible());
     d.hover(QPoint(960, 540));
     QVERIFY(!menuButton->isVisible());
@@ -450,11 +450,11 @@ void TestDeskPens::toolbarShowsNearTheEdges() {
 void TestDeskPens::busyDeskIgnoresTheButtons() {
     PenDesk d;
     d.st().BUSY = true;
-    QTest::mouseClick(d.bar().SpeedButton2, Qt::LeftButton);
+    QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     QVERIFY(!d.st().MSON);
-    QVERIFY(!d.bar().SpeedButton2->isChecked());
+    QVERIFY(!d.bar().penButton->isChecked());
     d.surface().image().setPixelColor(3, 3, Qt::red);
-    QTest::mouseClick(d.bar().SpeedButton3, Qt::LeftButton);
+    QTest::mouseClick(d.bar().eraseButton, Qt::LeftButton);
     QCOMPARE(d.surface().image().pixelColor(3, 3), QColor(Qt::red));
     QSignalSpy opened(&d.pens(), &DeskPens::penMenuOpened);
     d.send(QEvent::MouseButtonPress, QPoint(500, 400), Qt::RightButton, Qt::RightButton);

@@ -3,9 +3,9 @@
 
 #include "card_desk_fixture.h"
 
+#include "background/ui/wall_picture_layer.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_saving.h"
-#include "background/ui/wall_picture_layer.h"
 #include "desk/ui/picture_layer.h"
 
 #include <QFileInfo>
@@ -245,8 +245,9 @@ void TestDeskSaving::twoCopiesWithinOneSecond() {
     const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "a.html");
     CardDesk d({a});
     d.st().PBAN = 0;
-    d.desk->saving().N14Click();
-    d.desk->saving().N14Click(); // the copy is now the current card: copied again, same second
+    d.desk->saving().copyCurrentCard();
+    d.desk->saving()
+        .copyCurrentCard(); // the copy is now the current card: copied again, same second
     QCOMPARE(d.cards().count(), 2);
     QCOMPARE(d.cardFiles(), QStringList({"20240408-090000.txt", "a.txt"}));
     QCOMPARE(d.body(1), QRect(120, 120, 300, 150));
@@ -266,7 +267,7 @@ void TestDeskSaving::copyOfFoldedPeelCard() {
     CardDesk d({peel});
     QCOMPARE(d.body(0).size(), QSize(20, 20));
     d.st().PBAN = 0;
-    d.desk->saving().N14Click();
+    d.desk->saving().copyCurrentCard();
     QCOMPARE(d.cards().count(), 2);
     QCOMPARE(d.body(0), QRect(100, 100, 300, 150)); // read again: open
     QCOMPARE(d.card(0).KAKU, QStringLiteral("1"));
@@ -412,7 +413,7 @@ void TestDeskSaving::editHandsCardOver() {
     QVERIFY(!r.rectangle);
     QCOMPARE(steps, QStringList({"stop", "edit", "start"}));
     d.st().BUSY = true;
-    d.desk->saving().N13Click();
+    d.desk->saving().editCurrentCard();
     d.st().BUSY = false;
     QCOMPARE(requests.size(), 1);
 }

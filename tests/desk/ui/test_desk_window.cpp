@@ -2,10 +2,9 @@
 // moving the desk aside, the handle, the toast and the splash. Outside effects (sounds, the
 // shell) go to the recording platform; everything else is the real window.
 
-#include "desk/app_context.h"
 #include "card_desk_fixture.h"
+#include "desk/app_context.h"
 #include "desk/desk_fonts.h"
-#include "files/folder_copy.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
@@ -14,6 +13,7 @@
 #include "desk/ui/return_window.h"
 #include "desk/ui/splash_window.h"
 #include "desk/ui/toast.h"
+#include "files/folder_copy.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 
@@ -141,8 +141,8 @@ void TestDeskWindow::initialStateAtHome() {
     QVERIFY(!f.st().SHOWFLG);
     QVERIFY(f.st().XFLG);
     QCOMPARE(f.desk->cards().count(), f.cardFiles());
-    QVERIFY(!f.bar().SpeedButton7->isVisible());
-    QCOMPARE(f.bar().SpeedButton5->text(), QString());
+    QVERIFY(!f.bar().backButton->isVisible());
+    QCOMPARE(f.bar().folderButton->text(), QString());
     // The home panel's wall.ini picture is fitted over the whole desk (top-left #1e3c72).
     const QColor corner = f.desk->pictureLayer().image().pixelColor(10, 10);
     QVERIFY2(qAbs(corner.red() - 0x1e) < 8 && qAbs(corner.blue() - 0x72) < 8,
@@ -160,44 +160,44 @@ void TestDeskWindow::toolbarLayout() {
     QFETCH(QSize, screen);
     Fixture f(screen);
     const int right = screen.width() - 2;
-    QCOMPARE(f.bar().SpeedButton1->geometry(), QRect(right - 40, 8, 40, 37));
-    QCOMPARE(f.bar().SpeedButton7->geometry(), QRect(right - 60, 37 + 16, 60, 60));
+    QCOMPARE(f.bar().menuButton->geometry(), QRect(right - 40, 8, 40, 37));
+    QCOMPARE(f.bar().backButton->geometry(), QRect(right - 60, 37 + 16, 60, 60));
     int top = 53 + 60 + 8;
     for (QToolButton *b : f.bar().column().mid(2)) {
         QCOMPARE(b->geometry(), QRect(right - 40, top, 40, 37));
         top += 37 + 8;
     }
     QCOMPARE(f.bar().column().last()->objectName(), QStringLiteral("SpeedButton23"));
-    const QRect handle = f.bar().Panel6->geometry();
+    const QRect handle = f.bar().handle->geometry();
     QCOMPARE(handle.right() + 1, right);
     QCOMPARE(handle.bottom() + 1, screen.height());
     QCOMPARE(handle.width(), 40);
-    QCOMPARE(f.bar().SpeedButton5->geometry().right() + 1, f.bar().SpeedButton1->x());
+    QCOMPARE(f.bar().folderButton->geometry().right() + 1, f.bar().menuButton->x());
 }
 
 void TestDeskWindow::toolbarHints() {
     Fixture f;
     const QList<QPair<QToolButton *, QString>> hints = {
-        {f.bar().SpeedButton1, "終了・メニュー"},
-        {f.bar().SpeedButton7, "左戻る/右HOME"},
-        {f.bar().SpeedButton16, "備考"},
-        {f.bar().SpeedButton14, "tavloの待避"},
-        {f.bar().SpeedButton8, "1回、左クリックを右クリックとする"},
-        {f.bar().SpeedButton6, "背景の編集・提案、キャプチャー"},
-        {f.bar().SpeedButton4, "カードの編集・提案"},
-        {f.bar().SpeedButton3, "ペンの絵を消す"},
-        {f.bar().SpeedButton2, "画像に描く"},
-        {f.bar().SpeedButton19, "ランチャー"},
-        {f.bar().SpeedButton12, "再提示"},
-        {f.bar().SpeedButton23, "キャプチャー"},
-        {f.bar().SpeedButton11, "ドラッグ（右クリックでフィット）"},
-        {f.bar().SpeedButton5, "フォルダを開く"},
+        {f.bar().menuButton, "終了・メニュー"},
+        {f.bar().backButton, "左戻る/右HOME"},
+        {f.bar().notesButton, "備考"},
+        {f.bar().asideButton, "tavloの待避"},
+        {f.bar().rightClickButton, "1回、左クリックを右クリックとする"},
+        {f.bar().backgroundButton, "背景の編集・提案、キャプチャー"},
+        {f.bar().cardsButton, "カードの編集・提案"},
+        {f.bar().eraseButton, "ペンの絵を消す"},
+        {f.bar().penButton, "画像に描く"},
+        {f.bar().launcherButton, "ランチャー"},
+        {f.bar().presentAgainButton, "再提示"},
+        {f.bar().captureButton, "キャプチャー"},
+        {f.bar().handleDragButton, "ドラッグ（右クリックでフィット）"},
+        {f.bar().folderButton, "フォルダを開く"},
     };
     for (const auto &[button, hint] : hints)
         QCOMPARE(button->toolTip(), hint);
-    QCOMPARE(f.bar().SpeedButton11->text(), QStringLiteral("tavlo"));
-    QCOMPARE(f.bar().SpeedButton7->size(), QSize(60, 60));
-    QCOMPARE(f.bar().SpeedButton10->size(), QSize(40, 40));
+    QCOMPARE(f.bar().handleDragButton->text(), QStringLiteral("tavlo"));
+    QCOMPARE(f.bar().backButton->size(), QSize(60, 60));
+    QCOMPARE(f.bar().handleCaptureButton->size(), QSize(40, 40));
 }
 
 void TestDeskWindow::launcherHintFollowsSibling() {
@@ -209,7 +209,7 @@ void TestDeskWindow::launcherHintFollowsSibling() {
     DeskParts parts;
     parts.desk->setHomeFolder(home.path());
     parts.desk->start(QRect(0, 0, 800, 450), false);
-    QCOMPARE(parts.desk->toolbar().SpeedButton19->toolTip(), QStringLiteral("ランチャー+ZEMU"));
+    QCOMPARE(parts.desk->toolbar().launcherButton->toolTip(), QStringLiteral("ランチャー+ZEMU"));
 }
 
 void TestDeskWindow::printScreen_data() {
@@ -238,7 +238,7 @@ void TestDeskWindow::printScreen() {
         QCOMPARE(f.fake.calls(), QStringList{});
         return;
     }
-    QVERIFY(!f.bar().SpeedButton1->isVisible());
+    QVERIFY(!f.bar().menuButton->isVisible());
     f.fake.advance(499);
     QCOMPARE(f.fake.calls(), QStringList{"sound warning"});
     f.fake.advance(1);
@@ -247,8 +247,8 @@ void TestDeskWindow::printScreen() {
     QCOMPARE(f.fake.calls(),
              QStringList({"sound warning", "grab 0 0 1920 1080", "clipboard 1920x1080",
                           "print MORUKA 1920x1080 -> " + printed}));
-    QVERIFY(f.bar().SpeedButton1->isVisible());
-    QVERIFY(!f.bar().SpeedButton7->isVisible()); // the home folder: no way back to show
+    QVERIFY(f.bar().menuButton->isVisible());
+    QVERIFY(!f.bar().backButton->isVisible()); // the home folder: no way back to show
 }
 
 void TestDeskWindow::deskMenuItemsInOrder() {
@@ -264,14 +264,14 @@ void TestDeskWindow::menuButtonClearsModesAndOpensLeftOfDesk() {
     Fixture f(QSize(1366, 768));
     f.st().RFLGK = true;
     f.st().MSON = true;
-    f.bar().SpeedButton8->setChecked(true);
+    f.bar().rightClickButton->setChecked(true);
     QSignalSpy opened(f.desk.get(), &DeskWindow::deskMenuOpened);
-    QTest::mouseClick(f.bar().SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(f.bar().menuButton, Qt::LeftButton);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0][0].toPoint(), f.desk->mapToGlobal(QPoint(1366 - 350, 8)));
     QVERIFY(!f.st().RFLGK);
     QVERIFY(!f.st().MSON);
-    QVERIFY(!f.bar().SpeedButton8->isChecked());
+    QVERIFY(!f.bar().rightClickButton->isChecked());
     QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information}));
     f.desk->deskMenu()->hide();
 }
@@ -279,14 +279,14 @@ void TestDeskWindow::menuButtonClearsModesAndOpensLeftOfDesk() {
 void TestDeskWindow::rightClickModeToggles() {
     Fixture f;
     f.st().MSON = true;
-    QTest::mouseClick(f.bar().SpeedButton8, Qt::LeftButton);
+    QTest::mouseClick(f.bar().rightClickButton, Qt::LeftButton);
     QVERIFY(f.st().RFLGK);
-    QVERIFY(f.bar().SpeedButton8->isChecked());
+    QVERIFY(f.bar().rightClickButton->isChecked());
     QVERIFY(!f.st().MSON);
     QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Beep, Sound::Beep}));
-    QTest::mouseClick(f.bar().SpeedButton8, Qt::LeftButton);
+    QTest::mouseClick(f.bar().rightClickButton, Qt::LeftButton);
     QVERIFY(!f.st().RFLGK);
-    QVERIFY(!f.bar().SpeedButton8->isChecked());
+    QVERIFY(!f.bar().rightClickButton->isChecked());
 }
 
 void TestDeskWindow::backAndHome_data() {
@@ -315,17 +315,17 @@ void TestDeskWindow::backAndHome() {
     f.st().DIRPOINT = f.home() + "水/";
     f.st().RFLGK = true;
     f.desk->presenter().presentAnew();
-    QVERIFY(f.bar().SpeedButton7->isVisible());
+    QVERIFY(f.bar().backButton->isVisible());
     QCOMPARE(f.desk->cards().count(), f.cardFiles("まとめ/"));
     f.fake.clearCalls();
 
-    press(f.bar().SpeedButton7, Qt::MouseButton(button));
+    press(f.bar().backButton, Qt::MouseButton(button));
     QCOMPARE(f.st().KIJUNDIR, f.home() + expected);
     QStringList after;
     for (const QString &h : historyAfter)
         after << f.home() + h;
     QCOMPARE(f.st().history, after);
-    QCOMPARE(f.bar().SpeedButton7->isVisible(), !expected.isEmpty());
+    QCOMPARE(f.bar().backButton->isVisible(), !expected.isEmpty());
     QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information}));
     QCOMPARE(f.desk->cards().count(), f.cardFiles(expected));
     QCOMPARE(f.st().DIRPOINT.isEmpty(), button == Qt::RightButton);
@@ -337,13 +337,13 @@ void TestDeskWindow::buttonsIgnoredWhileBusy() {
     Fixture f;
     f.st().history << f.home() + "水/";
     f.st().BUSY = true;
-    press(f.bar().SpeedButton7, Qt::LeftButton);
-    QTest::mouseClick(f.bar().SpeedButton8, Qt::LeftButton);
-    QTest::mouseClick(f.bar().SpeedButton14, Qt::LeftButton);
-    QTest::mouseClick(f.bar().SpeedButton1, Qt::LeftButton);
+    press(f.bar().backButton, Qt::LeftButton);
+    QTest::mouseClick(f.bar().rightClickButton, Qt::LeftButton);
+    QTest::mouseClick(f.bar().asideButton, Qt::LeftButton);
+    QTest::mouseClick(f.bar().menuButton, Qt::LeftButton);
     QCOMPARE(f.st().KIJUNDIR, f.home());
     QVERIFY(!f.st().RFLGK);
-    QVERIFY(!f.bar().SpeedButton8->isChecked());
+    QVERIFY(!f.bar().rightClickButton->isChecked());
     QCOMPARE(f.desk->pos(), QPoint(0, 0));
     QVERIFY(f.fake.calls().isEmpty());
 }
@@ -352,7 +352,7 @@ void TestDeskWindow::folderButtonShowsRelativePath() {
     Fixture f(QSize(1366, 768));
     f.st().KIJUNDIR = f.home() + "イオン/";
     f.desk->presenter().presentAnew();
-    QToolButton *b = f.bar().SpeedButton5;
+    QToolButton *b = f.bar().folderButton;
     QCOMPARE(b->text(), QStringLiteral("イオン/"));
     QCOMPARE(b->toolTip(), QStringLiteral("イオン/フォルダを開く"));
     // width round((25 x 4 + 40) x 768 / 1080) = round(99.56), height round(42 x 768 / 1080)
@@ -366,7 +366,7 @@ void TestDeskWindow::folderButtonShowsRelativePath() {
 
 void TestDeskWindow::asideAndReturn() {
     Fixture f(QSize(1366, 768));
-    QTest::mouseClick(f.bar().SpeedButton14, Qt::LeftButton);
+    QTest::mouseClick(f.bar().asideButton, Qt::LeftButton);
     QCOMPARE(f.desk->pos(), QPoint(0, -768));
     QVERIFY(f.returnWindow->isVisible());
     QCOMPARE(f.returnWindow->windowTitle(), QStringLiteral("tavlo に戻る"));
@@ -387,7 +387,7 @@ void TestDeskWindow::stowOnlyWhenMoved() {
 
     f.desk->move(100, 50);
     f.desk->TAKO();
-    QWidget *handle = f.bar().Panel6;
+    QWidget *handle = f.bar().handle;
     QCOMPARE(f.desk->pos(), QPoint(1366 - 40, 768 - handle->height() - 2));
     QCOMPARE(f.desk->height(), handle->height() + 2);
     QCOMPARE(handle->pos(), QPoint(0, 0));
@@ -398,7 +398,7 @@ void TestDeskWindow::stowOnlyWhenMoved() {
     QCOMPARE(f.desk->cards().count(), f.cardFiles());
 
     // A right press on the handle brings the desk back whole.
-    press(f.bar().SpeedButton11, Qt::RightButton);
+    press(f.bar().handleDragButton, Qt::RightButton);
     QCOMPARE(f.desk->geometry(), QRect(0, 0, 1366, 768));
     QCOMPARE(handle->geometry().bottomRight(), QPoint(1366 - 3, 767));
     QVERIFY(!(f.desk->windowFlags() & Qt::WindowStaysOnTopHint));
@@ -406,7 +406,7 @@ void TestDeskWindow::stowOnlyWhenMoved() {
 
 void TestDeskWindow::handleDragsAndFits() {
     Fixture f(QSize(1366, 768));
-    QToolButton *h = f.bar().SpeedButton11;
+    QToolButton *h = f.bar().handleDragButton;
     mouse(h, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
     mouse(h, QEvent::MouseMove, QPoint(30, 5), Qt::LeftButton);
     QCOMPARE(f.desk->pos(), QPoint(20, -5));
@@ -419,10 +419,10 @@ void TestDeskWindow::handleDragsAndFits() {
     QCOMPARE(f.desk->pos(), QPoint(0, 0));
     QCOMPARE(f.fake.sounds().last(), Sound::Information);
     // Right press at 0,0: slide right so only the handle strip stays on screen.
-    const int handleTop = f.bar().Panel6->y();
+    const int handleTop = f.bar().handle->y();
     press(h, Qt::RightButton);
     QCOMPARE(f.desk->pos(), QPoint(1366 - 40, 2 - handleTop));
-    QCOMPARE(f.bar().Panel6->pos(), QPoint(0, handleTop));
+    QCOMPARE(f.bar().handle->pos(), QPoint(0, handleTop));
     QCOMPARE(f.fake.sounds().last(), Sound::Warning);
 }
 
@@ -430,21 +430,21 @@ void TestDeskWindow::hoverCaptureAfterPause() {
     Fixture f;
     QSignalSpy capture(f.desk.get(), &DeskWindow::captureRequested);
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
-    QApplication::sendEvent(f.bar().SpeedButton10, &enter);
+    QApplication::sendEvent(f.bar().handleCaptureButton, &enter);
     f.fake.advance(299);
     QCOMPARE(capture.size(), 0);
     f.fake.advance(1);
     QCOMPARE(capture.size(), 1);
 
     // Leaving before the pause ends captures nothing.
-    QApplication::sendEvent(f.bar().SpeedButton10, &enter);
+    QApplication::sendEvent(f.bar().handleCaptureButton, &enter);
     f.fake.advance(100);
-    QApplication::sendEvent(f.bar().SpeedButton10, &leave);
+    QApplication::sendEvent(f.bar().handleCaptureButton, &leave);
     f.fake.advance(500);
     QCOMPARE(capture.size(), 1);
     // Pressing the handle cancels a pending capture.
-    QApplication::sendEvent(f.bar().SpeedButton10, &enter);
-    mouse(f.bar().SpeedButton11, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton);
+    QApplication::sendEvent(f.bar().handleCaptureButton, &enter);
+    mouse(f.bar().handleDragButton, QEvent::MouseButtonPress, QPoint(1, 1), Qt::LeftButton);
     f.fake.advance(500);
     QCOMPARE(capture.size(), 1);
 }
@@ -484,13 +484,13 @@ void TestDeskWindow::toolbarHidesAndShows() {
     f.desk->XSHOW(false);
     QVERIFY(!f.st().XFLG);
     for (QToolButton *b : f.bar().column())
-        QCOMPARE(b->isVisible(), b == f.bar().SpeedButton7); // the back button is not its part
-    QVERIFY(!f.bar().Panel6->isVisible());
-    QVERIFY(!f.bar().SpeedButton5->isVisible());
+        QCOMPARE(b->isVisible(), b == f.bar().backButton); // the back button is not its part
+    QVERIFY(!f.bar().handle->isVisible());
+    QVERIFY(!f.bar().folderButton->isVisible());
     f.desk->XSHOW(true);
     QVERIFY(f.st().XFLG);
-    QVERIFY(f.bar().SpeedButton23->isVisible());
-    QVERIFY(f.bar().Panel6->isVisible());
+    QVERIFY(f.bar().captureButton->isVisible());
+    QVERIFY(f.bar().handle->isVisible());
 }
 
 void TestDeskWindow::clearAllMarks() {
@@ -535,7 +535,7 @@ void TestDeskWindow::fullScreenCoversTheScreenAndStillStows() {
     QVERIFY(screen);
     const QRect area = screen->geometry();
     Fixture f(area.size(), true);
-    QWidget *handle = f.bar().Panel6;
+    QWidget *handle = f.bar().handle;
     const auto fullScreen = [&f] { return bool(f.desk->windowState() & Qt::WindowFullScreen); };
     QVERIFY(fullScreen());
     QVERIFY(f.desk->windowFlags() & Qt::FramelessWindowHint);
@@ -544,7 +544,7 @@ void TestDeskWindow::fullScreenCoversTheScreenAndStillStows() {
     QCOMPARE(QSize(f.st().ZETTAIX0, f.st().ZETTAIY0), area.size());
 
     // tavloの待避: off the screen upwards, then back whole and full screen.
-    QTest::mouseClick(f.bar().SpeedButton14, Qt::LeftButton);
+    QTest::mouseClick(f.bar().asideButton, Qt::LeftButton);
     QVERIFY(!fullScreen());
     QCOMPARE(f.desk->pos(), QPoint(0, -f.st().NOWY));
     QTest::mouseClick(f.returnWindow->button(), Qt::LeftButton);
@@ -552,10 +552,10 @@ void TestDeskWindow::fullScreenCoversTheScreenAndStillStows() {
     QVERIFY(fullScreen());
 
     // Dragged by the handle, then stowed: shrunk to the handle at the bottom right.
-    mouse(f.bar().SpeedButton11, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
+    mouse(f.bar().handleDragButton, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton);
     QVERIFY(fullScreen()); // a press alone moves nothing
-    mouse(f.bar().SpeedButton11, QEvent::MouseMove, QPoint(40, 30), Qt::LeftButton);
-    mouse(f.bar().SpeedButton11, QEvent::MouseButtonRelease, QPoint(40, 30), Qt::NoButton);
+    mouse(f.bar().handleDragButton, QEvent::MouseMove, QPoint(40, 30), Qt::LeftButton);
+    mouse(f.bar().handleDragButton, QEvent::MouseButtonRelease, QPoint(40, 30), Qt::NoButton);
     QVERIFY(!fullScreen());
     QCOMPARE(f.desk->pos(), QPoint(30, 20));
     f.desk->TAKO();
@@ -566,19 +566,19 @@ void TestDeskWindow::fullScreenCoversTheScreenAndStillStows() {
     QVERIFY(f.desk->isVisible());
 
     // A right press on the handle: back over the whole screen, full screen again.
-    press(f.bar().SpeedButton11, Qt::RightButton);
+    press(f.bar().handleDragButton, Qt::RightButton);
     QCOMPARE(f.desk->geometry(), area);
     QVERIFY(fullScreen());
     QVERIFY(!(f.desk->windowFlags() & Qt::WindowStaysOnTopHint));
     QCOMPARE(f.desk->cards().count(), f.cardFiles());
 
     // A right press at 0,0 slides the desk right to its handle strip, out of full screen.
-    press(f.bar().SpeedButton11, Qt::RightButton);
+    press(f.bar().handleDragButton, Qt::RightButton);
     QVERIFY(!fullScreen());
     QCOMPARE(f.desk->x(), area.width() - handle->width());
 
     // ボーダーつき画面 leaves full screen; ボーダー無し画面 takes it again.
-    press(f.bar().SpeedButton11, Qt::RightButton);
+    press(f.bar().handleDragButton, Qt::RightButton);
     QVERIFY(fullScreen());
     QMenu *styles = f.desk->deskMenu()->findChild<QMenu *>("windowStyleMenu");
     styles->actions().at(0)->trigger();
@@ -612,7 +612,7 @@ void TestDeskWindow::closingTheDeskClosesEveryWindow() {
     pageWindow->show();
     QWidget later; // any window made later
     later.show();
-    QTest::mouseClick(f.bar().SpeedButton14, Qt::LeftButton); // the return window shows too
+    QTest::mouseClick(f.bar().asideButton, Qt::LeftButton); // the return window shows too
     for (QWidget *w :
          {static_cast<QWidget *>(f.webViewer.get()), static_cast<QWidget *>(f.imageViewer.get()),
           pageWindow.data(), &later, static_cast<QWidget *>(f.returnWindow.get())})
@@ -686,7 +686,7 @@ void TestDeskWindow::sampleCardsFitTheirTexts() {
             }
             CardView *view = f.desk->cardViews().view(i);
             const QRect body(view->mapTo(f.desk.get(), QPoint(0, 0)), c.body().size());
-            QList<QWidget *> buttons{f.bar().Panel6};
+            QList<QWidget *> buttons{f.bar().handle};
             for (QToolButton *b : f.bar().column())
                 buttons << b;
             for (QWidget *b : buttons)
