@@ -28,15 +28,10 @@ namespace {
 // A desk on a scratch copy of the sample lesson, with its return window as main() connects it.
 struct Fixture : DeskParts {
     QTemporaryDir tmp;
-    std::unique_ptr<ReturnWindow> returnWindow;
+    WindowRef<ReturnWindow> returnWindow{app->returnWindow()};
 
     explicit Fixture(QSize size) {
         copyFolderTree(QStringLiteral(TAVLO_SOURCE_DIR "/examples/lesson"), tmp.path(), QString());
-        returnWindow = std::make_unique<ReturnWindow>();
-        QObject::connect(desk.get(), &DeskWindow::movedAside, returnWindow.get(),
-                         &ReturnWindow::showAtScreenCorner);
-        QObject::connect(returnWindow.get(), &ReturnWindow::closed, desk.get(),
-                         &DeskWindow::returnFromAside);
         desk->setHomeFolder(tmp.path());
         desk->start(QRect(QPoint(0, 0), size), false);
     }
