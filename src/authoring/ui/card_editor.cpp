@@ -374,37 +374,17 @@ void CardEditor::SHOWING() {
     openMark_ = true;
     F3FLG_ = 1;
     Edit8_->clear();
-    PBANBK = st.PBAN;
     saveMark_ = 0;
     // 2.
-    bakkakusu = c.KAKU;
-    openedKAKU_ = c.KAKU;
-    bak01 = c.KS;
     fillMemo(Memo5_, c.KS);
     filling_ = true;
-    if (bakkakusu == QLatin1String("1") || bakkakusu == QLatin1String("2")) {
-        bakkakusu = QStringLiteral("1");
-        CheckBox2_->setChecked(true);
-    } else {
-        CheckBox2_->setChecked(false);
-    }
+    CheckBox2_->setChecked(peelBoxChecked(c.KAKU));
     filling_ = false;
-    // 3.
+    // 3. to 5.: the saved values, the picture, stamp and peel state as the card has them and
+    // the rest as the opener filled the fields.
     const DeskCard &now = ctx_.cards.at(st.PBAN);
-    bakstanp = now.STP;
-    bakdaen = RadioButton2_->isChecked();
-    BAKG = now.S1;
-    // 4.
     Edit3_->setText(editorCardName(now.FN));
-    // 5.
-    bak2 = Memo1_->toPlainText();
-    bak3 = Edit2_->text();
-    bak01 = Memo5_->toPlainText();
-    bak11 = Memo2_->toPlainText();
-    bak12 = Memo3_->toPlainText();
-    bakp1 = cardCode_;
-    bakp2 = textCode_;
-    stpbak = CheckBox1_->isChecked();
+    snapshot_ = takeCardSnapshot(ctx_.cards, st.PBAN, fields());
     // 6.
     const QString picture = ZETTAI(now.S1, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
     if (!now.S1.isEmpty() && QFileInfo(picture).isFile()) {
@@ -467,14 +447,24 @@ void CardEditor::textMemoChanged() {
     HENKOU(card());
 }
 
+CardEditorFields CardEditor::fields() const {
+    CardEditorFields f;
+    f.cardName = Edit3_->text();
+    f.mark = Memo5_->toPlainText();
+    f.text = Memo2_->toPlainText();
+    f.memo = Memo1_->toPlainText();
+    f.flash = Memo3_->toPlainText();
+    f.link = Edit2_->text();
+    f.picture = Edit8_->text();
+    f.stamp = CheckBox1_->isChecked();
+    f.ellipse = RadioButton2_->isChecked();
+    f.cardColourCode = cardCode_;
+    f.textColourCode = textCode_;
+    return f;
+}
+
 void CardEditor::HENKOU(int p) {
-    CardTexts t;
-    t.mark = Memo5_->toPlainText();
-    t.text = Memo2_->toPlainText();
-    t.memo = Memo1_->toPlainText();
-    t.flash = Memo3_->toPlainText();
-    t.link = Edit2_->text();
-    ctx_.cards.HENKOU(p, t, memoLineCount(t.text));
+    tavlo::HENKOU(ctx_.cards, p, fields());
 }
 
 void CardEditor::positionFieldChanged(int field) {
@@ -593,33 +583,14 @@ void CardEditor::pictureFromClipboard() {
     if (image.isNull())
         return;
     Image1_->setPixmap(QPixmap::fromImage(image));
-    const QString name = clipPictureName(Edit3_->text());
+    const CardEditorFields shown = fields();
+    const QString name = clipPictureName(shown.cardName);
     Edit8_->setText(name);
-    const FileStepResult nail = makeFolder(st.KIJUNDIR + QStringLiteral("NAIL"));
-    if (!nail.ok) {
-        reportFolderError(nail.error);
+    const FileStepResult saved = saveClipboardPicture(
+        image, st.KIJUNDIR, name, clipFolderName(shown.link, shown.cardName));
+    if (!saved.ok) {
+        reportFolderError(saved.error);
         return;
-    }
-    Bitmap work = bitmapFromQImage(image);
-    const Bitmap picture = work;
-    Makethumbnail(work, thumbnailPath(st.KIJUNDIR, name));
-    const QString folder = clipFolderName(Edit2_->text(), Edit3_->text());
-    QStringList targets = {st.KIJUNDIR + name};
-    // The card's folder only when it stays below the current folder.
-    if (staysInsideFolder(folder)) {
-        const QString own = st.KIJUNDIR + toNativeSeparators(folder);
-        const FileStepResult made = makeFolder(own);
-        if (!made.ok) {
-            reportFolderError(made.error);
-            return;
-        }
-        targets << own + QLatin1Char('/') + name << own + QStringLiteral("/_") + name;
-    }
-    for (const QString &target : targets) {
-        if (savePicture(picture, target, 100) != ImageStatus::Ok) {
-            reportFolderError(QStringLiteral("%1 に書き込めません").arg(target));
-            return;
-        }
     }
     HENKOU(card());
 }
@@ -732,7 +703,7 @@ void CardEditor::saveAndPropose() {
 }
 
 void CardEditor::putBackAndClose() {
-    MODOSU(PBANBK);
+    MODOSU(snapshot_.position);
     done(QDialog::Rejected);
 }
 
@@ -775,8 +746,8 @@ void CardEditor::renameOnSave(const QString &name) {
     r.YY = c.YY;
     // The colours the card had when the editor opened: the editor's colour buttons do not
     // reach the new card.
-    r.P = valueOfCode(bakp1);
-    r.PT = valueOfCode(bakp2);
+    r.P = valueOfCode(snapshot_.cardColourCode);
+    r.PT = valueOfCode(snapshot_.textColourCode);
     r.STP = c.STP;
     r.R = c.R;
     r.S1 = Edit8_->text();
@@ -792,8 +763,8 @@ void CardEditor::renameOnSave(const QString &name) {
     // A card of that name already on the desk was updated in place: it is the one to write.
     if (const int i = ctx_.cards.indexOfFile(name); i >= 0)
         st.PBAN = i;
-    MODOSU(PBANBK);
-    HENKOU(PBANBK);
+    MODOSU(snapshot_.position);
+    HENKOU(snapshot_.position);
 }
 
 void CardEditor::closing() {
@@ -814,36 +785,23 @@ void CardEditor::MODOSU(int p) {
     saveMark_ = 0;
     if (!ctx_.cards.has(p))
         return;
-    const QString picture = ZETTAI(BAKG, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
-    if (!BAKG.isEmpty() && QFileInfo(picture).isFile()) {
-        ctx_.cards.setPicture(p, BAKG, picture);
-        setWindowTitle(BAKG);
-    } else {
-        ctx_.cards.setPicture(p, QString(), QString());
-    }
+    const CardSnapshot &s = snapshot_;
+    // The fields first: filling them changes no card.
     filling_ = true;
-    RadioButton2_->setChecked(bakdaen);
-    RadioButton1_->setChecked(!bakdaen);
-    Memo1_->setPlainText(bak2);
-    Edit2_->setText(bak3);
-    fillMemo(Memo5_, bak01);
-    fillMemo(Memo2_, bak11);
-    fillMemo(Memo3_, bak12);
-    CheckBox1_->setChecked(stpbak);
+    RadioButton2_->setChecked(s.ellipse);
+    RadioButton1_->setChecked(!s.ellipse);
+    Memo1_->setPlainText(s.memo);
+    Edit2_->setText(s.link);
+    fillMemo(Memo5_, s.mark);
+    fillMemo(Memo2_, s.text);
+    fillMemo(Memo3_, s.flash);
+    CheckBox1_->setChecked(s.stampBox);
     filling_ = false;
-    ctx_.cards.setShape(p, bakdaen ? 0 : 1);
-    // The peel state exactly as it was: a folded card ("2") kept as "1" would fold again
-    // instead of opening when pressed.
-    ctx_.cards.setPeelState(p, openedKAKU_);
-    // The stamp as it was at opening: a stamped copy (2) stays one, and goes when the folder
-    // is left, rather than becoming a kept card because the editor was cancelled.
-    ctx_.cards.setStamp(p, bakstanp);
-    ctx_.cards.setTextColour(p, valueOfCode(bakp2));
-    ctx_.cards.setCardColour(p, valueOfCode(bakp1));
-    cardCode_ = bakp1;
-    textCode_ = bakp2;
+    if (restoreCardSnapshot(ctx_.cards, p, s, st.KIJUNDIR, st.KIJUNDIRBAK))
+        setWindowTitle(s.picture);
+    cardCode_ = s.cardColourCode;
+    textCode_ = s.textColourCode;
     colourPreview();
-    HENKOU(p);
 }
 
 } // namespace tavlo

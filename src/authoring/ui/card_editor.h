@@ -4,6 +4,7 @@
 // "閉じる" puts the card back as it was, and the close box leaves the live changes unsaved.
 // The card is read and changed only through the card model and the desk's card files.
 
+#include "authoring/card_snapshot.h"
 #include "windows/card_colour_followers.h"
 #include "windows/card_editor_route.h"
 #include "windows/folder_link_chooser.h"
@@ -110,6 +111,8 @@ private:
     bool reportFolderError(const QString &error);
     // Sets a memo's text as a fill does: a text left as it was raises no change.
     void fillMemo(QPlainTextEdit *memo, const QString &text);
+    // The fields as the controls hold them, read in this one place.
+    CardEditorFields fields() const;
     int card() const; // PBAN
 
     AppContext &ctx_;
@@ -148,17 +151,8 @@ private:
     int F3FLG_ = 0;
     bool filling_ = false; // the editor fills its own fields: no card changes
 
-    // Saved values of the card at opening.
-    int PBANBK = 0;
-    QString BAKG;
-    int bakstanp = 0;
-    bool stpbak = false;
-    bool bakdaen = false;
-    QString bakkakusu;
-    QString openedKAKU_; // the peel state itself, "2" included
-    QString bak01, bak11, bak12, bak2, bak3;
-    int bakp1 = 0;
-    int bakp2 = 0;
+    // The card as it was when the editor opened (PBANBK, BAKG, bak01 ...).
+    CardSnapshot snapshot_;
     int cardCode_ = 0;
     int textCode_ = 0;
 };
