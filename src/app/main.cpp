@@ -84,9 +84,9 @@ int main(int argc, char **argv) {
     tavlo::CardAuthoring authoring(context, desk, editors, desk.cardFiles(),
                                    QCoreApplication::applicationFilePath());
     QObject::connect(desk.toolbar().SpeedButton4, &QToolButton::clicked, &authoring,
-                     &tavlo::CardAuthoring::N36Click);
+                     &tavlo::CardAuthoring::openTextCardWindow);
     QObject::connect(desk.toolbar().SpeedButton19, &QToolButton::clicked, &authoring,
-                     &tavlo::CardAuthoring::SpeedButton19Click);
+                     &tavlo::CardAuthoring::openLauncher);
     QObject::connect(&desk, &tavlo::DeskWindow::deskSized, &authoring,
                      &tavlo::CardAuthoring::placeTextCardWindow);
     tavlo::CardColourMenus colourMenus(context, *desk.cardPointer().textColourMenu(),

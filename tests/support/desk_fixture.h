@@ -119,9 +119,9 @@ struct DeskParts {
         authoring = std::make_unique<CardAuthoring>(ctx, *desk, editors, desk->cardFiles(),
                                                     QCoreApplication::applicationFilePath());
         QObject::connect(desk->toolbar().SpeedButton4, &QToolButton::clicked, authoring.get(),
-                         &CardAuthoring::N36Click);
+                         &CardAuthoring::openTextCardWindow);
         QObject::connect(desk->toolbar().SpeedButton19, &QToolButton::clicked, authoring.get(),
-                         &CardAuthoring::SpeedButton19Click);
+                         &CardAuthoring::openLauncher);
         QObject::connect(desk.get(), &DeskWindow::deskSized, authoring.get(),
                          &CardAuthoring::placeTextCardWindow);
         captureMenu = std::make_unique<CaptureMenu>(ctx, *desk);

@@ -116,10 +116,10 @@ void CardEditor::fill(const CardEditRequest &request) {
         setDialogFolder(request.folder);
     }
     ctx_.state.PBAN = request.position;
-    Memo1_->setPlainText(request.memo);
-    Edit2_->setText(request.link);
-    fillMemo(Memo2_, request.text);
-    fillMemo(Memo3_, request.flash);
+    hintMemo_->setPlainText(request.memo);
+    linkField_->setText(request.link);
+    fillMemo(textMemo_, request.text);
+    fillMemo(flashMemo_, request.flash);
     cardCode_ = request.cardColourCode;
     textCode_ = request.textColourCode;
     filling_ = true;
@@ -127,8 +127,8 @@ void CardEditor::fill(const CardEditRequest &request) {
                           request.body.height()};
     for (int i = 0; i < 4; ++i)
         position_[std::size_t(i)]->setText(QString::number(values[i]));
-    CheckBox1_->setChecked(request.stamp);
-    (request.rectangle ? RadioButton1_ : RadioButton2_)->setChecked(true);
+    stampBox_->setChecked(request.stamp);
+    (request.rectangle ? rectangleButton_ : ellipseButton_)->setChecked(true);
     filling_ = false;
 }
 
@@ -147,17 +147,17 @@ void CardEditor::SHOWING() {
     setWindowTitle(st.KIJUNDIR + c.FN);
     openMark_ = true;
     F3FLG_ = 1;
-    Edit8_->clear();
+    pictureField_->clear();
     saveMark_ = 0;
     // 2.
-    fillMemo(Memo5_, c.KS);
+    fillMemo(markMemo_, c.KS);
     filling_ = true;
-    CheckBox2_->setChecked(peelBoxChecked(c.KAKU));
+    peelBox_->setChecked(peelBoxChecked(c.KAKU));
     filling_ = false;
     // 3. to 5.: the saved values, the picture, stamp and peel state as the card has them and
     // the rest as the opener filled the fields.
     const DeskCard &now = ctx_.cards.at(st.PBAN);
-    Edit3_->setText(editorCardName(now.FN));
+    cardNameField_->setText(editorCardName(now.FN));
     snapshot_ = takeCardSnapshot(ctx_.cards, st.PBAN, fields());
     // 6.
     const QString picture = ZETTAI(now.S1, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
@@ -166,14 +166,14 @@ void CardEditor::SHOWING() {
         pictureFolder_ = QFileInfo(picture).absolutePath() + QLatin1Char('/');
         // The stored path, not the bare name: a picture kept in a sub-folder must still be
         // found when the editor saves or links to it.
-        Edit8_->setText(now.S1);
+        pictureField_->setText(now.S1);
     } else {
         showPreview(QString());
     }
     pictureFieldChanged();
     linkChanged();
     // 7.
-    Memo2_->setFocus();
+    textMemo_->setFocus();
     // 8.
     cardCode_ = ctx_.cards.cardColourCode(st.PBAN);
     textCode_ = ctx_.cards.textColourCode(st.PBAN);
@@ -182,14 +182,14 @@ void CardEditor::SHOWING() {
 
 void CardEditor::showPreview(const QString &file) {
     if (file.isEmpty()) {
-        Image1_->clear();
+        picturePreview_->clear();
         return;
     }
     const DecodeResult decoded = loadPicture(file);
     if (decoded.ok())
-        Image1_->setPixmap(QPixmap::fromImage(bitmapToQImage(decoded.bitmap)));
+        picturePreview_->setPixmap(QPixmap::fromImage(bitmapToQImage(decoded.bitmap)));
     else
-        Image1_->clear();
+        picturePreview_->clear();
 }
 
 void CardEditor::colourPreview() {
@@ -201,7 +201,7 @@ void CardEditor::colourPreview() {
     frame.setColor(QPalette::Window, back);
     pictureFrame_->setPalette(frame);
     pictureFrame_->setAutoFillBackground(cardIndex != kTransparentCardColour);
-    for (QPlainTextEdit *m : {Memo2_, Memo3_}) {
+    for (QPlainTextEdit *m : {textMemo_, flashMemo_}) {
         QPalette pal = m->palette();
         pal.setColor(QPalette::Base, back);
         pal.setColor(QPalette::Text, textIndex == 6 ? kMemoCream : ink);
@@ -223,15 +223,15 @@ void CardEditor::textMemoChanged() {
 
 CardEditorFields CardEditor::fields() const {
     CardEditorFields f;
-    f.cardName = Edit3_->text();
-    f.mark = Memo5_->toPlainText();
-    f.text = Memo2_->toPlainText();
-    f.memo = Memo1_->toPlainText();
-    f.flash = Memo3_->toPlainText();
-    f.link = Edit2_->text();
-    f.picture = Edit8_->text();
-    f.stamp = CheckBox1_->isChecked();
-    f.ellipse = RadioButton2_->isChecked();
+    f.cardName = cardNameField_->text();
+    f.mark = markMemo_->toPlainText();
+    f.text = textMemo_->toPlainText();
+    f.memo = hintMemo_->toPlainText();
+    f.flash = flashMemo_->toPlainText();
+    f.link = linkField_->text();
+    f.picture = pictureField_->text();
+    f.stamp = stampBox_->isChecked();
+    f.ellipse = ellipseButton_->isChecked();
     f.cardColourCode = cardCode_;
     f.textColourCode = textCode_;
     return f;
@@ -274,13 +274,13 @@ void CardEditor::positionFieldChanged(int field) {
 }
 
 void CardEditor::linkChanged() {
-    SpeedButton12_->setEnabled(!Edit2_->text().isEmpty());
+    editLinkButton_->setEnabled(!linkField_->text().isEmpty());
     if (!filling_ && ctx_.cards.has(card()))
-        ctx_.cards.setLink(card(), Edit2_->text());
+        ctx_.cards.setLink(card(), linkField_->text());
 }
 
 void CardEditor::pictureFieldChanged() {
-    SpeedButton2_->setEnabled(!Edit8_->text().isEmpty());
+    currentPictureButton_->setEnabled(!pictureField_->text().isEmpty());
 }
 
 void CardEditor::setCardColourIndex(int index) {
@@ -288,7 +288,7 @@ void CardEditor::setCardColourIndex(int index) {
     colourPreview();
     if (index == kTransparentCardColour) {
         // The memos show the system's light colour rather than the nominal grey.
-        for (QPlainTextEdit *m : {Memo2_, Memo3_}) {
+        for (QPlainTextEdit *m : {textMemo_, flashMemo_}) {
             QPalette pal = m->palette();
             pal.setColor(QPalette::Base, palette().color(QPalette::Light));
             m->setPalette(pal);
@@ -325,14 +325,14 @@ void CardEditor::choosePicture() {
     const int p = card();
     if (fileNameOf(file) == QStringLiteral("画像無し")) {
         ctx_.cards.setPicture(p, QString(), QString());
-        Edit8_->clear();
+        pictureField_->clear();
         setWindowTitle(QString());
     }
     if (QFileInfo(file).isFile()) {
         const QString name = fileNameOf(file);
         pictureFolder_ = QFileInfo(file).absolutePath() + QLatin1Char('/');
-        Edit8_->setText(name);
-        const FileStepResult copied = copyChosenPicture(file, st.KIJUNDIR, Edit3_->text());
+        pictureField_->setText(name);
+        const FileStepResult copied = copyChosenPicture(file, st.KIJUNDIR, cardNameField_->text());
         if (!copied.ok) {
             reportFolderError(copied.error);
             return;
@@ -341,9 +341,9 @@ void CardEditor::choosePicture() {
         const QString shown = cardPictureSource(st.KIJUNDIR, st.KIJUNDIR + name);
         showPreview(shown);
         ctx_.cards.setPicture(p, name, shown);
-        Edit8_->setText(name);
+        pictureField_->setText(name);
         setWindowTitle(name);
-        SpeedButton2_->setEnabled(true);
+        currentPictureButton_->setEnabled(true);
     } else {
         showPreview(QString());
         ctx_.cards.setPicture(p, QString(), QString());
@@ -356,12 +356,12 @@ void CardEditor::pictureFromClipboard() {
     const QImage image = ctx_.platform.clipboard->image();
     if (image.isNull())
         return;
-    Image1_->setPixmap(QPixmap::fromImage(image));
+    picturePreview_->setPixmap(QPixmap::fromImage(image));
     const CardEditorFields shown = fields();
     const QString name = clipPictureName(shown.cardName);
-    Edit8_->setText(name);
-    const FileStepResult saved = saveClipboardPicture(
-        image, st.KIJUNDIR, name, clipFolderName(shown.link, shown.cardName));
+    pictureField_->setText(name);
+    const FileStepResult saved =
+        saveClipboardPicture(image, st.KIJUNDIR, name, clipFolderName(shown.link, shown.cardName));
     if (!saved.ok) {
         reportFolderError(saved.error);
         return;
@@ -371,8 +371,8 @@ void CardEditor::pictureFromClipboard() {
 
 void CardEditor::currentPictureAsLink() {
     const DeskState &st = ctx_.state;
-    Edit2_->setText(Edit8_->text());
-    const QString picture = ZETTAI(Edit8_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    linkField_->setText(pictureField_->text());
+    const QString picture = ZETTAI(pictureField_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
     if (pictures_.isOpen() && QFileInfo(picture).isFile())
         pictures_.showPictures({picture}, 1.0, card());
 }
@@ -380,12 +380,12 @@ void CardEditor::currentPictureAsLink() {
 // ---- Links ---------------------------------------------------------------------------------
 
 void CardEditor::folderLink() {
-    Edit2_->setText(Edit3_->text() + QLatin1Char('\\'));
+    linkField_->setText(cardNameField_->text() + QLatin1Char('\\'));
 }
 
 void CardEditor::chooseFolderLink() {
-    folders_.chooseFolderLink(Edit2_->text(),
-                              [this](const QString &link) { Edit2_->setText(link); });
+    folders_.chooseFolderLink(linkField_->text(),
+                              [this](const QString &link) { linkField_->setText(link); });
 }
 
 void CardEditor::chooseLinkFiles() {
@@ -395,15 +395,15 @@ void CardEditor::chooseLinkFiles() {
                                          QString::fromUtf8(kLinkFilter), true);
     if (files.isEmpty())
         return;
-    Edit2_->clear();
-    Edit2_->setText(linkFromChosenFiles(files, st.KIJUNDIR, st.KIJUNDIRBAK));
+    linkField_->clear();
+    linkField_->setText(linkFromChosenFiles(files, st.KIJUNDIR, st.KIJUNDIRBAK));
     if (QFileInfo(files.first()).isFile())
         linkFolder_ = QFileInfo(files.first()).absolutePath() + QLatin1Char('/');
 }
 
 void CardEditor::makeNote() {
     const DeskState &st = ctx_.state;
-    const QString link = Edit2_->text();
+    const QString link = linkField_->text();
     QString text;
     const QString f = st.KIJUNDIR + toNativeSeparators(link);
     if (!link.isEmpty() && QFileInfo(f).isFile())
@@ -422,14 +422,14 @@ void CardEditor::takeEditedPage(const QString &result, bool isNote, const QStrin
     if (result.isEmpty())
         return;
     if (isNote)
-        Edit2_->setText(fileNameOf(result));
+        linkField_->setText(fileNameOf(result));
     else if (result != opened)
-        Edit2_->setText(result);
+        linkField_->setText(result);
 }
 
 void CardEditor::editLinkTarget() {
     const DeskState &st = ctx_.state;
-    const LinkEditTarget target = linkEditTarget(Edit2_->text(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    const LinkEditTarget target = linkEditTarget(linkField_->text(), st.KIJUNDIR, st.KIJUNDIRBAK);
     OutsidePrograms programs(*ctx_.platform.shell, SystemSettings::load());
     switch (target.kind) {
     case LinkEditKind::None:
@@ -462,7 +462,7 @@ void CardEditor::editLinkTarget() {
 void CardEditor::saveAndPropose() {
     const DeskState &st = ctx_.state;
     saveMark_ = 1;
-    const QString folder = linkFolderToMake(Edit2_->text(), st.KIJUNDIR);
+    const QString folder = linkFolderToMake(linkField_->text(), st.KIJUNDIR);
     if (!folder.isEmpty()) {
         const FileStepResult made = makeFolder(folder);
         if (!made.ok) {
@@ -485,7 +485,7 @@ void CardEditor::done(int result) {
     const bool wasOpen = openMark_;
     openMark_ = false;
     F3FLG_ = 0;
-    Image1_->clear();
+    picturePreview_->clear();
     if (wasOpen && saveMark_ == 1)
         closing();
     saveMark_ = 0;
@@ -495,19 +495,19 @@ void CardEditor::done(int result) {
 void CardEditor::applyPictureOnSave() {
     const DeskState &st = ctx_.state;
     const int p = card();
-    const QString f = ZETTAI(Edit8_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
-    if (Edit8_->text().isEmpty() || !QFileInfo(f).isFile()) {
+    const QString f = ZETTAI(pictureField_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    if (pictureField_->text().isEmpty() || !QFileInfo(f).isFile()) {
         ctx_.cards.setPicture(p, QString(), QString());
         return;
     }
     const QString name = fileNameOf(f);
-    Edit8_->setText(name);
+    pictureField_->setText(name);
     NAILIMAGELOADMAKE(f, st.KIJUNDIR);
     if (QDir(QFileInfo(f).absolutePath()) != QDir(st.KIJUNDIR))
         copyFileReplacing(f, st.KIJUNDIR + name);
     ctx_.cards.setPicture(p, name, cardPictureSource(st.KIJUNDIR, st.KIJUNDIR + name));
     setWindowTitle(name);
-    SpeedButton2_->setEnabled(true);
+    currentPictureButton_->setEnabled(true);
 }
 
 void CardEditor::renameOnSave(const QString &name) {
@@ -524,7 +524,7 @@ void CardEditor::renameOnSave(const QString &name) {
     r.PT = valueOfCode(snapshot_.textColourCode);
     r.STP = c.STP;
     r.R = c.R;
-    r.S1 = Edit8_->text();
+    r.S1 = pictureField_->text();
     r.S2 = c.S2;
     r.S3 = c.S3;
     r.T = c.T;
@@ -547,8 +547,8 @@ void CardEditor::closing() {
         return;
     applyPictureOnSave();
     HENKOU(st.PBAN);
-    const QString name = savedCardFileName(Edit3_->text(), ctx_.cards.at(st.PBAN).FN);
-    Edit3_->setText(name);
+    const QString name = savedCardFileName(cardNameField_->text(), ctx_.cards.at(st.PBAN).FN);
+    cardNameField_->setText(name);
     if (name != ctx_.cards.at(st.PBAN).FN)
         renameOnSave(name);
     files_.PANELSAVE(st.PBAN, 2);
@@ -562,14 +562,14 @@ void CardEditor::MODOSU(int p) {
     const CardSnapshot &s = snapshot_;
     // The fields first: filling them changes no card.
     filling_ = true;
-    RadioButton2_->setChecked(s.ellipse);
-    RadioButton1_->setChecked(!s.ellipse);
-    Memo1_->setPlainText(s.memo);
-    Edit2_->setText(s.link);
-    fillMemo(Memo5_, s.mark);
-    fillMemo(Memo2_, s.text);
-    fillMemo(Memo3_, s.flash);
-    CheckBox1_->setChecked(s.stampBox);
+    ellipseButton_->setChecked(s.ellipse);
+    rectangleButton_->setChecked(!s.ellipse);
+    hintMemo_->setPlainText(s.memo);
+    linkField_->setText(s.link);
+    fillMemo(markMemo_, s.mark);
+    fillMemo(textMemo_, s.text);
+    fillMemo(flashMemo_, s.flash);
+    stampBox_->setChecked(s.stampBox);
     filling_ = false;
     if (restoreCardSnapshot(ctx_.cards, p, s, st.KIJUNDIR, st.KIJUNDIRBAK))
         setWindowTitle(s.picture);

@@ -123,25 +123,25 @@ private:
     PictureViewer &pictures_;
     CardColourFollower &colours_;
 
-    // Controls, by their form names.
-    QLineEdit *Edit3_ = nullptr; // カード名
+    // Controls by role; each keeps its form name (Edit3, Memo2, ...) as its object name.
+    QLineEdit *cardNameField_ = nullptr; // カード名
     std::array<QLineEdit *, 4> position_{};
-    QRadioButton *RadioButton1_ = nullptr; // 四角形
-    QRadioButton *RadioButton2_ = nullptr; // 楕円形
-    QPlainTextEdit *Memo5_ = nullptr;      // 文字 (mark)
-    QPlainTextEdit *Memo2_ = nullptr;      // text
-    QPlainTextEdit *Memo1_ = nullptr;      // ヒント
-    QPlainTextEdit *Memo3_ = nullptr;      // フラッシュ文字
-    QPlainTextEdit *Memo4_ = nullptr;      // help
+    QRadioButton *rectangleButton_ = nullptr; // 四角形
+    QRadioButton *ellipseButton_ = nullptr;   // 楕円形
+    QPlainTextEdit *markMemo_ = nullptr;      // 文字 (mark)
+    QPlainTextEdit *textMemo_ = nullptr;      // text
+    QPlainTextEdit *hintMemo_ = nullptr;      // ヒント
+    QPlainTextEdit *flashMemo_ = nullptr;     // フラッシュ文字
+    QPlainTextEdit *helpMemo_ = nullptr;      // help
     QFrame *pictureFrame_ = nullptr;
-    QLabel *Image1_ = nullptr; // the picture preview
-    QLineEdit *Edit8_ = nullptr;
-    QCheckBox *CheckBox1_ = nullptr; // stamp
-    QCheckBox *CheckBox2_ = nullptr; // peel
-    QLineEdit *Edit2_ = nullptr;     // リンク
-    QToolButton *SpeedButton2_ = nullptr;
-    QToolButton *SpeedButton12_ = nullptr;
-    QToolButton *SpeedButton4_ = nullptr;
+    QLabel *picturePreview_ = nullptr; // the picture preview
+    QLineEdit *pictureField_ = nullptr;
+    QCheckBox *stampBox_ = nullptr;  // stamp
+    QCheckBox *peelBox_ = nullptr;   // peel
+    QLineEdit *linkField_ = nullptr; // リンク
+    QToolButton *currentPictureButton_ = nullptr;
+    QToolButton *editLinkButton_ = nullptr;
+    QToolButton *closeButton_ = nullptr;
 
     QString pictureFolder_;
     QString linkFolder_;

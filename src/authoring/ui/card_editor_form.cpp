@@ -75,9 +75,9 @@ void CardEditor::build() {
 
 void CardEditor::buildTopStrip() {
     label(this, QStringLiteral("カード名"), QRect(8, 4, 150, 16));
-    Edit3_ = new QLineEdit(this);
-    Edit3_->setObjectName(QStringLiteral("Edit3"));
-    Edit3_->setGeometry(8, 22, 150, 24);
+    cardNameField_ = new QLineEdit(this);
+    cardNameField_->setObjectName(QStringLiteral("Edit3"));
+    cardNameField_->setGeometry(8, 22, 150, 24);
 
     for (int i = 0; i < 4; ++i) {
         label(this, QString::fromUtf8(kPositionCaptions[i]), QRect(166 + 54 * i, 4, 52, 16));
@@ -102,22 +102,22 @@ void CardEditor::buildTopStrip() {
     }
 
     QToolButton *rect = button("SpeedButton13", QStringLiteral("▭"), QRect(592, 4, 24, 20));
-    RadioButton1_ = new QRadioButton(QStringLiteral("四角形"), this);
-    RadioButton1_->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1_->setGeometry(620, 4, 100, 20);
+    rectangleButton_ = new QRadioButton(QStringLiteral("四角形"), this);
+    rectangleButton_->setObjectName(QStringLiteral("RadioButton1"));
+    rectangleButton_->setGeometry(620, 4, 100, 20);
     QToolButton *oval = button("SpeedButton23", QStringLiteral("◯"), QRect(592, 26, 24, 20));
-    RadioButton2_ = new QRadioButton(QStringLiteral("楕円形"), this);
-    RadioButton2_->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2_->setGeometry(620, 26, 100, 20);
-    connect(rect, &QToolButton::clicked, RadioButton1_,
-            [this] { RadioButton1_->setChecked(true); });
-    connect(oval, &QToolButton::clicked, RadioButton2_,
-            [this] { RadioButton2_->setChecked(true); });
-    connect(RadioButton1_, &QRadioButton::toggled, this, [this](bool on) {
+    ellipseButton_ = new QRadioButton(QStringLiteral("楕円形"), this);
+    ellipseButton_->setObjectName(QStringLiteral("RadioButton2"));
+    ellipseButton_->setGeometry(620, 26, 100, 20);
+    connect(rect, &QToolButton::clicked, rectangleButton_,
+            [this] { rectangleButton_->setChecked(true); });
+    connect(oval, &QToolButton::clicked, ellipseButton_,
+            [this] { ellipseButton_->setChecked(true); });
+    connect(rectangleButton_, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !filling_ && ctx_.cards.has(card()))
             ctx_.cards.setShape(card(), 1);
     });
-    connect(RadioButton2_, &QRadioButton::toggled, this, [this](bool on) {
+    connect(ellipseButton_, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !filling_ && ctx_.cards.has(card()))
             ctx_.cards.setShape(card(), 0);
     });
@@ -125,31 +125,31 @@ void CardEditor::buildTopStrip() {
 
 void CardEditor::buildMiddle() {
     label(this, QStringLiteral("文字"), QRect(8, 54, 90, 16));
-    Memo5_ = memo(this, "Memo5", QRect(8, 72, 90, 210));
-    Memo2_ = memo(this, "Memo2", QRect(104, 54, 400, 228));
-    QFont big = Memo2_->font();
+    markMemo_ = memo(this, "Memo5", QRect(8, 72, 90, 210));
+    textMemo_ = memo(this, "Memo2", QRect(104, 54, 400, 228));
+    QFont big = textMemo_->font();
     big.setPointSize(16);
-    Memo2_->setFont(big);
-    connect(Memo5_, &QPlainTextEdit::textChanged, this, &CardEditor::textMemoChanged);
-    connect(Memo2_, &QPlainTextEdit::textChanged, this, &CardEditor::textMemoChanged);
+    textMemo_->setFont(big);
+    connect(markMemo_, &QPlainTextEdit::textChanged, this, &CardEditor::textMemoChanged);
+    connect(textMemo_, &QPlainTextEdit::textChanged, this, &CardEditor::textMemoChanged);
 
     pictureFrame_ = new QFrame(this);
     pictureFrame_->setObjectName(QStringLiteral("pictureFrame"));
     pictureFrame_->setGeometry(512, 54, 130, 110);
     pictureFrame_->setAutoFillBackground(true);
-    Image1_ = new QLabel(pictureFrame_);
-    Image1_->setObjectName(QStringLiteral("Image1"));
-    Image1_->setGeometry(4, 4, 122, 102);
-    Image1_->setScaledContents(true);
+    picturePreview_ = new QLabel(pictureFrame_);
+    picturePreview_->setObjectName(QStringLiteral("Image1"));
+    picturePreview_->setGeometry(4, 4, 122, 102);
+    picturePreview_->setScaledContents(true);
     QToolButton *pick = button("SpeedButton1", QStringLiteral("画像"), QRect(512, 54, 40, 20),
                                QStringLiteral("画像の読み込み"));
     pick->raise();
     connect(pick, &QToolButton::clicked, this, &CardEditor::choosePicture);
 
-    Edit8_ = new QLineEdit(this);
-    Edit8_->setObjectName(QStringLiteral("Edit8"));
-    Edit8_->setGeometry(512, 168, 210, 24);
-    connect(Edit8_, &QLineEdit::textChanged, this, &CardEditor::pictureFieldChanged);
+    pictureField_ = new QLineEdit(this);
+    pictureField_->setObjectName(QStringLiteral("Edit8"));
+    pictureField_->setGeometry(512, 168, 210, 24);
+    connect(pictureField_, &QLineEdit::textChanged, this, &CardEditor::pictureFieldChanged);
     connect(button("SpeedButton25", QStringLiteral("参照"), QRect(648, 54, 74, 26),
                    QStringLiteral("ファイルを選んで画像を設定")),
             &QToolButton::clicked, this, &CardEditor::choosePicture);
@@ -157,28 +157,28 @@ void CardEditor::buildMiddle() {
                    QStringLiteral("クリップボードの画像を設定")),
             &QToolButton::clicked, this, &CardEditor::pictureFromClipboard);
 
-    CheckBox1_ = new QCheckBox(this);
-    CheckBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1_->setGeometry(512, 200, 20, 24);
+    stampBox_ = new QCheckBox(this);
+    stampBox_->setObjectName(QStringLiteral("CheckBox1"));
+    stampBox_->setGeometry(512, 200, 20, 24);
     QToolButton *stamp =
         button("SpeedButton10", QStringLiteral("🖃 スタンプ"), QRect(534, 200, 100, 24));
     stamp->setToolTip(QStringLiteral("スタンプ"));
-    CheckBox1_->setToolTip(QStringLiteral("スタンプ"));
-    connect(stamp, &QToolButton::clicked, CheckBox1_, [this] { CheckBox1_->toggle(); });
-    connect(CheckBox1_, &QCheckBox::toggled, this, [this](bool on) {
+    stampBox_->setToolTip(QStringLiteral("スタンプ"));
+    connect(stamp, &QToolButton::clicked, stampBox_, [this] { stampBox_->toggle(); });
+    connect(stampBox_, &QCheckBox::toggled, this, [this](bool on) {
         if (!filling_)
             ctx_.cards.setStamp(card(), on ? 1 : 0);
     });
 
-    CheckBox2_ = new QCheckBox(this);
-    CheckBox2_->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2_->setGeometry(512, 228, 20, 24);
+    peelBox_ = new QCheckBox(this);
+    peelBox_->setObjectName(QStringLiteral("CheckBox2"));
+    peelBox_->setGeometry(512, 228, 20, 24);
     QToolButton *peel =
         button("SpeedButton29", QStringLiteral("◩ ペロリ"), QRect(534, 228, 100, 24));
     peel->setToolTip(QStringLiteral("ペロリ"));
-    CheckBox2_->setToolTip(QStringLiteral("ペロリ"));
-    connect(peel, &QToolButton::clicked, CheckBox2_, [this] { CheckBox2_->toggle(); });
-    connect(CheckBox2_, &QCheckBox::toggled, this, [this](bool on) {
+    peelBox_->setToolTip(QStringLiteral("ペロリ"));
+    connect(peel, &QToolButton::clicked, peelBox_, [this] { peelBox_->toggle(); });
+    connect(peelBox_, &QCheckBox::toggled, this, [this](bool on) {
         if (!filling_)
             ctx_.cards.setPeelState(card(), on ? QStringLiteral("1") : QStringLiteral("0"));
     });
@@ -203,27 +203,27 @@ void CardEditor::buildColourStrip() {
 
 void CardEditor::buildBottom() {
     label(this, QStringLiteral("ヒント"), QRect(8, 320, 200, 16));
-    Memo1_ = memo(this, "Memo1", QRect(8, 338, 352, 80));
+    hintMemo_ = memo(this, "Memo1", QRect(8, 338, 352, 80));
     label(this, QStringLiteral("フラッシュ文字"), QRect(370, 320, 200, 16));
-    Memo3_ = memo(this, "Memo3", QRect(370, 338, 352, 80));
+    flashMemo_ = memo(this, "Memo3", QRect(370, 338, 352, 80));
 
     label(this, QStringLiteral("リンク"), QRect(8, 426, 40, 24));
-    Edit2_ = new QLineEdit(this);
-    Edit2_->setObjectName(QStringLiteral("Edit2"));
-    Edit2_->setGeometry(50, 426, 672, 24);
-    connect(Edit2_, &QLineEdit::textChanged, this, &CardEditor::linkChanged);
+    linkField_ = new QLineEdit(this);
+    linkField_->setObjectName(QStringLiteral("Edit2"));
+    linkField_->setGeometry(50, 426, 672, 24);
+    connect(linkField_, &QLineEdit::textChanged, this, &CardEditor::linkChanged);
 
-    Memo4_ = memo(this, "Memo4", QRect(8, 454, 478, 82));
-    Memo4_->setReadOnly(true);
-    QFont small = Memo4_->font();
+    helpMemo_ = memo(this, "Memo4", QRect(8, 454, 478, 82));
+    helpMemo_->setReadOnly(true);
+    QFont small = helpMemo_->font();
     small.setPointSize(8);
-    Memo4_->setFont(small);
-    Memo4_->setPlainText(helpLines().join(QLatin1Char('\n')));
+    helpMemo_->setFont(small);
+    helpMemo_->setPlainText(helpLines().join(QLatin1Char('\n')));
 
     const int x1 = 492, x2 = 608, w = 114, h = 20;
-    SpeedButton2_ = button("SpeedButton2", QStringLiteral("今の画像"), QRect(x1, 454, w, h),
-                           QStringLiteral("カード名と同じ画像を拡大表示　>倍率"));
-    connect(SpeedButton2_, &QToolButton::clicked, this, &CardEditor::currentPictureAsLink);
+    currentPictureButton_ = button("SpeedButton2", QStringLiteral("今の画像"), QRect(x1, 454, w, h),
+                                   QStringLiteral("カード名と同じ画像を拡大表示　>倍率"));
+    connect(currentPictureButton_, &QToolButton::clicked, this, &CardEditor::currentPictureAsLink);
     connect(button("SpeedButton11", QStringLiteral("ファイル参照"), QRect(x2, 454, w, h),
                    QStringLiteral("リンクするファイルをダイアログで選ぶ")),
             &QToolButton::clicked, this, &CardEditor::chooseLinkFiles);
@@ -236,16 +236,16 @@ void CardEditor::buildBottom() {
     connect(button("SpeedButton24", QStringLiteral("HTML作成"), QRect(x1, 498, w, h),
                    QStringLiteral("HTMLファイルを作ってリンクで開く")),
             &QToolButton::clicked, this, &CardEditor::makeNote);
-    SpeedButton12_ = button("SpeedButton12", QStringLiteral("編集"), QRect(x2, 498, w, h),
-                            QStringLiteral("リンクするファイルをエディターで編集"));
-    connect(SpeedButton12_, &QToolButton::clicked, this, &CardEditor::editLinkTarget);
+    editLinkButton_ = button("SpeedButton12", QStringLiteral("編集"), QRect(x2, 498, w, h),
+                             QStringLiteral("リンクするファイルをエディターで編集"));
+    connect(editLinkButton_, &QToolButton::clicked, this, &CardEditor::editLinkTarget);
 
     QToolButton *save = button("SpeedButton3", QStringLiteral("保存・提案"), QRect(x1, 518, w, h));
     save->setStyleSheet(QStringLiteral("QToolButton{color:#ff0000;font-weight:bold}"));
     connect(save, &QToolButton::clicked, this, &CardEditor::saveAndPropose);
-    SpeedButton4_ = button("SpeedButton4", QStringLiteral("閉じる"), QRect(x2, 518, w, h));
-    SpeedButton4_->setStyleSheet(QStringLiteral("QToolButton{color:#0000ff;font-weight:bold}"));
-    connect(SpeedButton4_, &QToolButton::clicked, this, &CardEditor::putBackAndClose);
+    closeButton_ = button("SpeedButton4", QStringLiteral("閉じる"), QRect(x2, 518, w, h));
+    closeButton_->setStyleSheet(QStringLiteral("QToolButton{color:#0000ff;font-weight:bold}"));
+    connect(closeButton_, &QToolButton::clicked, this, &CardEditor::putBackAndClose);
 }
 
 } // namespace tavlo

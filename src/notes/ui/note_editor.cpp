@@ -139,12 +139,12 @@ bool NoteEditor::prepare(const QString &path, HtmlEditOrigin origin) {
     documentToFields();
 
     sourceFlag_ = 0;
-    SpeedButton28_->setToolTip(QStringLiteral("ソースの編集"));
+    sourceButton_->setToolTip(QStringLiteral("ソースの編集"));
     topBar_->setFixedHeight(26);
     views_->setCurrentIndex(0);
 
     forgetPictureMemory(pic_);
-    for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_})
+    for (QPlainTextEdit *field : {bigHeadingMemo_, smallHeadingMemo_, framedMemo_, textMemo_})
         setJustify(field, Qt::AlignLeft);
     restore();
     return true;
@@ -165,7 +165,7 @@ void NoteEditor::closeEditor() {
 
 void NoteEditor::done(int result) {
     // However the editor closes, the picture it showed goes.
-    Image1_->clear();
+    picturePreview_->clear();
     pic_.natural = QSize();
     pic_.shownPath.clear();
     doc_.pictureTag = 0;
@@ -182,21 +182,21 @@ void NoteEditor::showEvent(QShowEvent *event) {
 // --- Fields and the model ---
 
 void NoteEditor::documentToFields() {
-    Edit1_->setText(doc_.Edit1);
-    Memo4_->setPlainText(toField(doc_.Memo4));
-    Memo5_->setPlainText(toField(doc_.Memo5));
-    Memo1_->setPlainText(toField(doc_.Memo1));
-    Memo2_->setPlainText(toField(doc_.Memo2));
-    Edit2_->setText(doc_.Edit2);
+    titleField_->setText(doc_.title);
+    bigHeadingMemo_->setPlainText(toField(doc_.bigHeading));
+    smallHeadingMemo_->setPlainText(toField(doc_.smallHeading));
+    framedMemo_->setPlainText(toField(doc_.framedText));
+    textMemo_->setPlainText(toField(doc_.textParagraph));
+    pictureLinkField_->setText(doc_.pictureLink);
 }
 
 void NoteEditor::fieldsToDocument() {
-    doc_.Edit1 = Edit1_->text();
-    doc_.Memo4 = toModel(Memo4_->toPlainText());
-    doc_.Memo5 = toModel(Memo5_->toPlainText());
-    doc_.Memo1 = toModel(Memo1_->toPlainText());
-    doc_.Memo2 = toModel(Memo2_->toPlainText());
-    doc_.Edit2 = Edit2_->text();
+    doc_.title = titleField_->text();
+    doc_.bigHeading = toModel(bigHeadingMemo_->toPlainText());
+    doc_.smallHeading = toModel(smallHeadingMemo_->toPlainText());
+    doc_.framedText = toModel(framedMemo_->toPlainText());
+    doc_.textParagraph = toModel(textMemo_->toPlainText());
+    doc_.pictureLink = pictureLinkField_->text();
 }
 
 bool NoteEditor::save(const QString &path) {
@@ -215,19 +215,19 @@ bool NoteEditor::save(const QString &path) {
                                          QStringLiteral("ファイルに書き込めません: ") + path);
         return false;
     }
-    Edit2_->setText(doc_.Edit2);
+    pictureLinkField_->setText(doc_.pictureLink);
     desk_.refreshFileList();
     return true;
 }
 
-void NoteEditor::BitBtn4Click() {
+void NoteEditor::saveAndClose() {
     if (!save(path_))
         return;
     saved_ = true;
     accept();
 }
 
-void NoteEditor::BitBtn1Click() {
+void NoteEditor::saveAsAndClose() {
     if (!ctx_.platform.dialogs)
         return;
     const QFileInfo current(path_);
@@ -247,32 +247,32 @@ void NoteEditor::BitBtn1Click() {
     accept();
 }
 
-void NoteEditor::SpeedButton28Click() {
+void NoteEditor::toggleSourceView() {
     if (sourceFlag_ == 0) {
         fieldsToDocument();
         Edit_SAVE(doc_);
-        Edit2_->setText(doc_.Edit2);
-        Memo82_->setPlainText(toField(doc_.Memo82));
-        SpeedButton28_->setToolTip(QStringLiteral("戻る"));
+        pictureLinkField_->setText(doc_.pictureLink);
+        sourceMemo_->setPlainText(toField(doc_.sourceText));
+        sourceButton_->setToolTip(QStringLiteral("戻る"));
         views_->setCurrentIndex(1);
         sourceFlag_ = 1;
         return;
     }
-    doc_.Memo82 = toModel(Memo82_->toPlainText());
+    doc_.sourceText = toModel(sourceMemo_->toPlainText());
     Edit_LOAD(doc_, path_);
     documentToFields();
-    SpeedButton28_->setToolTip(QStringLiteral("ソースの編集"));
+    sourceButton_->setToolTip(QStringLiteral("ソースの編集"));
     topBar_->setFixedHeight(26);
     views_->setCurrentIndex(0);
     sourceFlag_ = 0;
     restore();
 }
 
-void NoteEditor::SpeedButton27Click() {
-    Edit1_->clear();
-    Edit2_->clear();
-    doc_.Edit3.clear();
-    for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_})
+void NoteEditor::clearAllText() {
+    titleField_->clear();
+    pictureLinkField_->clear();
+    doc_.pictureLinkText.clear();
+    for (QPlainTextEdit *field : {bigHeadingMemo_, smallHeadingMemo_, framedMemo_, textMemo_})
         field->clear();
 }
 
@@ -287,20 +287,20 @@ void NoteEditor::restore() {
         b->setChecked(false);
     for (auto *b : layoutButtons_)
         b->setChecked(false);
-    Edit1_->setFocus();
+    titleField_->setFocus();
 
     const HeadingAlign h1 = headingAlignOf(doc_.ETAGH1);
     h1Buttons_[static_cast<int>(h1)]->setChecked(true);
-    setJustify(Memo4_, justifyOf(h1));
+    setJustify(bigHeadingMemo_, justifyOf(h1));
     const HeadingAlign h2 = headingAlignOf(doc_.ETAGH2);
     h2Buttons_[static_cast<int>(h2)]->setChecked(true);
-    setJustify(Memo5_, justifyOf(h2));
+    setJustify(smallHeadingMemo_, justifyOf(h2));
 
     framed_ = framedAlignOf(doc_);
     framedButtons_[static_cast<int>(framed_)]->setChecked(true);
     const Qt::Alignment text = framed_ == FramedAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-    setJustify(Memo1_, text);
-    setJustify(Memo2_, text);
+    setJustify(framedMemo_, text);
+    setJustify(textMemo_, text);
     placeFramedField();
 
     pictureRestore(doc_, pic_);
@@ -317,7 +317,7 @@ void NoteEditor::placeFramedField() {
         x = (width - waku) / 2;
     else if (framed_ == FramedAlign::FrameRight)
         x = width - waku;
-    Memo1_->setGeometry(x, 0, waku, height);
+    framedMemo_->setGeometry(x, 0, waku, height);
 }
 
 void NoteEditor::chooseStyle(int style) {
@@ -332,10 +332,10 @@ void NoteEditor::showStyleButtons() {
 
 void NoteEditor::applyLook() {
     const NoteLook look = noteLook(doc_.style);
-    colour(Memo4_, look.bigSize, look.bigBack, look.bigText);
-    colour(Memo5_, look.smallSize, look.smallBack, look.smallText);
-    colour(Memo1_, look.textSize, look.textBack, look.textText);
-    colour(Memo2_, look.textSize, look.textBack, look.textText);
+    colour(bigHeadingMemo_, look.bigSize, look.bigBack, look.bigText);
+    colour(smallHeadingMemo_, look.smallSize, look.smallBack, look.smallText);
+    colour(framedMemo_, look.textSize, look.textBack, look.textText);
+    colour(textMemo_, look.textSize, look.textBack, look.textText);
     QPalette palette = divider_->palette();
     palette.setColor(QPalette::Window, look.divider);
     divider_->setPalette(palette);
@@ -344,18 +344,19 @@ void NoteEditor::applyLook() {
 }
 
 void NoteEditor::updateHeights() {
-    if (!Memo4_ || !Memo5_ || !Memo1_ || !framedArea_)
+    if (!bigHeadingMemo_ || !smallHeadingMemo_ || !framedMemo_ || !framedArea_)
         return;
-    Memo4_->setFixedHeight(bigHeadingHeight(shownLines(Memo4_)));
-    Memo5_->setFixedHeight(smallHeadingHeight(shownLines(Memo5_)));
-    framedArea_->setFixedHeight(framedTextHeight(shownLines(Memo1_), noteLook(doc_.style).POINT2));
+    bigHeadingMemo_->setFixedHeight(bigHeadingHeight(shownLines(bigHeadingMemo_)));
+    smallHeadingMemo_->setFixedHeight(smallHeadingHeight(shownLines(smallHeadingMemo_)));
+    framedArea_->setFixedHeight(
+        framedTextHeight(shownLines(framedMemo_), noteLook(doc_.style).POINT2));
 }
 
 void NoteEditor::alignHeading(int level, HeadingAlign align) {
     auto &buttons = level == 1 ? h1Buttons_ : h2Buttons_;
     for (int i = 0; i < 3; ++i)
         buttons[i]->setChecked(i == static_cast<int>(align));
-    setJustify(level == 1 ? Memo4_ : Memo5_, justifyOf(align));
+    setJustify(level == 1 ? bigHeadingMemo_ : smallHeadingMemo_, justifyOf(align));
     (level == 1 ? doc_.ETAGH1 : doc_.ETAGH2) = headingTag(level, align);
 }
 
@@ -364,8 +365,8 @@ void NoteEditor::alignFramed(FramedAlign align) {
     for (int i = 0; i < 3; ++i)
         framedButtons_[i]->setChecked(i == static_cast<int>(align));
     const Qt::Alignment text = align == FramedAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-    setJustify(Memo1_, text);
-    setJustify(Memo2_, text);
+    setJustify(framedMemo_, text);
+    setJustify(textMemo_, text);
     setFramedAlign(doc_, align);
     placeFramedField();
 }
@@ -450,7 +451,7 @@ void NoteEditor::backgroundPicture() {
 
 bool NoteEditor::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusIn) {
-        for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_})
+        for (QPlainTextEdit *field : {bigHeadingMemo_, smallHeadingMemo_, framedMemo_, textMemo_})
             if (watched == field)
                 focused_ = field;
     } else if (event->type() == QEvent::FocusOut) {
@@ -462,11 +463,12 @@ bool NoteEditor::eventFilter(QObject *watched, QEvent *event) {
             focused_ = nullptr;
     } else if (watched == framedArea_ && event->type() == QEvent::Resize) {
         placeFramedField();
-    } else if ((watched == Memo4_ || watched == Memo5_ || watched == Memo1_) &&
+    } else if ((watched == bigHeadingMemo_ || watched == smallHeadingMemo_ ||
+                watched == framedMemo_) &&
                event->type() == QEvent::Resize) {
         // A new width wraps the lines anew once the field has laid them out.
         QMetaObject::invokeMethod(this, &NoteEditor::updateHeights, Qt::QueuedConnection);
-    } else if (watched == Image1_ && event->type() == QEvent::MouseButtonDblClick) {
+    } else if (watched == picturePreview_ && event->type() == QEvent::MouseButtonDblClick) {
         pictureDoubleClick();
         return true;
     }

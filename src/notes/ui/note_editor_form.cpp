@@ -53,10 +53,10 @@ void NoteEditor::build() {
     sourcePanel->setObjectName(QStringLiteral("sourcePanel"));
     auto *sourceLayout = new QVBoxLayout(sourcePanel);
     sourceLayout->setContentsMargins(0, 0, 0, 0);
-    Memo82_ = new QPlainTextEdit(sourcePanel);
-    Memo82_->setObjectName(QStringLiteral("Memo82"));
-    Memo82_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    sourceLayout->addWidget(Memo82_);
+    sourceMemo_ = new QPlainTextEdit(sourcePanel);
+    sourceMemo_->setObjectName(QStringLiteral("Memo82"));
+    sourceMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sourceLayout->addWidget(sourceMemo_);
     views_->addWidget(sourcePanel);
     outer->addWidget(views_, 1);
 }
@@ -73,23 +73,23 @@ QWidget *NoteEditor::buildTopBar() {
     auto *saveAs =
         button("BitBtn1", QStringLiteral("名付けて保存"), QStringLiteral("メニューで保存して終了"));
     auto *close = button("BitBtn2", QStringLiteral("閉じる"), QStringLiteral("保存しないで終了"));
-    SpeedButton28_ =
+    sourceButton_ =
         button("SpeedButton28", QStringLiteral("ソース"), QStringLiteral("ソースの編集"));
     auto *del = button("SpeedButton27", QStringLiteral("DEL"), QStringLiteral("全ての文字削除"));
-    connect(save, &QToolButton::clicked, this, &NoteEditor::BitBtn4Click);
-    connect(saveAs, &QToolButton::clicked, this, &NoteEditor::BitBtn1Click);
+    connect(save, &QToolButton::clicked, this, &NoteEditor::saveAndClose);
+    connect(saveAs, &QToolButton::clicked, this, &NoteEditor::saveAsAndClose);
     connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton28_, &QToolButton::clicked, this, &NoteEditor::SpeedButton28Click);
-    connect(del, &QToolButton::clicked, this, &NoteEditor::SpeedButton27Click);
-    for (QToolButton *b : {save, saveAs, close, SpeedButton28_, del})
+    connect(sourceButton_, &QToolButton::clicked, this, &NoteEditor::toggleSourceView);
+    connect(del, &QToolButton::clicked, this, &NoteEditor::clearAllText);
+    for (QToolButton *b : {save, saveAs, close, sourceButton_, del})
         row->addWidget(b);
 
     row->addSpacing(8);
     row->addWidget(new QLabel(QStringLiteral("TITLE"), topBar_));
-    Edit1_ = new QLineEdit(topBar_);
-    Edit1_->setObjectName(QStringLiteral("Edit1"));
-    Edit1_->setToolTip(QStringLiteral("ボタンの名前"));
-    row->addWidget(Edit1_, 1);
+    titleField_ = new QLineEdit(topBar_);
+    titleField_->setObjectName(QStringLiteral("Edit1"));
+    titleField_->setToolTip(QStringLiteral("ボタンの名前"));
+    row->addWidget(titleField_, 1);
     auto *top = button("SpeedButton22", QStringLiteral("TOP画像の挿入"),
                        QStringLiteral("タイトル画像の読み込み"));
     auto *back =
@@ -152,15 +152,15 @@ QWidget *NoteEditor::buildFields() {
         return row;
     };
 
-    Memo4_ = memo("Memo4", QStringLiteral("大見出し"));
+    bigHeadingMemo_ = memo("Memo4", QStringLiteral("大見出し"));
     auto *h1Row = new QHBoxLayout;
-    h1Row->addWidget(Memo4_, 1);
+    h1Row->addWidget(bigHeadingMemo_, 1);
     h1Row->addLayout(alignRow(h1Buttons_, 1, "SpeedButton4", "SpeedButton5", "SpeedButton6"));
     column->addLayout(h1Row);
 
-    Memo5_ = memo("Memo5", QStringLiteral("小見出し"));
+    smallHeadingMemo_ = memo("Memo5", QStringLiteral("小見出し"));
     auto *h2Row = new QHBoxLayout;
-    h2Row->addWidget(Memo5_, 1);
+    h2Row->addWidget(smallHeadingMemo_, 1);
     h2Row->addLayout(alignRow(h2Buttons_, 2, "SpeedButton7", "SpeedButton8", "SpeedButton9"));
     column->addLayout(h2Row);
 
@@ -174,9 +174,9 @@ QWidget *NoteEditor::buildFields() {
     framedArea_ = new QWidget(area);
     framedArea_->setObjectName(QStringLiteral("framedArea"));
     framedArea_->installEventFilter(this);
-    Memo1_ = memo("Memo1", QStringLiteral("外枠あり"));
-    Memo1_->setParent(framedArea_);
-    Memo1_->setFrameShape(QFrame::Box);
+    framedMemo_ = memo("Memo1", QStringLiteral("外枠あり"));
+    framedMemo_->setParent(framedArea_);
+    framedMemo_->setFrameShape(QFrame::Box);
     framedRow->addWidget(framedArea_, 1);
     auto *framedButtons = new QVBoxLayout;
     framedButtons->setSpacing(0);
@@ -207,24 +207,24 @@ QWidget *NoteEditor::buildFields() {
     pictureArea_->setObjectName(QStringLiteral("pictureArea"));
     auto *pictureLayout = new QVBoxLayout(pictureArea_);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
-    Image1_ = new QLabel(pictureArea_);
-    Image1_->setObjectName(QStringLiteral("Image1"));
-    Image1_->setScaledContents(true);
-    Image1_->setFrameShape(QFrame::Box);
-    Image1_->installEventFilter(this);
-    Gname_ = new QLabel(Image1_);
+    picturePreview_ = new QLabel(pictureArea_);
+    picturePreview_->setObjectName(QStringLiteral("Image1"));
+    picturePreview_->setScaledContents(true);
+    picturePreview_->setFrameShape(QFrame::Box);
+    picturePreview_->installEventFilter(this);
+    Gname_ = new QLabel(picturePreview_);
     Gname_->setObjectName(QStringLiteral("Gname"));
     Gname_->setToolTip(QStringLiteral("画像ファイル名"));
     Gname_->move(2, 2);
-    pictureLayout->addWidget(Image1_, 0, Qt::AlignHCenter | Qt::AlignTop);
+    pictureLayout->addWidget(picturePreview_, 0, Qt::AlignHCenter | Qt::AlignTop);
     tablePanel_ = new QFrame(contentArea_);
     tablePanel_->setObjectName(QStringLiteral("tablePanel"));
     static_cast<QFrame *>(tablePanel_)->setFrameShape(QFrame::Panel);
-    Memo2_ = memo("Memo2", QStringLiteral("枠無し"));
-    Memo2_->setParent(contentArea_);
+    textMemo_ = memo("Memo2", QStringLiteral("枠無し"));
+    textMemo_->setParent(contentArea_);
     contentLayout_->addWidget(pictureArea_);
     contentLayout_->addWidget(tablePanel_, 1);
-    contentLayout_->addWidget(Memo2_, 1);
+    contentLayout_->addWidget(textMemo_, 1);
     column->addWidget(contentArea_, 1);
     return area;
 }
@@ -280,12 +280,12 @@ QWidget *NoteEditor::buildPictureBar() {
                                QStringLiteral("左クリックで画像にリンク／右クリックで解除"),
                                [this](Qt::MouseButton b) { pictureLinkButton(b); });
     row->addSpacing(8);
-    ScrollBar1_ = new QScrollBar(Qt::Horizontal, bar);
-    ScrollBar1_->setObjectName(QStringLiteral("ScrollBar1"));
-    ScrollBar1_->setRange(kPictureWidthMin, kPictureWidthMax);
-    ScrollBar1_->setMinimumWidth(240);
-    connect(ScrollBar1_, &QScrollBar::valueChanged, this, &NoteEditor::scrollTo);
-    row->addWidget(ScrollBar1_);
+    pictureWidthBar_ = new QScrollBar(Qt::Horizontal, bar);
+    pictureWidthBar_->setObjectName(QStringLiteral("ScrollBar1"));
+    pictureWidthBar_->setRange(kPictureWidthMin, kPictureWidthMax);
+    pictureWidthBar_->setMinimumWidth(240);
+    connect(pictureWidthBar_, &QScrollBar::valueChanged, this, &NoteEditor::scrollTo);
+    row->addWidget(pictureWidthBar_);
     row->addWidget(new QLabel(QStringLiteral("横"), bar));
     GX_ = new QLineEdit(bar);
     GX_->setObjectName(QStringLiteral("GX"));
@@ -299,10 +299,10 @@ QWidget *NoteEditor::buildPictureBar() {
     GY_->setFixedWidth(50);
     row->addWidget(GY_);
     row->addSpacing(8);
-    Edit2_ = new QLineEdit(bar);
-    Edit2_->setObjectName(QStringLiteral("Edit2"));
-    Edit2_->setToolTip(QStringLiteral("リンクファイル名"));
-    row->addWidget(Edit2_, 1);
+    pictureLinkField_ = new QLineEdit(bar);
+    pictureLinkField_->setObjectName(QStringLiteral("Edit2"));
+    pictureLinkField_->setToolTip(QStringLiteral("リンクファイル名"));
+    row->addWidget(pictureLinkField_, 1);
     press("SpeedButton17", QStringLiteral("画像へのリンク"), QStringLiteral("画像へのリンク"),
           [this](Qt::MouseButton b) { pictureLinkButton(b); });
     return bar;
