@@ -31,9 +31,9 @@ AppWindows::AppWindows(const Platform &platform, const QString &home, const QStr
     windowEditors_.joinCardEditor(cardEditor_);
 
     QObject::connect(&desk_, &DeskWindow::textCardWindowRequested, &authoring_,
-                     &CardAuthoring::N36Click);
+                     &CardAuthoring::openTextCardWindow);
     QObject::connect(&desk_, &DeskWindow::launcherRequested, &authoring_,
-                     &CardAuthoring::SpeedButton19Click);
+                     &CardAuthoring::openLauncher);
     QObject::connect(&desk_, &DeskWindow::deskSized, &authoring_,
                      &CardAuthoring::placeTextCardWindow);
     QObject::connect(&desk_, &DeskWindow::captureMenuRequested, &captureMenu_,

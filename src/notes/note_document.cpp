@@ -180,11 +180,11 @@ void locatePicture(NoteDocument &d, const QString &content) {
     const QString ext = QFileInfo(name).suffix();
     QSize natural;
     if (!ext.isEmpty() && QStringList{"gif", "jpeg", "jpg", "bmp"}.contains(ext)) {
-        const QString onDisk = findInFolder(noteFolder(d.Label5), name);
+        const QString onDisk = findInFolder(noteFolder(d.loadedPath), name);
         if (!onDisk.isEmpty()) {
             d.Gname = onDisk;
             d.pictureTag = 1;
-            natural = QImageReader(noteFolder(d.Label5) + QLatin1Char('/') + onDisk).size();
+            natural = QImageReader(noteFolder(d.loadedPath) + QLatin1Char('/') + onDisk).size();
         }
     }
     const int width = attributeNumber(content, QStringLiteral("width="));
@@ -235,19 +235,19 @@ bool readNoteText(const QString &path, QString *text) {
 bool openNote(NoteDocument &doc, const QString &path) {
     bool ok = true;
     if (QFileInfo::exists(path)) {
-        ok = readNoteText(path, &doc.Memo82);
+        ok = readNoteText(path, &doc.sourceText);
     } else {
         // Held like any text in the source memo: one line per line, each ending in CR LF.
-        doc.Memo82.clear();
+        doc.sourceText.clear();
         for (const QString &line : noteLines(newNoteText(doc.BODYS)))
-            doc.Memo82 += line + kCrLf;
+            doc.sourceText += line + kCrLf;
     }
     Edit_LOAD(doc, path);
     return ok;
 }
 
 void Edit_LOAD(NoteDocument &d, const QString &path) {
-    d.Label5 = path;
+    d.loadedPath = path;
     d.ETAGH1 = QStringLiteral("<H1>");
     d.ETAGH2 = QStringLiteral("<H2>");
     d.ETAGP1 = QStringLiteral("<P>");
@@ -256,7 +256,7 @@ void Edit_LOAD(NoteDocument &d, const QString &path) {
     d.pictureTag = 0;
     d.GXTag = 0;
 
-    QString w = TAGcut(d.Memo82, &d.hadQuizBlocks);
+    QString w = TAGcut(d.sourceText, &d.hadQuizBlocks);
 
     // The header, note and footer blocks belong to the body: a marker standing in front of the
     // body tag is head text. Taking it as a block would carry a piece of the head into the body
@@ -395,12 +395,12 @@ void Edit_LOAD(NoteDocument &d, const QString &path) {
     // Style: the smallest style number whose marker is present.
     d.style = 0;
     for (int s = kNoteStyleCount; s >= 1; --s) {
-        if (d.Memo82.contains(QStringLiteral("<!--STYLE_IN%1-->").arg(s)))
+        if (d.sourceText.contains(QStringLiteral("<!--STYLE_IN%1-->").arg(s)))
             d.style = s;
     }
 
     // Framed text.
-    d.Memo1.clear();
+    d.framedText.clear();
     d.ETAGHYO1.clear();
     d.ETAGHYO1Tag = 0;
     const qsizetype tableAt = note.indexOf(QStringLiteral("<TABLE"));
@@ -418,7 +418,7 @@ void Edit_LOAD(NoteDocument &d, const QString &path) {
         const qsizetype tdGt = td < 0 ? -1 : table.indexOf(QLatin1Char('>'), td);
         if (tdGt >= 0) {
             const qsizetype tdClose = table.indexOf(QStringLiteral("</TD"), tdGt + 1);
-            d.Memo1 = table.mid(tdGt + 1, tdClose < 0 ? -1 : tdClose - tdGt - 1);
+            d.framedText = table.mid(tdGt + 1, tdClose < 0 ? -1 : tdClose - tdGt - 1);
             if (table.indexOf(QStringLiteral("<TD"), td + 3) >= 0)
                 d.ETAGHYO1Tag = 1;
         }
@@ -444,7 +444,7 @@ void Edit_LOAD(NoteDocument &d, const QString &path) {
         } else if (!note.contains(QStringLiteral("<P"))) {
             // The only paragraph holds text: it is the text paragraph, not something to drop.
             d.ETAGP1 = tag;
-            d.Memo2 = content;
+            d.textParagraph = content;
             textTaken = true;
         }
     }
@@ -452,10 +452,10 @@ void Edit_LOAD(NoteDocument &d, const QString &path) {
     if (!textTaken) {
         if (takeElement(note, QStringLiteral("<P"), QStringLiteral("</P"), &tag, &content) >= 0) {
             d.ETAGP1 = tag;
-            d.Memo2 = brToLines(content);
+            d.textParagraph = brToLines(content);
         } else {
             d.ETAGP1 = QStringLiteral("<P>");
-            d.Memo2.clear();
+            d.textParagraph.clear();
         }
     }
 
@@ -472,16 +472,16 @@ void Edit_LOAD(NoteDocument &d, const QString &path) {
         title = title.mid(q2 + 1);
     }
     d.S1_2 = title;
-    d.Edit1 = KToDai(title);
+    d.title = KToDai(title);
 
     // Fields.
     d.H1_H1 = bigHeading;
     d.H2_H2 = smallHeading;
-    d.Memo4 = bigHeading;
-    d.Memo5 = smallHeading;
+    d.bigHeading = bigHeading;
+    d.smallHeading = smallHeading;
     d.ETAGSRC1 = pictureTagText;
-    d.Edit2.clear();
-    d.Edit3.clear();
+    d.pictureLink.clear();
+    d.pictureLinkText.clear();
     // The link wrapper is split off only when it encloses the content from its very start;
     // anything else stays content as it is.
     const QString linkOpen = QStringLiteral("<A href=\"");
@@ -490,60 +490,63 @@ void Edit_LOAD(NoteDocument &d, const QString &path) {
         const qsizetype linkClose =
             targetEnd < 0 ? -1 : pictureContent.indexOf(QStringLiteral("</A>"), targetEnd + 2);
         if (linkClose >= 0) {
-            d.Edit2 = pictureContent.mid(linkOpen.size(), targetEnd - linkOpen.size());
+            d.pictureLink = pictureContent.mid(linkOpen.size(), targetEnd - linkOpen.size());
             pictureContent = pictureContent.mid(targetEnd + 2, linkClose - targetEnd - 2);
-            d.Edit3 = pictureContent;
+            d.pictureLinkText = pictureContent;
         }
     }
-    d.Edit7 = pictureContent;
+    d.pictureContent = pictureContent;
 }
 
 void Edit_SAVE(NoteDocument &d) {
     // Picture check.
-    const QString folder = noteFolder(d.Label5);
+    const QString folder = noteFolder(d.loadedPath);
     if (d.Gname.isEmpty() || folder.isEmpty() ||
         !QFileInfo(folder + QLatin1Char('/') + d.Gname).isFile()) {
         d.ETAGSRC1.clear();
-        d.Edit7.clear();
+        d.pictureContent.clear();
         d.Gname.clear();
     } else if (d.pictureTag >= 1) {
-        d.Edit7 = CHIKAN(d.Edit7, QStringLiteral("width=\"") + d.GX + QLatin1Char('"'));
-        d.Edit7 = CHIKAN(d.Edit7, QStringLiteral("height=\"") + d.GY + QLatin1Char('"'));
+        d.pictureContent =
+            CHIKAN(d.pictureContent, QStringLiteral("width=\"") + d.GX + QLatin1Char('"'));
+        d.pictureContent =
+            CHIKAN(d.pictureContent, QStringLiteral("height=\"") + d.GY + QLatin1Char('"'));
     } else {
-        d.Edit7 = CHIKAN(d.Edit7, QStringLiteral("width=\"\""));
-        d.Edit7 = CHIKAN(d.Edit7, QStringLiteral("height=\"\""));
+        d.pictureContent = CHIKAN(d.pictureContent, QStringLiteral("width=\"\""));
+        d.pictureContent = CHIKAN(d.pictureContent, QStringLiteral("height=\"\""));
     }
 
     // Title.
     d.S1_2_2 = d.bikkuri;
-    if (!d.Edit1.isEmpty())
-        d.S1_2_2 += DaiToK(trimRight(d.Edit1));
+    if (!d.title.isEmpty())
+        d.S1_2_2 += DaiToK(trimRight(d.title));
     d.S1_2 = QStringLiteral("<TITLE>") + d.S1_2_2 + QStringLiteral("</TITLE>");
 
     // Headings.
-    d.H1_H1 = d.Memo4.isEmpty()
+    d.H1_H1 = d.bigHeading.isEmpty()
                   ? QString()
-                  : linesToBr(d.ETAGH1) + linesToBr(d.Memo4) + QStringLiteral("</H1>");
-    d.H2_H2 = d.Memo5.isEmpty()
+                  : linesToBr(d.ETAGH1) + linesToBr(d.bigHeading) + QStringLiteral("</H1>");
+    d.H2_H2 = d.smallHeading.isEmpty()
                   ? QString()
-                  : linesToBr(d.ETAGH2) + linesToBr(d.Memo5) + QStringLiteral("</H2>");
+                  : linesToBr(d.ETAGH2) + linesToBr(d.smallHeading) + QStringLiteral("</H2>");
 
-    // Picture paragraph. The link wrapper goes into what is written only; Edit7 keeps the
-    // content, so saving twice without a load in between writes one wrapper, not two.
+    // Picture paragraph. The link wrapper goes into what is written only; pictureContent keeps
+    // the content, so saving twice without a load in between writes one wrapper, not two.
     const QString linkOpen = QStringLiteral("<A href=\"");
     QString pictureOpen = QStringLiteral("<P>");
     QString pictureContent;
-    if (d.Edit7.isEmpty()) {
-        if (!d.Edit2.isEmpty()) {
-            if (d.Edit3.isEmpty())
-                d.Edit3 = d.Edit2;
-            pictureContent =
-                linkOpen + d.Edit2 + QStringLiteral("\">") + d.Edit3 + QStringLiteral("</A>");
+    if (d.pictureContent.isEmpty()) {
+        if (!d.pictureLink.isEmpty()) {
+            if (d.pictureLinkText.isEmpty())
+                d.pictureLinkText = d.pictureLink;
+            pictureContent = linkOpen + d.pictureLink + QStringLiteral("\">") + d.pictureLinkText +
+                             QStringLiteral("</A>");
         }
     } else {
-        pictureContent = d.Edit2.isEmpty() ? d.Edit7
-                                           : linkOpen + d.Edit2 + QStringLiteral("\">") + d.Edit7 +
-                                                 QStringLiteral("</A>");
+        pictureContent = d.pictureLink.isEmpty()
+                             ? d.pictureContent
+                             : linkOpen + d.pictureLink + QStringLiteral("\">") + d.pictureContent +
+                                   QStringLiteral("</A>");
         if (!d.ETAGSRC1.isEmpty())
             pictureOpen = d.ETAGSRC1;
     }
@@ -551,7 +554,7 @@ void Edit_SAVE(NoteDocument &d) {
     // Framed text.
     d.pieces[0].clear();
     d.pieces[1].clear();
-    if (!d.Memo1.isEmpty()) {
+    if (!d.framedText.isEmpty()) {
         const bool centred = d.ETAGHYO1.contains(QStringLiteral("center"), Qt::CaseInsensitive);
         const bool right = d.ETAGHYO1.contains(QStringLiteral("right"), Qt::CaseInsensitive);
         const QString tableAlign = centred || right ? d.ETAGHYO1 : QString();
@@ -559,7 +562,7 @@ void Edit_SAVE(NoteDocument &d) {
         d.pieces[0] = QStringLiteral("<TABLE border=\"1\" ") + tableAlign +
                       QStringLiteral("><TBODY>") + kCrLf + QStringLiteral("<TR>") + kCrLf +
                       QStringLiteral("<TD colspan=\"8\" ") + cellAlign + QLatin1Char('>') +
-                      linesToBr(d.Memo1) + QStringLiteral("</TD></TR>") + kCrLf;
+                      linesToBr(d.framedText) + QStringLiteral("</TD></TR>") + kCrLf;
         d.pieces[1] = QStringLiteral("</TBODY></TABLE>") + kCrLf;
     }
     d.pieces[2] = pictureOpen;
@@ -570,7 +573,7 @@ void Edit_SAVE(NoteDocument &d) {
     if (d.ETAGP1.isEmpty())
         d.ETAGP1 = QStringLiteral("<P>");
     d.pieces[5] = d.ETAGP1;
-    d.pieces[6] = linesToBr(d.Memo2);
+    d.pieces[6] = linesToBr(d.textParagraph);
     d.pieces[7] = QStringLiteral("</P>");
     d.P_P.clear();
     for (const QString &piece : d.pieces)
@@ -584,12 +587,12 @@ void Edit_SAVE(NoteDocument &d) {
     const QString joined = d.S11 + d.S33 + d.S1_2 + styleBlock + d.BODYS + d.BODYS2 + d.S3 +
                            d.HEDDA + QStringLiteral("<!--NOTE_IN-->") + d.H1_H1 + d.S5 + d.H2_H2 +
                            d.P_P + QStringLiteral("<!--NOTE_OUT-->") + d.FOOTER + d.S7;
-    d.Memo82 = Kivrunadd(joined);
+    d.sourceText = Kivrunadd(joined);
 }
 
 bool MEMO_SAVE(NoteDocument &doc, const QString &path) {
     Edit_SAVE(doc);
-    return writeTextLines(path, noteLines(doc.Memo82));
+    return writeTextLines(path, noteLines(doc.sourceText));
 }
 
 QString CHIKAN(const QString &text, const QString &setting) {

@@ -2,8 +2,8 @@
 // The note document model: a note file (HTML recognised by "Kivrun_TEXT") split into the note
 // editor's fields on loading and rebuilt from them in a fixed order on saving, with comment
 // markers around the header, style, note and footer blocks so that the next load finds every
-// part again. The fields carry the names of the editor controls and globals they stand for; the
-// editor window fills and reads them.
+// part again. The fields the editor window fills and reads are named by what they hold (the
+// control each stands for beside it); the rest carry the names of the globals they stand for.
 
 #include <QString>
 #include <QStringList>
@@ -13,33 +13,34 @@ namespace tavlo {
 class Files;
 
 struct NoteDocument {
-    // --- Editor fields ---
-    QString Edit1;       // title text without its kept quoted prefix, "&lt;" "&gt;" shown as < >
-    QString Memo4;       // big heading, lines separated by CR LF
-    QString Memo5;       // small heading
-    QString Memo1;       // framed text
-    QString Memo2;       // text paragraph
-    QString Edit2;       // link target of the picture paragraph
-    QString Edit3;       // link text of the picture paragraph (the content inside the link)
-    QString Edit7;       // picture paragraph content without the link wrapper
-    QString ETAGH1;      // opening tag of the big heading
-    QString ETAGH2;      // opening tag of the small heading
-    QString ETAGSRC1;    // opening tag of the picture paragraph
-    QString ETAGP1;      // opening tag of the text paragraph
-    QString ETAGHYO1;    // align attribute of the framed text, e.g. align="right"
-    int ETAGHYO1Tag = 0; // 1 when the loaded table had more than one cell
-    QString Gname;       // file name of the picture shown, relative to the note's folder
-    QString GX;          // picture width in pixels, as text
-    QString GY;          // picture height in pixels, as text
-    int GXTag = 0;       // 1: GX and GY hold sizes from the file or a previous sizing
-    int pictureTag = 0;  // 1: a picture is shown and its size is to be written
+    // --- Editor fields, with the control each stands for ---
+    // Edit1: the title text without its kept quoted prefix, "&lt;" "&gt;" shown as < >.
+    QString title;
+    QString bigHeading;      // Memo4: lines separated by CR LF
+    QString smallHeading;    // Memo5
+    QString framedText;      // Memo1
+    QString textParagraph;   // Memo2
+    QString pictureLink;     // Edit2: link target of the picture paragraph
+    QString pictureLinkText; // Edit3: link text of the picture paragraph (inside the link)
+    QString pictureContent;  // Edit7: picture paragraph content without the link wrapper
+    QString ETAGH1;          // opening tag of the big heading
+    QString ETAGH2;          // opening tag of the small heading
+    QString ETAGSRC1;        // opening tag of the picture paragraph
+    QString ETAGP1;          // opening tag of the text paragraph
+    QString ETAGHYO1;        // align attribute of the framed text, e.g. align="right"
+    int ETAGHYO1Tag = 0;     // 1 when the loaded table had more than one cell
+    QString Gname;           // file name of the picture shown, relative to the note's folder
+    QString GX;              // picture width in pixels, as text
+    QString GY;              // picture height in pixels, as text
+    int GXTag = 0;           // 1: GX and GY hold sizes from the file or a previous sizing
+    int pictureTag = 0;      // 1: a picture is shown and its size is to be written
     // Size of the picture frame when no picture is shown; the editor window keeps it current.
     int pictureFrameWidth = 0;
     int pictureFrameHeight = 0;
-    QString Memo82; // the whole note text (source view)
-    QString Label5; // the path given to the last load
-    int style = 0;  // 0 none, 1 "ノート", 2 "プレゼン", 3 "アイテム", 4 "表紙"
-    int WAKU = 906; // width of the framed-text field when aligned
+    QString sourceText; // Memo82: the whole note text (source view)
+    QString loadedPath; // Label5: the path given to the last load
+    int style = 0;      // 0 none, 1 "ノート", 2 "プレゼン", 3 "アイテム", 4 "表紙"
+    int WAKU = 906;     // width of the framed-text field when aligned
     bool hadQuizBlocks = false; // the loaded text carried quiz blocks
 
     // --- Document-model state, from a load to the next save ---
@@ -77,16 +78,17 @@ QString newNoteText(const QString &bodyPrefix);
 bool readNoteText(const QString &path, QString *text);
 
 // Showing the editor: the file's text (or the new-note text when the file does not exist) goes
-// into Memo82 and is loaded. False when an existing file cannot be read (Memo82 is then empty).
+// into the source text and is loaded. False when an existing file cannot be read (the source
+// text is then empty).
 bool openNote(NoteDocument &doc, const QString &path);
 
-// Splits Memo82's text into the fields and state; `path` names the note (its folder holds the
-// pictures) and is kept in Label5.
+// Splits the source text into the fields and state; `path` names the note (its folder holds the
+// pictures) and is kept as the loaded path.
 void Edit_LOAD(NoteDocument &doc, const QString &path);
 // Rebuilds the note text from the fields and state, applies the quiz pass and puts the result
-// into Memo82.
+// into the source text.
 void Edit_SAVE(NoteDocument &doc);
-// Edit_SAVE, then writes Memo82 to `path` as UTF-8 with BOM, every line ending in CR LF,
+// Edit_SAVE, then writes the source text to `path` as UTF-8 with BOM, every line ending in CR LF,
 // replacing the file atomically. False when the file could not be written.
 bool MEMO_SAVE(NoteDocument &doc, const QString &path);
 

@@ -43,7 +43,7 @@ void setFrame(NoteDocument &d, NotePicture &p, int width, int height) {
 } // namespace
 
 QString noteFolderOf(const NoteDocument &d) {
-    return d.Label5.isEmpty() ? QString() : QFileInfo(d.Label5).absolutePath();
+    return d.loadedPath.isEmpty() ? QString() : QFileInfo(d.loadedPath).absolutePath();
 }
 
 QString notePicturePath(const NoteDocument &d) {
@@ -74,22 +74,22 @@ QString drawingPictureName(const QString &notePath) {
 void restoreFromMemory(NoteDocument &d, NotePicture &p) {
     if (p.TAIHI3.isEmpty()) {
         d.ETAGSRC1 = QStringLiteral("<P>");
-        d.Edit7 = imageTag(placeholderPictureName(d.Label5), QStringLiteral("740"),
-                           QStringLiteral("600"), QStringLiteral("center"), true);
+        d.pictureContent = imageTag(placeholderPictureName(d.loadedPath), QStringLiteral("740"),
+                                    QStringLiteral("600"), QStringLiteral("center"), true);
         return;
     }
     d.ETAGSRC1 = p.TAIHI1;
-    d.Edit7 = p.TAIHI2;
+    d.pictureContent = p.TAIHI2;
     d.Gname = p.TAIHI3;
     if (!p.TAIHI4.isEmpty())
-        d.Edit2 = p.TAIHI4;
+        d.pictureLink = p.TAIHI4;
     if (!p.TAIHI5.isEmpty())
-        d.Edit3 = p.TAIHI5;
+        d.pictureLinkText = p.TAIHI5;
 }
 
 void clearPicture(NoteDocument &d, NotePicture &p, bool keepLink) {
     d.ETAGSRC1.clear();
-    d.Edit7.clear();
+    d.pictureContent.clear();
     d.Gname.clear();
     p.natural = QSize();
     p.shownPath.clear();
@@ -97,12 +97,12 @@ void clearPicture(NoteDocument &d, NotePicture &p, bool keepLink) {
         d.pictureTag = 0;
     if (keepLink)
         return;
-    if (!d.Edit2.isEmpty())
-        p.TAIHI4 = d.Edit2;
-    if (!d.Edit3.isEmpty())
-        p.TAIHI5 = d.Edit3;
-    d.Edit2.clear();
-    d.Edit3.clear();
+    if (!d.pictureLink.isEmpty())
+        p.TAIHI4 = d.pictureLink;
+    if (!d.pictureLinkText.isEmpty())
+        p.TAIHI5 = d.pictureLinkText;
+    d.pictureLink.clear();
+    d.pictureLinkText.clear();
 }
 
 bool sizePicture(NoteDocument &d, NotePicture &p, const QString &path) {
@@ -137,13 +137,13 @@ bool sizePicture(NoteDocument &d, NotePicture &p, const QString &path) {
     d.Gname = !folder.isEmpty() && absolute.startsWith(folder + QLatin1Char('/'))
                   ? absolute.mid(folder.size() + 1)
                   : QFileInfo(path).fileName();
-    if (d.Edit7.isEmpty()) {
+    if (d.pictureContent.isEmpty()) {
         d.ETAGSRC1 = QStringLiteral("<P>");
-        d.Edit7 = imageTag(d.Gname, d.GX, d.GY, layoutPosition(p.layout), true);
+        d.pictureContent = imageTag(d.Gname, d.GX, d.GY, layoutPosition(p.layout), true);
     }
     if (!d.Gname.isEmpty()) {
         p.TAIHI1 = d.ETAGSRC1;
-        p.TAIHI2 = d.Edit7;
+        p.TAIHI2 = d.pictureContent;
         p.TAIHI3 = d.Gname;
     }
     return true;
@@ -175,11 +175,11 @@ void applyLayout(NoteDocument &d, NotePicture &p, int layout) {
     p.buttonsEnabled = true;
     if (layout == kCentre) {
         d.ETAGSRC1 = CHIKAN(d.ETAGSRC1, QStringLiteral("align=\"center\""));
-        d.Edit7 = CHIKAN(d.Edit7, QStringLiteral("align=\"center\""));
+        d.pictureContent = CHIKAN(d.pictureContent, QStringLiteral("align=\"center\""));
     } else {
         d.ETAGSRC1 = CHIKAN(d.ETAGSRC1, QString());
-        d.Edit7 =
-            CHIKAN(d.Edit7, QStringLiteral("align=\"") + layoutPosition(layout) + QLatin1Char('"'));
+        d.pictureContent = CHIKAN(d.pictureContent, QStringLiteral("align=\"") +
+                                                        layoutPosition(layout) + QLatin1Char('"'));
     }
     frameForLayout(d, p);
     const QString folder = noteFolderOf(d);
@@ -196,7 +196,7 @@ void textOnlyLayout(NoteDocument &d, NotePicture &p) {
 }
 
 void pictureRestore(NoteDocument &d, NotePicture &p) {
-    const QString source = SrcCut(d.Edit7);
+    const QString source = SrcCut(d.pictureContent);
     p.tableLayout = false;
     if (!source.isEmpty()) {
         const QString folder = noteFolderOf(d);
@@ -213,7 +213,7 @@ void pictureRestore(NoteDocument &d, NotePicture &p) {
         p.layout = kTextOnly;
         p.buttonsEnabled = false;
     }
-    const QString lower = d.Edit7.toLower();
+    const QString lower = d.pictureContent.toLower();
     if (lower.contains(QStringLiteral("\"left\"")))
         p.layout = kLeft;
     if (lower.contains(QStringLiteral("\"center\"")))
@@ -256,7 +256,7 @@ bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen) {
     d.GXTag = 0;
     if (!sizePicture(d, p, target))
         return false;
-    d.Edit7 = imageTag(d.Gname, d.GX, d.GY, layoutPosition(p.layout), false);
+    d.pictureContent = imageTag(d.Gname, d.GX, d.GY, layoutPosition(p.layout), false);
     return true;
 }
 

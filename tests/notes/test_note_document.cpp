@@ -108,7 +108,7 @@ private:
     // Loads `text` as the note `name` in the temporary folder.
     NoteDocument loaded(const QString &text, const QString &name = "note.html") const {
         NoteDocument doc;
-        doc.Memo82 = text;
+        doc.sourceText = text;
         Edit_LOAD(doc, path(name));
         return doc;
     }
@@ -119,8 +119,8 @@ void TestNoteDocument::newNoteSavedGivesSkeleton() {
     const QString file = path("new.html");
     QVERIFY(openNote(doc, file));
     QCOMPARE(doc.style, 1);
-    QVERIFY(doc.Edit1.isEmpty() && doc.Memo4.isEmpty() && doc.Memo5.isEmpty() &&
-            doc.Memo1.isEmpty() && doc.Memo2.isEmpty() && doc.Edit2.isEmpty());
+    QVERIFY(doc.title.isEmpty() && doc.bigHeading.isEmpty() && doc.smallHeading.isEmpty() &&
+            doc.framedText.isEmpty() && doc.textParagraph.isEmpty() && doc.pictureLink.isEmpty());
     QCOMPARE(doc.BODYS, QString("<BODY"));
     QVERIFY(MEMO_SAVE(doc, file));
 
@@ -184,7 +184,7 @@ void TestNoteDocument::newNoteSavedGivesSkeleton() {
     QCOMPARE(readRaw(file), bytes);
 
     // The next new note of this run starts from the body tag prefix loaded last.
-    doc.Memo82 = Pieces().file().replace("<BODY>", "<BODY background=\"_bg.jpg\">");
+    doc.sourceText = Pieces().file().replace("<BODY>", "<BODY background=\"_bg.jpg\">");
     Edit_LOAD(doc, path("other.html"));
     QVERIFY(newNoteText(doc.BODYS).contains("\r<BODY background=\"_bg.jpg\">\r<!--HEDDA_IN-->\r"));
 }
@@ -254,16 +254,16 @@ void TestNoteDocument::fieldsAfterLoad() {
     p.framed = framedTable("align=\"right\"", "", "枠");
     p.text = "<P align=\"left\">(答)です</P>";
     const NoteDocument doc = loaded(p.file());
-    QCOMPARE(doc.Edit1, QString("水の<変化>"));
+    QCOMPARE(doc.title, QString("水の<変化>"));
     QCOMPARE(doc.bikkuri, QString("\"第1課\""));
-    QCOMPARE(doc.Memo4, QString("水の\r\n変化"));
+    QCOMPARE(doc.bigHeading, QString("水の\r\n変化"));
     QCOMPARE(doc.ETAGH1, QString("<H1 align=\"center\">"));
-    QCOMPARE(doc.Memo5, QString("小"));
+    QCOMPARE(doc.smallHeading, QString("小"));
     QCOMPARE(doc.ETAGH2, QString("<H2>"));
-    QCOMPARE(doc.Memo1, QString("枠"));
+    QCOMPARE(doc.framedText, QString("枠"));
     QCOMPARE(doc.ETAGHYO1, QString("align=\"right\""));
     QCOMPARE(doc.ETAGHYO1Tag, 0);
-    QCOMPARE(doc.Memo2, QString("(答)です"));
+    QCOMPARE(doc.textParagraph, QString("(答)です"));
     QCOMPARE(doc.ETAGP1, QString("<P align=\"left\">"));
     QCOMPARE(doc.style, 4);
     QCOMPARE(doc.BODYS, QString("<BODY background=\"_bg.jpg\""));
@@ -299,14 +299,14 @@ void TestNoteDocument::lineBreaksInFields() {
 
     NoteDocument doc;
     QVERIFY(openNote(doc, path("lines.html")));
-    QString NoteDocument::*member = field == "Memo4"   ? &NoteDocument::Memo4
-                                    : field == "Memo5" ? &NoteDocument::Memo5
-                                    : field == "Memo1" ? &NoteDocument::Memo1
-                                                       : &NoteDocument::Memo2;
+    QString NoteDocument::*member = field == "Memo4"   ? &NoteDocument::bigHeading
+                                    : field == "Memo5" ? &NoteDocument::smallHeading
+                                    : field == "Memo1" ? &NoteDocument::framedText
+                                                       : &NoteDocument::textParagraph;
     doc.*member = typed;
     Edit_SAVE(doc);
-    QVERIFY2(doc.Memo82.contains(written), qPrintable(doc.Memo82));
-    NoteDocument back = loaded(doc.Memo82);
+    QVERIFY2(doc.sourceText.contains(written), qPrintable(doc.sourceText));
+    NoteDocument back = loaded(doc.sourceText);
     QCOMPARE(back.*member, typed);
 }
 
@@ -359,12 +359,12 @@ void TestNoteDocument::title() {
     Pieces p;
     p.title = fileTitle;
     NoteDocument doc = loaded(p.file());
-    QCOMPARE(doc.Edit1, shown);
-    doc.Edit1 = typed;
+    QCOMPARE(doc.title, shown);
+    doc.title = typed;
     Edit_SAVE(doc);
-    QVERIFY2(doc.Memo82.contains(saved), qPrintable(doc.Memo82.left(300)));
-    QCOMPARE(doc.Memo82.count("<TITLE"), 1);
-    QCOMPARE(loaded(doc.Memo82).Edit1, shownAfter);
+    QVERIFY2(doc.sourceText.contains(saved), qPrintable(doc.sourceText.left(300)));
+    QCOMPARE(doc.sourceText.count("<TITLE"), 1);
+    QCOMPARE(loaded(doc.sourceText).title, shownAfter);
 }
 
 void TestNoteDocument::framedTextAlignment_data() {
@@ -388,19 +388,19 @@ void TestNoteDocument::framedTextAlignment() {
 
     NoteDocument doc;
     QVERIFY(openNote(doc, path("framed.html")));
-    doc.Memo1 = "枠";
+    doc.framedText = "枠";
     doc.ETAGHYO1 = align;
     Edit_SAVE(doc);
-    QVERIFY2(doc.Memo82.contains("<!--NOTE_IN-->" + table + "<P></P><P></P><!--NOTE_OUT-->"),
-             qPrintable(doc.Memo82));
-    const NoteDocument back = loaded(doc.Memo82);
+    QVERIFY2(doc.sourceText.contains("<!--NOTE_IN-->" + table + "<P></P><P></P><!--NOTE_OUT-->"),
+             qPrintable(doc.sourceText));
+    const NoteDocument back = loaded(doc.sourceText);
     QCOMPARE(back.ETAGHYO1, alignAfterLoad);
-    QCOMPARE(back.Memo1, QString("枠"));
+    QCOMPARE(back.framedText, QString("枠"));
 
     // An empty framed text writes no table.
-    doc.Memo1.clear();
+    doc.framedText.clear();
     Edit_SAVE(doc);
-    QVERIFY(!doc.Memo82.contains("<TABLE"));
+    QVERIFY(!doc.sourceText.contains("<TABLE"));
 }
 
 void TestNoteDocument::droppedParts_data() {
@@ -434,8 +434,8 @@ void TestNoteDocument::droppedParts() {
     NoteDocument doc = loaded(p.file());
     QCOMPARE(doc.ETAGHYO1Tag, tableTag);
     Edit_SAVE(doc);
-    QVERIFY2(doc.Memo82.contains("<!--NOTE_IN-->" + writtenBack + "<!--NOTE_OUT-->"),
-             qPrintable(doc.Memo82));
+    QVERIFY2(doc.sourceText.contains("<!--NOTE_IN-->" + writtenBack + "<!--NOTE_OUT-->"),
+             qPrintable(doc.sourceText));
 }
 
 void TestNoteDocument::noteWithoutBodyEnd() {
@@ -443,14 +443,14 @@ void TestNoteDocument::noteWithoutBodyEnd() {
                          "</P><!--NOTE_OUT-->\r\n残りの文\r\n</HTML>\r\n";
     NoteDocument doc = loaded(text);
     QCOMPARE(doc.S7, QString("\r\n\r\n残りの文\r\n</HTML>\r\n"));
-    QCOMPARE(doc.Memo2, QString("文"));
+    QCOMPARE(doc.textParagraph, QString("文"));
     Edit_SAVE(doc);
-    QVERIFY(doc.Memo82.endsWith("<!--NOTE_OUT-->\r\n\r\n残りの文\r\n</HTML>\r\n"));
+    QVERIFY(doc.sourceText.endsWith("<!--NOTE_OUT-->\r\n\r\n残りの文\r\n</HTML>\r\n"));
     // A note block whose closing marker is missing still gives its text.
     NoteDocument open = loaded("<HTML><HEAD></HEAD><BODY><!--NOTE_IN--><H1>見</H1><P></P><P>文"
                                "</P></BODY></HTML>");
-    QCOMPARE(open.Memo4, QString("見"));
-    QCOMPARE(open.Memo2, QString("文"));
+    QCOMPARE(open.bigHeading, QString("見"));
+    QCOMPARE(open.textParagraph, QString("文"));
     QCOMPARE(open.S7, QString("</BODY></HTML>"));
 }
 
@@ -458,18 +458,18 @@ void TestNoteDocument::leadText() {
     NoteDocument doc = loaded("<HTML><HEAD></HEAD><BODY>前置き<!--old--><P>x</P>ここ</BODY>");
     QCOMPARE(doc.S3, QString("前置き"));
     Edit_SAVE(doc);
-    QVERIFY(doc.Memo82.contains("<!--endKivrun//-->前置き<!--NOTE_IN-->"));
-    QVERIFY(!doc.Memo82.contains("old"));
-    QCOMPARE(doc.Memo82.count("前置き"), 1);
+    QVERIFY(doc.sourceText.contains("<!--endKivrun//-->前置き<!--NOTE_IN-->"));
+    QVERIFY(!doc.sourceText.contains("old"));
+    QCOMPARE(doc.sourceText.count("前置き"), 1);
     // Without "</BODY>" all the leftover text is the trailer, the comment and paragraph too,
     // and a second save keeps it.
     NoteDocument open = loaded("<HTML><HEAD></HEAD><BODY>前置き<!--old--><P>x</P>ここ");
     QVERIFY(open.S3.isEmpty());
     Edit_SAVE(open);
-    QVERIFY(open.Memo82.endsWith("<!--NOTE_OUT-->前置き<!--old--><P>x</P>ここ"));
-    NoteDocument again = loaded(open.Memo82);
+    QVERIFY(open.sourceText.endsWith("<!--NOTE_OUT-->前置き<!--old--><P>x</P>ここ"));
+    NoteDocument again = loaded(open.sourceText);
     Edit_SAVE(again);
-    QCOMPARE(again.Memo82, open.Memo82);
+    QCOMPARE(again.sourceText, open.sourceText);
 }
 
 void TestNoteDocument::missingMarkers() {
@@ -477,19 +477,19 @@ void TestNoteDocument::missingMarkers() {
     NoteDocument doc = loaded("<html><head lang=\"ja\"><title>T</title></head>"
                               "<body><h1>x</h1><P>a</P><P>b</P></body></html>");
     QCOMPARE(doc.style, 0);
-    QCOMPARE(doc.Edit1, QString("T"));
-    QCOMPARE(doc.Memo2, QString()); // the lower-case tags are not the note's
+    QCOMPARE(doc.title, QString("T"));
+    QCOMPARE(doc.textParagraph, QString()); // the lower-case tags are not the note's
     Edit_SAVE(doc);
-    QVERIFY2(doc.Memo82.startsWith("<html><head lang=\"ja\"><META NAME=\"Kivrun_TEXT\" >"
-                                   "<TITLE>T</TITLE><BODY><!--beginKivrun//-->"),
-             qPrintable(doc.Memo82));
-    QVERIFY(!doc.Memo82.contains("HEDDA") && !doc.Memo82.contains("FOOTER"));
-    QVERIFY(!doc.Memo82.contains("STYLE_IN"));
+    QVERIFY2(doc.sourceText.startsWith("<html><head lang=\"ja\"><META NAME=\"Kivrun_TEXT\" >"
+                                       "<TITLE>T</TITLE><BODY><!--beginKivrun//-->"),
+             qPrintable(doc.sourceText));
+    QVERIFY(!doc.sourceText.contains("HEDDA") && !doc.sourceText.contains("FOOTER"));
+    QVERIFY(!doc.sourceText.contains("STYLE_IN"));
     // No head tag at all: the marker still lands in a head.
     NoteDocument bare = loaded("<BODY>text</BODY>");
     Edit_SAVE(bare);
-    QVERIFY2(bare.Memo82.startsWith("<HEAD><META NAME=\"Kivrun_TEXT\" ><TITLE></TITLE><BODY>"),
-             qPrintable(bare.Memo82));
+    QVERIFY2(bare.sourceText.startsWith("<HEAD><META NAME=\"Kivrun_TEXT\" ><TITLE></TITLE><BODY>"),
+             qPrintable(bare.sourceText));
 }
 
 void TestNoteDocument::blockMarkersInFrontOfTheBodyAreHeadText() {
@@ -497,17 +497,17 @@ void TestNoteDocument::blockMarkersInFrontOfTheBodyAreHeadText() {
                          "</TITLE></HEAD><BODY><!--NOTE_IN--><H2>見</H2><P></P><P>文</P>"
                          "<!--NOTE_OUT--></BODY></HTML>";
     NoteDocument doc = loaded(text);
-    QCOMPARE(doc.Memo5, QString("見"));
-    QCOMPARE(doc.Memo2, QString("文"));
+    QCOMPARE(doc.smallHeading, QString("見"));
+    QCOMPARE(doc.textParagraph, QString("文"));
     QVERIFY(doc.S5.isEmpty());
     QVERIFY(doc.HEDDA.isEmpty());
     QCOMPARE(doc.S33, QString("><!--NOTE_IN--><!--HEDDA_IN-->x<!--HEDDA_OUT-->"));
     Edit_SAVE(doc);
-    const QString first = doc.Memo82;
+    const QString first = doc.sourceText;
     // Saving again neither moves head text into the body nor grows the note.
     NoteDocument again = loaded(first);
     Edit_SAVE(again);
-    QCOMPARE(again.Memo82, first);
+    QCOMPARE(again.sourceText, first);
     QCOMPARE(first.count("<!--NOTE_IN-->"), 2);
 }
 
@@ -579,8 +579,8 @@ void TestNoteDocument::picture() {
     QCOMPARE(doc.GY, gy);
     QCOMPARE(doc.pictureTag, gname.isEmpty() ? 0 : 1);
     Edit_SAVE(doc);
-    QVERIFY2(doc.Memo82.contains("<!--NOTE_IN-->" + written + "<P></P><!--NOTE_OUT-->"),
-             qPrintable(doc.Memo82));
+    QVERIFY2(doc.sourceText.contains("<!--NOTE_IN-->" + written + "<P></P><!--NOTE_OUT-->"),
+             qPrintable(doc.sourceText));
 }
 
 void TestNoteDocument::linkedPicture() {
@@ -588,48 +588,48 @@ void TestNoteDocument::linkedPicture() {
     Pieces p;
     p.picture = "<P><A href=\"page.html\"><IMG src=\"pic.bmp\" width=\"40\" height=\"20\"></A></P>";
     NoteDocument doc = loaded(p.file());
-    QCOMPARE(doc.Edit2, QString("page.html"));
-    QCOMPARE(doc.Edit7, QString("<IMG src=\"pic.bmp\" width=\"40\" height=\"20\">"));
-    QCOMPARE(doc.Edit3, doc.Edit7);
-    QCOMPARE(SrcCut(doc.Edit7), QString("pic.bmp"));
+    QCOMPARE(doc.pictureLink, QString("page.html"));
+    QCOMPARE(doc.pictureContent, QString("<IMG src=\"pic.bmp\" width=\"40\" height=\"20\">"));
+    QCOMPARE(doc.pictureLinkText, doc.pictureContent);
+    QCOMPARE(SrcCut(doc.pictureContent), QString("pic.bmp"));
     // The picture restore of the editor finds the picture by its src; as it would:
-    doc.Gname = SrcCut(doc.Edit7);
+    doc.Gname = SrcCut(doc.pictureContent);
     doc.pictureTag = 1;
     Edit_SAVE(doc);
-    QVERIFY(doc.Memo82.contains("<!--NOTE_IN-->" + p.picture));
+    QVERIFY(doc.sourceText.contains("<!--NOTE_IN-->" + p.picture));
     // A link that does not open the content is kept as content.
     Pieces q;
     q.picture = "<P>見て<A href=\"a.html\">ここ</A></P>";
     NoteDocument other = loaded(q.file());
-    QVERIFY(other.Edit2.isEmpty());
-    QCOMPARE(other.Edit7, QString("見て<A href=\"a.html\">ここ</A>"));
+    QVERIFY(other.pictureLink.isEmpty());
+    QCOMPARE(other.pictureContent, QString("見て<A href=\"a.html\">ここ</A>"));
 }
 
 void TestNoteDocument::saveTwiceWritesOneLinkWrapper() {
     QVERIFY(QImage(40, 20, QImage::Format_RGB32).save(path("pic.bmp")));
     NoteDocument doc;
     QVERIFY(openNote(doc, path("twice.html")));
-    doc.Edit2 = "target.html";
+    doc.pictureLink = "target.html";
     Edit_SAVE(doc);
-    const QString once = doc.Memo82;
+    const QString once = doc.sourceText;
     QVERIFY(once.contains("<P><A href=\"target.html\">target.html</A></P>"));
     Edit_SAVE(doc);
-    QCOMPARE(doc.Memo82, once);
+    QCOMPARE(doc.sourceText, once);
     // With a picture too, and through the source view and back twice.
     doc.Gname = "pic.bmp";
     doc.pictureTag = 1;
     doc.GX = "40";
     doc.GY = "20";
     doc.ETAGSRC1 = "<P>";
-    doc.Edit7 = "<IMG src=\"pic.bmp\" align=\"center\">";
+    doc.pictureContent = "<IMG src=\"pic.bmp\" align=\"center\">";
     Edit_SAVE(doc);
-    const QString withPicture = doc.Memo82;
+    const QString withPicture = doc.sourceText;
     for (int i = 0; i < 2; ++i) {
-        Edit_LOAD(doc, doc.Label5);
-        doc.Gname = SrcCut(doc.Edit7);
+        Edit_LOAD(doc, doc.loadedPath);
+        doc.Gname = SrcCut(doc.pictureContent);
         doc.pictureTag = 1;
         Edit_SAVE(doc);
-        QCOMPARE(doc.Memo82, withPicture);
+        QCOMPARE(doc.sourceText, withPicture);
     }
     QCOMPARE(withPicture.count("<A href="), 1);
 }
@@ -639,12 +639,13 @@ void TestNoteDocument::styleOfSave() {
     QVERIFY(openNote(doc, path("style.html")));
     doc.style = 3;
     Edit_SAVE(doc);
-    QVERIFY(doc.Memo82.contains(noteStyleBlock(3) + "<BODY bgcolor=\"#ddf9ec\"><!--beginKivrun"));
-    QCOMPARE(loaded(doc.Memo82).style, 3);
+    QVERIFY(
+        doc.sourceText.contains(noteStyleBlock(3) + "<BODY bgcolor=\"#ddf9ec\"><!--beginKivrun"));
+    QCOMPARE(loaded(doc.sourceText).style, 3);
     doc.style = 1;
     Edit_SAVE(doc);
-    QVERIFY(doc.Memo82.contains(noteStyleBlock(1) + "<BODY><!--beginKivrun"));
-    QVERIFY(!doc.Memo82.contains("STYLE_IN3"));
+    QVERIFY(doc.sourceText.contains(noteStyleBlock(1) + "<BODY><!--beginKivrun"));
+    QVERIFY(!doc.sourceText.contains("STYLE_IN3"));
     // Two style blocks: the smaller number counts.
     QCOMPARE(loaded(noteStyleBlock(4) + noteStyleBlock(2) + "<BODY>").style, 2);
 }
@@ -716,18 +717,18 @@ void TestNoteDocument::saveLoadSaveIsStable() {
         QVERIFY(openNote(doc, path("gen.html")));
         doc.style = rng.bounded(5);
         // A double quote in the title starts the kept prefix and is tested on its own.
-        doc.Edit1 = phrase(3).remove('\r').remove('\n').remove('"');
-        doc.Memo4 = noBreaks(phrase(3));
-        doc.Memo5 = noBreaks(phrase(3));
-        doc.Memo1 = noBreaks(phrase(4));
-        doc.Memo2 = noBreaks(phrase(6));
+        doc.title = phrase(3).remove('\r').remove('\n').remove('"');
+        doc.bigHeading = noBreaks(phrase(3));
+        doc.smallHeading = noBreaks(phrase(3));
+        doc.framedText = noBreaks(phrase(4));
+        doc.textParagraph = noBreaks(phrase(6));
         doc.ETAGHYO1 = QStringList{"", "align=\"center\"", "align=\"right\""}.at(rng.bounded(3));
-        doc.Edit2 = rng.bounded(2) ? QString("ziel.html") : QString();
+        doc.pictureLink = rng.bounded(2) ? QString("ziel.html") : QString();
         Edit_SAVE(doc);
-        const QString first = doc.Memo82;
+        const QString first = doc.sourceText;
         NoteDocument again = loaded(first, "gen.html");
         Edit_SAVE(again);
-        QVERIFY2(again.Memo82 == first, qPrintable(first));
+        QVERIFY2(again.sourceText == first, qPrintable(first));
         // Through the disk as well.
         QVERIFY(MEMO_SAVE(again, path("gen.html")));
         NoteDocument reopened;
@@ -735,7 +736,7 @@ void TestNoteDocument::saveLoadSaveIsStable() {
         Edit_SAVE(reopened);
         QString onDisk;
         QVERIFY(readNoteText(path("gen.html"), &onDisk));
-        QCOMPARE(reopened.Memo82, again.Memo82);
+        QCOMPARE(reopened.sourceText, again.sourceText);
         QCOMPARE(noteLines(onDisk), noteLines(first));
     }
 }
@@ -756,7 +757,7 @@ void TestNoteDocument::writingFile() {
     QDir folder(dir_.path());
     const QStringList hidden = folder.entryList({".write.html*"}, QDir::Files | QDir::Hidden);
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(',')));
-    QCOMPARE(noteLines(QString::fromUtf8(bytes.mid(3))), noteLines(doc.Memo82));
+    QCOMPARE(noteLines(QString::fromUtf8(bytes.mid(3))), noteLines(doc.sourceText));
 }
 
 void TestNoteDocument::writeFailureIsReported() {
@@ -764,7 +765,7 @@ void TestNoteDocument::writeFailureIsReported() {
     QVERIFY(openNote(doc, path("fail.html")));
     QVERIFY(!MEMO_SAVE(doc, path("no-such-folder/fail.html")));
     QVERIFY(!QFileInfo::exists(path("no-such-folder")));
-    QVERIFY(!doc.Memo82.isEmpty()); // the fields and the text stay
+    QVERIFY(!doc.sourceText.isEmpty()); // the fields and the text stay
 }
 
 void TestNoteDocument::readingFileJoinsLines() {

@@ -169,11 +169,11 @@ void TestNoteEditor::newNoteSavedGivesSkeleton() {
 void TestNoteEditor::fieldsLoadAndSave() {
     Editor e;
     writeNote(e.path("n.html"), [](NoteDocument &d) {
-        d.Edit1 = "a<b";
-        d.Memo4 = "上\r\n下";
-        d.Memo5 = "小";
-        d.Memo1 = "枠";
-        d.Memo2 = "本文";
+        d.title = "a<b";
+        d.bigHeading = "上\r\n下";
+        d.smallHeading = "小";
+        d.framedText = "枠";
+        d.textParagraph = "本文";
     });
     QVERIFY(e.open("n.html"));
     QCOMPARE(e.find<QLineEdit>("Edit1")->text(), QString("a<b"));
@@ -193,7 +193,7 @@ void TestNoteEditor::fieldsLoadAndSave() {
 
 void TestNoteEditor::closeWritesNothing() {
     Editor e;
-    writeNote(e.path("n.html"), [](NoteDocument &d) { d.Memo2 = "元"; });
+    writeNote(e.path("n.html"), [](NoteDocument &d) { d.textParagraph = "元"; });
     const QByteArray before = readAll(e.path("n.html"));
     QVERIFY(e.open("n.html"));
     e.memo("Memo2")->setPlainText("変更");
@@ -207,7 +207,7 @@ void TestNoteEditor::closeWritesNothing() {
 
 void TestNoteEditor::saveUnderANewName() {
     Editor e;
-    writeNote(e.path("n.html"), [](NoteDocument &d) { d.Memo2 = "元"; });
+    writeNote(e.path("n.html"), [](NoteDocument &d) { d.textParagraph = "元"; });
     const QByteArray before = readAll(e.path("n.html"));
     QVERIFY(e.open("n.html"));
     e.memo("Memo2")->setPlainText("別");
@@ -232,12 +232,12 @@ void TestNoteEditor::saveUnderANewName() {
 void TestNoteEditor::deleteEmptiesTheFields() {
     Editor e;
     writeNote(e.path("n.html"), [](NoteDocument &d) {
-        d.Edit1 = "題";
-        d.Memo4 = "大";
-        d.Memo5 = "小";
-        d.Memo1 = "枠";
-        d.Memo2 = "本文";
-        d.Edit2 = "x.html";
+        d.title = "題";
+        d.bigHeading = "大";
+        d.smallHeading = "小";
+        d.framedText = "枠";
+        d.textParagraph = "本文";
+        d.pictureLink = "x.html";
     });
     QVERIFY(e.open("n.html"));
     QCOMPARE(e.find<QLineEdit>("Edit2")->text(), QString("x.html"));
@@ -255,8 +255,8 @@ void TestNoteEditor::deleteEmptiesTheFields() {
 void TestNoteEditor::sourceViewAndBack() {
     Editor e;
     writeNote(e.path("n.html"), [](NoteDocument &d) {
-        d.Edit1 = "題";
-        d.Memo2 = "本文";
+        d.title = "題";
+        d.textParagraph = "本文";
     });
     const QByteArray before = readAll(e.path("n.html"));
     QVERIFY(e.open("n.html"));
@@ -347,9 +347,9 @@ void TestNoteEditor::pictureRestoredAfterLoad() {
     Editor e;
     writePicture(e.path("p.jpg"), QSize(200, 150));
     writeNote(e.path("n.html"), [](NoteDocument &d) {
-        d.Memo2 = "本文";
+        d.textParagraph = "本文";
         d.ETAGSRC1 = "<P>";
-        d.Edit7 = "<IMG src=\"p.jpg\" width=\"160\" height=\"120\" align=\"right\">";
+        d.pictureContent = "<IMG src=\"p.jpg\" width=\"160\" height=\"120\" align=\"right\">";
         d.Gname = "p.jpg";
         d.GX = "160";
         d.GY = "120";
@@ -368,7 +368,7 @@ void TestNoteEditor::pictureRestoredAfterLoad() {
 
 void TestNoteEditor::routedThroughTheEditors() {
     Editor e;
-    writeNote(e.path("n.html"), [](NoteDocument &d) { d.Memo2 = "元"; });
+    writeNote(e.path("n.html"), [](NoteDocument &d) { d.textParagraph = "元"; });
     WindowEditors editors(*e.ctx.platform.shell);
     // Before the note editor joins, the shell opens the note.
     QCOMPARE(editors.editHtml(e.path("n.html"), true, HtmlEditOrigin::Desk), e.path("n.html"));
@@ -711,7 +711,7 @@ void TestNoteEditor::scrollBarKeepsTheProportion() {
     writePicture(e.path("p.jpg"), QSize(200, 150));
     writeNote(e.path("n.html"), [](NoteDocument &d) {
         d.ETAGSRC1 = "<P>";
-        d.Edit7 = "<IMG src=\"p.jpg\" align=\"center\">";
+        d.pictureContent = "<IMG src=\"p.jpg\" align=\"center\">";
         d.Gname = "p.jpg";
     });
     QVERIFY(e.open("n.html"));
@@ -729,12 +729,12 @@ void TestNoteEditor::textOnlyAndBackToLayoutOne() {
     writePicture(e.path("p.jpg"), QSize(200, 150));
     writeNote(e.path("n.html"), [](NoteDocument &d) {
         d.ETAGSRC1 = "<P>";
-        d.Edit7 = "<IMG src=\"p.jpg\" width=\"160\" height=\"120\" align=\"center\">";
+        d.pictureContent = "<IMG src=\"p.jpg\" width=\"160\" height=\"120\" align=\"center\">";
         d.Gname = "p.jpg";
         d.GX = "160";
         d.GY = "120";
         d.pictureTag = 1;
-        d.Edit2 = "big.jpg";
+        d.pictureLink = "big.jpg";
     });
     QVERIFY(e.open("n.html"));
     QCOMPARE(e.find<QLineEdit>("Edit2")->text(), QString("big.jpg"));
@@ -809,7 +809,7 @@ void TestNoteEditor::pictureLinkButtons() {
     writePicture(e.path("p.jpg"), QSize(20, 15));
     writeNote(e.path("n.html"), [](NoteDocument &d) {
         d.ETAGSRC1 = "<P>";
-        d.Edit7 = "<IMG src=\"p.jpg\" align=\"left\">";
+        d.pictureContent = "<IMG src=\"p.jpg\" align=\"left\">";
         d.Gname = "p.jpg";
     });
     QVERIFY(e.open("n.html"));
@@ -843,7 +843,7 @@ void TestNoteEditor::doubleClickOpensThePicture() {
     writePicture(e.path("p.jpg"), QSize(20, 15));
     writeNote(e.path("n.html"), [](NoteDocument &d) {
         d.ETAGSRC1 = "<P>";
-        d.Edit7 = "<IMG src=\"p.jpg\" align=\"center\">";
+        d.pictureContent = "<IMG src=\"p.jpg\" align=\"center\">";
         d.Gname = "p.jpg";
     });
     QVERIFY(e.open("n.html"));
@@ -854,7 +854,7 @@ void TestNoteEditor::doubleClickOpensThePicture() {
 
 void TestNoteEditor::severalCellsShowTheTableArrangement() {
     Editor e;
-    writeNote(e.path("n.html"), [](NoteDocument &d) { d.Memo1 = "一"; });
+    writeNote(e.path("n.html"), [](NoteDocument &d) { d.framedText = "一"; });
     QString html = text(e.path("n.html"));
     QVERIFY(html.contains(">一</TD>"));
     html.replace(">一</TD>", ">一</TD><TD>二</TD>");

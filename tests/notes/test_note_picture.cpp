@@ -19,7 +19,7 @@ struct Folder {
     QTemporaryDir dir;
     NoteDocument d;
     NotePicture p;
-    Folder() { d.Label5 = path("01_水.html"); }
+    Folder() { d.loadedPath = path("01_水.html"); }
     QString path(const QString &name) const { return dir.path() + "/" + name; }
     void picture(const QString &name, QSize size) {
         QDir().mkpath(QFileInfo(path(name)).absolutePath());
@@ -141,16 +141,17 @@ void TestNotePicture::sizingWritesTheTagWhenThereIsNone() {
     // Named relative to the note's folder.
     QCOMPARE(f.d.Gname, QString("img/p.jpg"));
     QCOMPARE(f.d.ETAGSRC1, QString("<P>"));
-    QCOMPARE(f.d.Edit7, QString("<IMG src=\"img/p.jpg\" width=\"200\" height=\"150\" vspace=\"4\" "
-                                "hspace=\"4\" align=\"right\">"));
+    QCOMPARE(f.d.pictureContent,
+             QString("<IMG src=\"img/p.jpg\" width=\"200\" height=\"150\" vspace=\"4\" "
+                     "hspace=\"4\" align=\"right\">"));
     // Remembered for the layouts.
     QCOMPARE(f.p.TAIHI1, f.d.ETAGSRC1);
-    QCOMPARE(f.p.TAIHI2, f.d.Edit7);
+    QCOMPARE(f.p.TAIHI2, f.d.pictureContent);
     QCOMPARE(f.p.TAIHI3, QString("img/p.jpg"));
     // A tag already there stays as it is.
-    f.d.Edit7 = "<IMG src=\"img/p.jpg\">";
+    f.d.pictureContent = "<IMG src=\"img/p.jpg\">";
     QVERIFY(sizePicture(f.d, f.p, f.path("img/p.jpg")));
-    QCOMPARE(f.d.Edit7, QString("<IMG src=\"img/p.jpg\">"));
+    QCOMPARE(f.d.pictureContent, QString("<IMG src=\"img/p.jpg\">"));
 }
 
 void TestNotePicture::sizingNothing_data() {
@@ -169,12 +170,12 @@ void TestNotePicture::sizingNothing() {
     text.close();
     f.d.GX = "10";
     f.d.GY = "20";
-    f.d.Edit7 = "<IMG src=\"x.jpg\">";
+    f.d.pictureContent = "<IMG src=\"x.jpg\">";
     QVERIFY(!sizePicture(f.d, f.p, file.isEmpty() ? QString() : f.path(file)));
     QCOMPARE(f.d.GX, QString("10"));
     QCOMPARE(f.d.GY, QString("20"));
     QCOMPARE(f.d.pictureTag, 0);
-    QCOMPARE(f.d.Edit7, QString("<IMG src=\"x.jpg\">"));
+    QCOMPARE(f.d.pictureContent, QString("<IMG src=\"x.jpg\">"));
     QVERIFY(!f.p.natural.isValid());
     QVERIFY(f.p.TAIHI3.isEmpty());
 }
@@ -240,7 +241,7 @@ void TestNotePicture::restoreAfterLoad() {
     QFETCH(bool, shown);
     Folder f;
     f.picture("P.JPG", QSize(200, 150));
-    f.d.Edit7 = content;
+    f.d.pictureContent = content;
     f.d.ETAGSRC1 = content.isEmpty() ? QString() : "<P>";
     f.d.ETAGHYO1Tag = cells;
     f.d.GX = "100";
@@ -259,43 +260,44 @@ void TestNotePicture::restoreAfterLoad() {
         QCOMPARE(f.p.XToY, 0.75);
     }
     if (table) // the table arrangement leaves the paragraph as it was
-        QCOMPARE(f.d.Edit7, content);
+        QCOMPARE(f.d.pictureContent, content);
 }
 
 void TestNotePicture::linkOnlyParagraphKeepsItsLink() {
     Folder f;
-    f.d.Edit2 = "b.html";
-    f.d.Edit3 = "次へ";
-    f.d.Edit7 = "次へ";
+    f.d.pictureLink = "b.html";
+    f.d.pictureLinkText = "次へ";
+    f.d.pictureContent = "次へ";
     f.d.ETAGSRC1 = "<P>";
     pictureRestore(f.d, f.p);
     QCOMPARE(f.p.layout, int(kTextOnly));
-    QCOMPARE(f.d.Edit2, QString("b.html"));
-    QCOMPARE(f.d.Edit3, QString("次へ"));
-    QCOMPARE(f.d.Edit7, QString());
+    QCOMPARE(f.d.pictureLink, QString("b.html"));
+    QCOMPARE(f.d.pictureLinkText, QString("次へ"));
+    QCOMPARE(f.d.pictureContent, QString());
 }
 
 void TestNotePicture::textOnlyAndBackRestoresPictureSizeAndLink() {
     Folder f;
     f.picture("p.jpg", QSize(200, 150));
-    f.d.Edit7 = "<IMG src=\"p.jpg\" width=\"160\" height=\"120\" vspace=\"4\" hspace=\"4\" "
-                "align=\"left\">";
+    f.d.pictureContent =
+        "<IMG src=\"p.jpg\" width=\"160\" height=\"120\" vspace=\"4\" hspace=\"4\" "
+        "align=\"left\">";
     f.d.ETAGSRC1 = "<P>";
-    f.d.Edit2 = "big.jpg";
-    f.d.Edit3 = f.d.Edit7;
+    f.d.pictureLink = "big.jpg";
+    f.d.pictureLinkText = f.d.pictureContent;
     f.d.GX = "160";
     f.d.GY = "120";
     f.d.GXTag = 1;
     pictureRestore(f.d, f.p);
     QCOMPARE(f.p.layout, int(kLeft));
-    const QString shown = f.d.Edit7;
+    const QString shown = f.d.pictureContent;
 
     textOnlyLayout(f.d, f.p);
     QCOMPARE(f.p.layout, int(kTextOnly));
-    QVERIFY(f.d.Edit7.isEmpty());
+    QVERIFY(f.d.pictureContent.isEmpty());
     QVERIFY(f.d.ETAGSRC1.isEmpty());
     QVERIFY(f.d.Gname.isEmpty());
-    QVERIFY(f.d.Edit2.isEmpty());
+    QVERIFY(f.d.pictureLink.isEmpty());
     QVERIFY(!f.p.buttonsEnabled);
 
     applyLayout(f.d, f.p, kCentre);
@@ -303,14 +305,14 @@ void TestNotePicture::textOnlyAndBackRestoresPictureSizeAndLink() {
     QCOMPARE(f.d.Gname, QString("p.jpg"));
     QCOMPARE(f.d.GX, QString("160"));
     QCOMPARE(f.d.GY, QString("120"));
-    QCOMPARE(f.d.Edit2, QString("big.jpg"));
-    QCOMPARE(f.d.Edit7, QString(shown).replace("align=\"left\"", "align=\"center\""));
+    QCOMPARE(f.d.pictureLink, QString("big.jpg"));
+    QCOMPARE(f.d.pictureContent, QString(shown).replace("align=\"left\"", "align=\"center\""));
     QCOMPARE(f.d.ETAGSRC1, QString("<P align=\"center\">"));
     QVERIFY(f.p.natural.isValid());
 
     applyLayout(f.d, f.p, kRight);
     QCOMPARE(f.d.ETAGSRC1, QString("<P>"));
-    QVERIFY(f.d.Edit7.endsWith("align=\"right\">"));
+    QVERIFY(f.d.pictureContent.endsWith("align=\"right\">"));
     QCOMPARE(f.d.GX, QString("160"));
 }
 
@@ -331,11 +333,11 @@ void TestNotePicture::layoutsWithoutPicture() {
     QCOMPARE(f.d.GX, QString::number(frame.width()));
     QCOMPARE(f.d.GY, QString::number(frame.height()));
     // A placeholder the save drops, as no such picture exists.
-    QCOMPARE(SrcCut(f.d.Edit7), QString("水-iedit.bmp"));
-    QVERIFY(f.d.Edit7.contains("align=\"" + layoutPosition(layout) + "\""));
+    QCOMPARE(SrcCut(f.d.pictureContent), QString("水-iedit.bmp"));
+    QVERIFY(f.d.pictureContent.contains("align=\"" + layoutPosition(layout) + "\""));
     Edit_SAVE(f.d);
-    QVERIFY(f.d.Memo82.contains("<P></P>"));
-    QVERIFY(!f.d.Memo82.contains("iedit"));
+    QVERIFY(f.d.sourceText.contains("<P></P>"));
+    QVERIFY(!f.d.sourceText.contains("iedit"));
 }
 
 void TestNotePicture::takingAPictureFromElsewhere() {
@@ -347,12 +349,12 @@ void TestNotePicture::takingAPictureFromElsewhere() {
     QCOMPARE(f.p.layout, int(kCentre));
     QCOMPARE(bytesOf(f.path("写真.jpg")), bytesOf(source));
     QCOMPARE(f.d.Gname, QString("写真.jpg"));
-    QCOMPARE(f.d.Edit7,
+    QCOMPARE(f.d.pictureContent,
              QString("<IMG src=\"写真.jpg\" width=\"320\" height=\"240\" align=\"center\">"));
     // The saved tag names it without a folder.
     Edit_SAVE(f.d);
-    QVERIFY(f.d.Memo82.contains("<P align=\"center\"><IMG src=\"写真.jpg\" width=\"320\" "
-                                "height=\"240\" align=\"center\"></P>"));
+    QVERIFY(f.d.sourceText.contains("<P align=\"center\"><IMG src=\"写真.jpg\" width=\"320\" "
+                                    "height=\"240\" align=\"center\"></P>"));
     // In the left layout, a picture taken stays on the left.
     applyLayout(f.d, f.p, kLeft);
     QVERIFY(createDrawing(source, QSize(100, 50)));
@@ -360,7 +362,7 @@ void TestNotePicture::takingAPictureFromElsewhere() {
     QCOMPARE(f.p.layout, int(kLeft));
     QCOMPARE(f.d.GX, QString("100"));
     QCOMPARE(f.d.GY, QString("50"));
-    QVERIFY(f.d.Edit7.endsWith("align=\"left\">"));
+    QVERIFY(f.d.pictureContent.endsWith("align=\"left\">"));
 }
 
 void TestNotePicture::takingThePictureItself() {

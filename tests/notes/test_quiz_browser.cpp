@@ -70,10 +70,10 @@ void TestQuizBrowser::initTestCase() {
     notePath_ = dir_.path() + "/quiz.html";
     NoteDocument doc;
     QVERIFY(openNote(doc, notePath_));
-    doc.Edit1 = "水のテスト";
-    doc.Memo4 = "水";
-    doc.Memo2 = "水の化学式は(H2O/エイチツーオー)。\r\n空の色は(青|赤/青/黄)。\r\n"
-                "【解答】\r\nH2O、青\r\n【ヒント】\r\n水素と酸素";
+    doc.title = "水のテスト";
+    doc.bigHeading = "水";
+    doc.textParagraph = "水の化学式は(H2O/エイチツーオー)。\r\n空の色は(青|赤/青/黄)。\r\n"
+                        "【解答】\r\nH2O、青\r\n【ヒント】\r\n水素と酸素";
     QVERIFY(MEMO_SAVE(doc, notePath_));
 }
 

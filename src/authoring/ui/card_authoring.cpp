@@ -32,7 +32,7 @@ CardAuthoring::CardAuthoring(AppContext &context, DeskControl &desk, Editors &ed
       makers_(context.state, context.cards, files, desk, context.platform, programFile),
       textCards_(context), launcher_(context, desk, makers_) {}
 
-void CardAuthoring::N36Click() {
+void CardAuthoring::openTextCardWindow() {
     CARDMAKE();
     QCoreApplication::processEvents();
 }
@@ -110,7 +110,7 @@ bool CardAuthoring::cardMakingStep() {
     return true;
 }
 
-void CardAuthoring::SpeedButton19Click() {
+void CardAuthoring::openLauncher() {
     if (ctx_.state.BUSY)
         return;
     desk_.setRightClickMode(false);

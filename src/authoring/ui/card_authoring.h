@@ -24,10 +24,10 @@ public:
                   const QString &programFile);
 
     // "カードの編集・提案": card after card until the text-card window closes without an action.
-    void N36Click();
+    void openTextCardWindow();
     void CARDMAKE();
     // "ランチャー".
-    void SpeedButton19Click();
+    void openLauncher();
     // The desk took its size: the text-card window follows it.
     void placeTextCardWindow();
 

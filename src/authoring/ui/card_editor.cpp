@@ -34,39 +34,7 @@ namespace {
 constexpr int kClientWidth = 731;
 constexpr int kClientHeight = 540;
 
-// Object names of the colour buttons, left to right.
-constexpr const char *kCardColourButtons[] = {
-    "SpeedButton20", "SpeedButton5",  "SpeedButton9",  "SpeedButton8",  "SpeedButton7",
-    "SpeedButton27", "SpeedButton36", "SpeedButton6",  "SpeedButton26", "SpeedButton35",
-    "SpeedButton37", "SpeedButton38", "SpeedButton39", "SpeedButton40", "SpeedButton41",
-    "SpeedButton42", "SpeedButton43", "SpeedButton44", "SpeedButton28"};
-constexpr const char *kTextColourButtons[] = {"SpeedButton14", "SpeedButton31", "SpeedButton32",
-                                              "SpeedButton15", "SpeedButton16", "SpeedButton17",
-                                              "SpeedButton18", "SpeedButton33", "SpeedButton19"};
-constexpr const char *kPositionNames[] = {"Edit4", "Edit5", "Edit6", "Edit7"};
-constexpr const char *kPositionCaptions[] = {"X位置", "Y位置", "幅", "縦"};
-
 const QColor kMemoCream(0xFF, 0xFB, 0xF0);
-
-QLabel *label(QWidget *parent, const QString &text, const QRect &place) {
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(place);
-    return l;
-}
-
-QPlainTextEdit *memo(QWidget *parent, const char *name, const QRect &place) {
-    auto *m = new QPlainTextEdit(parent);
-    m->setObjectName(QLatin1String(name));
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m->setGeometry(place);
-    return m;
-}
-
-QColor swatchColour(bool card, int index) {
-    if (card)
-        return cardColour(index).value_or(QColor(Qt::gray));
-    return textColour(index).value_or(QColor(Qt::black));
-}
 
 } // namespace
 
@@ -101,200 +69,6 @@ CardEditor::~CardEditor() = default;
 
 int CardEditor::card() const {
     return ctx_.state.PBAN;
-}
-
-QToolButton *CardEditor::button(const char *name, const QString &caption, const QRect &place,
-                                const QString &hint) {
-    auto *b = new QToolButton(this);
-    b->setObjectName(QLatin1String(name));
-    b->setText(caption);
-    b->setAutoRaise(true);
-    b->setGeometry(place);
-    if (!hint.isEmpty())
-        b->setStatusTip(hint); // a descriptive hint, not shown as a tooltip
-    return b;
-}
-
-void CardEditor::build() {
-    buildTopStrip();
-    buildMiddle();
-    buildColourStrip();
-    buildBottom();
-}
-
-void CardEditor::buildTopStrip() {
-    label(this, QStringLiteral("カード名"), QRect(8, 4, 150, 16));
-    Edit3_ = new QLineEdit(this);
-    Edit3_->setObjectName(QStringLiteral("Edit3"));
-    Edit3_->setGeometry(8, 22, 150, 24);
-
-    for (int i = 0; i < 4; ++i) {
-        label(this, QString::fromUtf8(kPositionCaptions[i]), QRect(166 + 54 * i, 4, 52, 16));
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(kPositionNames[i]));
-        e->setGeometry(166 + 54 * i, 22, 50, 24);
-        position_[std::size_t(i)] = e;
-        connect(e, &QLineEdit::textChanged, this, [this, i] { positionFieldChanged(i); });
-    }
-
-    QLabel *textColours = label(this, QStringLiteral("文字色"), QRect(384, 4, 200, 16));
-    textColours->setToolTip(QStringLiteral("文字１と文字２の色"));
-    for (int i = 0; i < 9; ++i) {
-        const int index = kEditorTextColours[std::size_t(i)];
-        QToolButton *b =
-            button(kTextColourButtons[i], QStringLiteral("あ"), QRect(384 + 22 * i, 22, 21, 24));
-        b->setAutoRaise(false);
-        b->setToolTip(QStringLiteral("文字１と文字２の色"));
-        b->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:#e8e8e8;font-weight:bold}")
-                             .arg(swatchColour(false, index).name()));
-        connect(b, &QToolButton::clicked, this, [this, index] { setTextColourIndex(index); });
-    }
-
-    QToolButton *rect = button("SpeedButton13", QStringLiteral("▭"), QRect(592, 4, 24, 20));
-    RadioButton1_ = new QRadioButton(QStringLiteral("四角形"), this);
-    RadioButton1_->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1_->setGeometry(620, 4, 100, 20);
-    QToolButton *oval = button("SpeedButton23", QStringLiteral("◯"), QRect(592, 26, 24, 20));
-    RadioButton2_ = new QRadioButton(QStringLiteral("楕円形"), this);
-    RadioButton2_->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2_->setGeometry(620, 26, 100, 20);
-    connect(rect, &QToolButton::clicked, RadioButton1_,
-            [this] { RadioButton1_->setChecked(true); });
-    connect(oval, &QToolButton::clicked, RadioButton2_,
-            [this] { RadioButton2_->setChecked(true); });
-    connect(RadioButton1_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on && !filling_ && ctx_.cards.has(card()))
-            ctx_.cards.setShape(card(), 1);
-    });
-    connect(RadioButton2_, &QRadioButton::toggled, this, [this](bool on) {
-        if (on && !filling_ && ctx_.cards.has(card()))
-            ctx_.cards.setShape(card(), 0);
-    });
-}
-
-void CardEditor::buildMiddle() {
-    label(this, QStringLiteral("文字"), QRect(8, 54, 90, 16));
-    Memo5_ = memo(this, "Memo5", QRect(8, 72, 90, 210));
-    Memo2_ = memo(this, "Memo2", QRect(104, 54, 400, 228));
-    QFont big = Memo2_->font();
-    big.setPointSize(16);
-    Memo2_->setFont(big);
-    connect(Memo5_, &QPlainTextEdit::textChanged, this, &CardEditor::textMemoChanged);
-    connect(Memo2_, &QPlainTextEdit::textChanged, this, &CardEditor::textMemoChanged);
-
-    pictureFrame_ = new QFrame(this);
-    pictureFrame_->setObjectName(QStringLiteral("pictureFrame"));
-    pictureFrame_->setGeometry(512, 54, 130, 110);
-    pictureFrame_->setAutoFillBackground(true);
-    Image1_ = new QLabel(pictureFrame_);
-    Image1_->setObjectName(QStringLiteral("Image1"));
-    Image1_->setGeometry(4, 4, 122, 102);
-    Image1_->setScaledContents(true);
-    QToolButton *pick = button("SpeedButton1", QStringLiteral("画像"), QRect(512, 54, 40, 20),
-                               QStringLiteral("画像の読み込み"));
-    pick->raise();
-    connect(pick, &QToolButton::clicked, this, &CardEditor::choosePicture);
-
-    Edit8_ = new QLineEdit(this);
-    Edit8_->setObjectName(QStringLiteral("Edit8"));
-    Edit8_->setGeometry(512, 168, 210, 24);
-    connect(Edit8_, &QLineEdit::textChanged, this, &CardEditor::pictureFieldChanged);
-    connect(button("SpeedButton25", QStringLiteral("参照"), QRect(648, 54, 74, 26),
-                   QStringLiteral("ファイルを選んで画像を設定")),
-            &QToolButton::clicked, this, &CardEditor::choosePicture);
-    connect(button("SpeedButton34", QStringLiteral("クリップ"), QRect(648, 84, 74, 26),
-                   QStringLiteral("クリップボードの画像を設定")),
-            &QToolButton::clicked, this, &CardEditor::pictureFromClipboard);
-
-    CheckBox1_ = new QCheckBox(this);
-    CheckBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1_->setGeometry(512, 200, 20, 24);
-    QToolButton *stamp =
-        button("SpeedButton10", QStringLiteral("🖃 スタンプ"), QRect(534, 200, 100, 24));
-    stamp->setToolTip(QStringLiteral("スタンプ"));
-    CheckBox1_->setToolTip(QStringLiteral("スタンプ"));
-    connect(stamp, &QToolButton::clicked, CheckBox1_, [this] { CheckBox1_->toggle(); });
-    connect(CheckBox1_, &QCheckBox::toggled, this, [this](bool on) {
-        if (!filling_)
-            ctx_.cards.setStamp(card(), on ? 1 : 0);
-    });
-
-    CheckBox2_ = new QCheckBox(this);
-    CheckBox2_->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2_->setGeometry(512, 228, 20, 24);
-    QToolButton *peel =
-        button("SpeedButton29", QStringLiteral("◩ ペロリ"), QRect(534, 228, 100, 24));
-    peel->setToolTip(QStringLiteral("ペロリ"));
-    CheckBox2_->setToolTip(QStringLiteral("ペロリ"));
-    connect(peel, &QToolButton::clicked, CheckBox2_, [this] { CheckBox2_->toggle(); });
-    connect(CheckBox2_, &QCheckBox::toggled, this, [this](bool on) {
-        if (!filling_)
-            ctx_.cards.setPeelState(card(), on ? QStringLiteral("1") : QStringLiteral("0"));
-    });
-}
-
-void CardEditor::buildColourStrip() {
-    QLabel *cardColours = label(this, QStringLiteral("カード色"), QRect(8, 290, 60, 24));
-    cardColours->setToolTip(QStringLiteral("ポスターの色"));
-    for (int i = 0; i < 19; ++i) {
-        const int index = kEditorCardColours[std::size_t(i)];
-        QToolButton *b = button(kCardColourButtons[i], QString(), QRect(70 + 24 * i, 288, 22, 26));
-        b->setAutoRaise(false);
-        b->setToolTip(QStringLiteral("ポスターの色"));
-        b->setStyleSheet(
-            index == kTransparentCardColour
-                ? QStringLiteral("QToolButton{background:transparent;border:1px dashed #808080}")
-                : QStringLiteral("QToolButton{background:%1;border:1px solid #606060}")
-                      .arg(swatchColour(true, index).name()));
-        connect(b, &QToolButton::clicked, this, [this, index] { setCardColourIndex(index); });
-    }
-}
-
-void CardEditor::buildBottom() {
-    label(this, QStringLiteral("ヒント"), QRect(8, 320, 200, 16));
-    Memo1_ = memo(this, "Memo1", QRect(8, 338, 352, 80));
-    label(this, QStringLiteral("フラッシュ文字"), QRect(370, 320, 200, 16));
-    Memo3_ = memo(this, "Memo3", QRect(370, 338, 352, 80));
-
-    label(this, QStringLiteral("リンク"), QRect(8, 426, 40, 24));
-    Edit2_ = new QLineEdit(this);
-    Edit2_->setObjectName(QStringLiteral("Edit2"));
-    Edit2_->setGeometry(50, 426, 672, 24);
-    connect(Edit2_, &QLineEdit::textChanged, this, &CardEditor::linkChanged);
-
-    Memo4_ = memo(this, "Memo4", QRect(8, 454, 478, 82));
-    Memo4_->setReadOnly(true);
-    QFont small = Memo4_->font();
-    small.setPointSize(8);
-    Memo4_->setFont(small);
-    Memo4_->setPlainText(helpLines().join(QLatin1Char('\n')));
-
-    const int x1 = 492, x2 = 608, w = 114, h = 20;
-    SpeedButton2_ = button("SpeedButton2", QStringLiteral("今の画像"), QRect(x1, 454, w, h),
-                           QStringLiteral("カード名と同じ画像を拡大表示　>倍率"));
-    connect(SpeedButton2_, &QToolButton::clicked, this, &CardEditor::currentPictureAsLink);
-    connect(button("SpeedButton11", QStringLiteral("ファイル参照"), QRect(x2, 454, w, h),
-                   QStringLiteral("リンクするファイルをダイアログで選ぶ")),
-            &QToolButton::clicked, this, &CardEditor::chooseLinkFiles);
-    connect(button("SpeedButton30", QStringLiteral("フォルダ"), QRect(x1, 476, w, h),
-                   QStringLiteral("カード名と同じ名前のフォルダへ移動")),
-            &QToolButton::clicked, this, &CardEditor::folderLink);
-    connect(button("SpeedButton22", QStringLiteral("フォルダ参照"), QRect(x2, 476, w, h),
-                   QStringLiteral("フォルダを選んで移動")),
-            &QToolButton::clicked, this, &CardEditor::chooseFolderLink);
-    connect(button("SpeedButton24", QStringLiteral("HTML作成"), QRect(x1, 498, w, h),
-                   QStringLiteral("HTMLファイルを作ってリンクで開く")),
-            &QToolButton::clicked, this, &CardEditor::makeNote);
-    SpeedButton12_ = button("SpeedButton12", QStringLiteral("編集"), QRect(x2, 498, w, h),
-                            QStringLiteral("リンクするファイルをエディターで編集"));
-    connect(SpeedButton12_, &QToolButton::clicked, this, &CardEditor::editLinkTarget);
-
-    QToolButton *save = button("SpeedButton3", QStringLiteral("保存・提案"), QRect(x1, 518, w, h));
-    save->setStyleSheet(QStringLiteral("QToolButton{color:#ff0000;font-weight:bold}"));
-    connect(save, &QToolButton::clicked, this, &CardEditor::saveAndPropose);
-    SpeedButton4_ = button("SpeedButton4", QStringLiteral("閉じる"), QRect(x2, 518, w, h));
-    SpeedButton4_->setStyleSheet(QStringLiteral("QToolButton{color:#0000ff;font-weight:bold}"));
-    connect(SpeedButton4_, &QToolButton::clicked, this, &CardEditor::putBackAndClose);
 }
 
 // ---- Opening -------------------------------------------------------------------------------
@@ -342,10 +116,10 @@ void CardEditor::fill(const CardEditRequest &request) {
         setDialogFolder(request.folder);
     }
     ctx_.state.PBAN = request.position;
-    Memo1_->setPlainText(request.memo);
-    Edit2_->setText(request.link);
-    fillMemo(Memo2_, request.text);
-    fillMemo(Memo3_, request.flash);
+    hintMemo_->setPlainText(request.memo);
+    linkField_->setText(request.link);
+    fillMemo(textMemo_, request.text);
+    fillMemo(flashMemo_, request.flash);
     cardCode_ = request.cardColourCode;
     textCode_ = request.textColourCode;
     filling_ = true;
@@ -353,8 +127,8 @@ void CardEditor::fill(const CardEditRequest &request) {
                           request.body.height()};
     for (int i = 0; i < 4; ++i)
         position_[std::size_t(i)]->setText(QString::number(values[i]));
-    CheckBox1_->setChecked(request.stamp);
-    (request.rectangle ? RadioButton1_ : RadioButton2_)->setChecked(true);
+    stampBox_->setChecked(request.stamp);
+    (request.rectangle ? rectangleButton_ : ellipseButton_)->setChecked(true);
     filling_ = false;
 }
 
@@ -373,38 +147,18 @@ void CardEditor::SHOWING() {
     setWindowTitle(st.KIJUNDIR + c.FN);
     openMark_ = true;
     F3FLG_ = 1;
-    Edit8_->clear();
-    PBANBK = st.PBAN;
+    pictureField_->clear();
     saveMark_ = 0;
     // 2.
-    bakkakusu = c.KAKU;
-    openedKAKU_ = c.KAKU;
-    bak01 = c.KS;
-    fillMemo(Memo5_, c.KS);
+    fillMemo(markMemo_, c.KS);
     filling_ = true;
-    if (bakkakusu == QLatin1String("1") || bakkakusu == QLatin1String("2")) {
-        bakkakusu = QStringLiteral("1");
-        CheckBox2_->setChecked(true);
-    } else {
-        CheckBox2_->setChecked(false);
-    }
+    peelBox_->setChecked(peelBoxChecked(c.KAKU));
     filling_ = false;
-    // 3.
+    // 3. to 5.: the saved values, the picture, stamp and peel state as the card has them and
+    // the rest as the opener filled the fields.
     const DeskCard &now = ctx_.cards.at(st.PBAN);
-    bakstanp = now.STP;
-    bakdaen = RadioButton2_->isChecked();
-    BAKG = now.S1;
-    // 4.
-    Edit3_->setText(editorCardName(now.FN));
-    // 5.
-    bak2 = Memo1_->toPlainText();
-    bak3 = Edit2_->text();
-    bak01 = Memo5_->toPlainText();
-    bak11 = Memo2_->toPlainText();
-    bak12 = Memo3_->toPlainText();
-    bakp1 = cardCode_;
-    bakp2 = textCode_;
-    stpbak = CheckBox1_->isChecked();
+    cardNameField_->setText(editorCardName(now.FN));
+    snapshot_ = takeCardSnapshot(ctx_.cards, st.PBAN, fields());
     // 6.
     const QString picture = ZETTAI(now.S1, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
     if (!now.S1.isEmpty() && QFileInfo(picture).isFile()) {
@@ -412,14 +166,14 @@ void CardEditor::SHOWING() {
         pictureFolder_ = QFileInfo(picture).absolutePath() + QLatin1Char('/');
         // The stored path, not the bare name: a picture kept in a sub-folder must still be
         // found when the editor saves or links to it.
-        Edit8_->setText(now.S1);
+        pictureField_->setText(now.S1);
     } else {
         showPreview(QString());
     }
     pictureFieldChanged();
     linkChanged();
     // 7.
-    Memo2_->setFocus();
+    textMemo_->setFocus();
     // 8.
     cardCode_ = ctx_.cards.cardColourCode(st.PBAN);
     textCode_ = ctx_.cards.textColourCode(st.PBAN);
@@ -428,14 +182,14 @@ void CardEditor::SHOWING() {
 
 void CardEditor::showPreview(const QString &file) {
     if (file.isEmpty()) {
-        Image1_->clear();
+        picturePreview_->clear();
         return;
     }
     const DecodeResult decoded = loadPicture(file);
     if (decoded.ok())
-        Image1_->setPixmap(QPixmap::fromImage(bitmapToQImage(decoded.bitmap)));
+        picturePreview_->setPixmap(QPixmap::fromImage(bitmapToQImage(decoded.bitmap)));
     else
-        Image1_->clear();
+        picturePreview_->clear();
 }
 
 void CardEditor::colourPreview() {
@@ -447,7 +201,7 @@ void CardEditor::colourPreview() {
     frame.setColor(QPalette::Window, back);
     pictureFrame_->setPalette(frame);
     pictureFrame_->setAutoFillBackground(cardIndex != kTransparentCardColour);
-    for (QPlainTextEdit *m : {Memo2_, Memo3_}) {
+    for (QPlainTextEdit *m : {textMemo_, flashMemo_}) {
         QPalette pal = m->palette();
         pal.setColor(QPalette::Base, back);
         pal.setColor(QPalette::Text, textIndex == 6 ? kMemoCream : ink);
@@ -467,14 +221,24 @@ void CardEditor::textMemoChanged() {
     HENKOU(card());
 }
 
+CardEditorFields CardEditor::fields() const {
+    CardEditorFields f;
+    f.cardName = cardNameField_->text();
+    f.mark = markMemo_->toPlainText();
+    f.text = textMemo_->toPlainText();
+    f.memo = hintMemo_->toPlainText();
+    f.flash = flashMemo_->toPlainText();
+    f.link = linkField_->text();
+    f.picture = pictureField_->text();
+    f.stamp = stampBox_->isChecked();
+    f.ellipse = ellipseButton_->isChecked();
+    f.cardColourCode = cardCode_;
+    f.textColourCode = textCode_;
+    return f;
+}
+
 void CardEditor::HENKOU(int p) {
-    CardTexts t;
-    t.mark = Memo5_->toPlainText();
-    t.text = Memo2_->toPlainText();
-    t.memo = Memo1_->toPlainText();
-    t.flash = Memo3_->toPlainText();
-    t.link = Edit2_->text();
-    ctx_.cards.HENKOU(p, t, memoLineCount(t.text));
+    tavlo::HENKOU(ctx_.cards, p, fields());
 }
 
 void CardEditor::positionFieldChanged(int field) {
@@ -510,13 +274,13 @@ void CardEditor::positionFieldChanged(int field) {
 }
 
 void CardEditor::linkChanged() {
-    SpeedButton12_->setEnabled(!Edit2_->text().isEmpty());
+    editLinkButton_->setEnabled(!linkField_->text().isEmpty());
     if (!filling_ && ctx_.cards.has(card()))
-        ctx_.cards.setLink(card(), Edit2_->text());
+        ctx_.cards.setLink(card(), linkField_->text());
 }
 
 void CardEditor::pictureFieldChanged() {
-    SpeedButton2_->setEnabled(!Edit8_->text().isEmpty());
+    currentPictureButton_->setEnabled(!pictureField_->text().isEmpty());
 }
 
 void CardEditor::setCardColourIndex(int index) {
@@ -524,7 +288,7 @@ void CardEditor::setCardColourIndex(int index) {
     colourPreview();
     if (index == kTransparentCardColour) {
         // The memos show the system's light colour rather than the nominal grey.
-        for (QPlainTextEdit *m : {Memo2_, Memo3_}) {
+        for (QPlainTextEdit *m : {textMemo_, flashMemo_}) {
             QPalette pal = m->palette();
             pal.setColor(QPalette::Base, palette().color(QPalette::Light));
             m->setPalette(pal);
@@ -561,14 +325,14 @@ void CardEditor::choosePicture() {
     const int p = card();
     if (fileNameOf(file) == QStringLiteral("画像無し")) {
         ctx_.cards.setPicture(p, QString(), QString());
-        Edit8_->clear();
+        pictureField_->clear();
         setWindowTitle(QString());
     }
     if (QFileInfo(file).isFile()) {
         const QString name = fileNameOf(file);
         pictureFolder_ = QFileInfo(file).absolutePath() + QLatin1Char('/');
-        Edit8_->setText(name);
-        const FileStepResult copied = copyChosenPicture(file, st.KIJUNDIR, Edit3_->text());
+        pictureField_->setText(name);
+        const FileStepResult copied = copyChosenPicture(file, st.KIJUNDIR, cardNameField_->text());
         if (!copied.ok) {
             reportFolderError(copied.error);
             return;
@@ -577,9 +341,9 @@ void CardEditor::choosePicture() {
         const QString shown = cardPictureSource(st.KIJUNDIR, st.KIJUNDIR + name);
         showPreview(shown);
         ctx_.cards.setPicture(p, name, shown);
-        Edit8_->setText(name);
+        pictureField_->setText(name);
         setWindowTitle(name);
-        SpeedButton2_->setEnabled(true);
+        currentPictureButton_->setEnabled(true);
     } else {
         showPreview(QString());
         ctx_.cards.setPicture(p, QString(), QString());
@@ -592,42 +356,23 @@ void CardEditor::pictureFromClipboard() {
     const QImage image = ctx_.platform.clipboard->image();
     if (image.isNull())
         return;
-    Image1_->setPixmap(QPixmap::fromImage(image));
-    const QString name = clipPictureName(Edit3_->text());
-    Edit8_->setText(name);
-    const FileStepResult nail = makeFolder(st.KIJUNDIR + QStringLiteral("NAIL"));
-    if (!nail.ok) {
-        reportFolderError(nail.error);
+    picturePreview_->setPixmap(QPixmap::fromImage(image));
+    const CardEditorFields shown = fields();
+    const QString name = clipPictureName(shown.cardName);
+    pictureField_->setText(name);
+    const FileStepResult saved =
+        saveClipboardPicture(image, st.KIJUNDIR, name, clipFolderName(shown.link, shown.cardName));
+    if (!saved.ok) {
+        reportFolderError(saved.error);
         return;
-    }
-    Bitmap work = bitmapFromQImage(image);
-    const Bitmap picture = work;
-    Makethumbnail(work, thumbnailPath(st.KIJUNDIR, name));
-    const QString folder = clipFolderName(Edit2_->text(), Edit3_->text());
-    QStringList targets = {st.KIJUNDIR + name};
-    // The card's folder only when it stays below the current folder.
-    if (staysInsideFolder(folder)) {
-        const QString own = st.KIJUNDIR + toNativeSeparators(folder);
-        const FileStepResult made = makeFolder(own);
-        if (!made.ok) {
-            reportFolderError(made.error);
-            return;
-        }
-        targets << own + QLatin1Char('/') + name << own + QStringLiteral("/_") + name;
-    }
-    for (const QString &target : targets) {
-        if (savePicture(picture, target, 100) != ImageStatus::Ok) {
-            reportFolderError(QStringLiteral("%1 に書き込めません").arg(target));
-            return;
-        }
     }
     HENKOU(card());
 }
 
 void CardEditor::currentPictureAsLink() {
     const DeskState &st = ctx_.state;
-    Edit2_->setText(Edit8_->text());
-    const QString picture = ZETTAI(Edit8_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    linkField_->setText(pictureField_->text());
+    const QString picture = ZETTAI(pictureField_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
     if (pictures_.isOpen() && QFileInfo(picture).isFile())
         pictures_.showPictures({picture}, 1.0, card());
 }
@@ -635,12 +380,12 @@ void CardEditor::currentPictureAsLink() {
 // ---- Links ---------------------------------------------------------------------------------
 
 void CardEditor::folderLink() {
-    Edit2_->setText(Edit3_->text() + QLatin1Char('\\'));
+    linkField_->setText(cardNameField_->text() + QLatin1Char('\\'));
 }
 
 void CardEditor::chooseFolderLink() {
-    folders_.chooseFolderLink(Edit2_->text(),
-                              [this](const QString &link) { Edit2_->setText(link); });
+    folders_.chooseFolderLink(linkField_->text(),
+                              [this](const QString &link) { linkField_->setText(link); });
 }
 
 void CardEditor::chooseLinkFiles() {
@@ -650,15 +395,15 @@ void CardEditor::chooseLinkFiles() {
                                          QString::fromUtf8(kLinkFilter), true);
     if (files.isEmpty())
         return;
-    Edit2_->clear();
-    Edit2_->setText(linkFromChosenFiles(files, st.KIJUNDIR, st.KIJUNDIRBAK));
+    linkField_->clear();
+    linkField_->setText(linkFromChosenFiles(files, st.KIJUNDIR, st.KIJUNDIRBAK));
     if (QFileInfo(files.first()).isFile())
         linkFolder_ = QFileInfo(files.first()).absolutePath() + QLatin1Char('/');
 }
 
 void CardEditor::makeNote() {
     const DeskState &st = ctx_.state;
-    const QString link = Edit2_->text();
+    const QString link = linkField_->text();
     QString text;
     const QString f = st.KIJUNDIR + toNativeSeparators(link);
     if (!link.isEmpty() && QFileInfo(f).isFile())
@@ -677,14 +422,14 @@ void CardEditor::takeEditedPage(const QString &result, bool isNote, const QStrin
     if (result.isEmpty())
         return;
     if (isNote)
-        Edit2_->setText(fileNameOf(result));
+        linkField_->setText(fileNameOf(result));
     else if (result != opened)
-        Edit2_->setText(result);
+        linkField_->setText(result);
 }
 
 void CardEditor::editLinkTarget() {
     const DeskState &st = ctx_.state;
-    const LinkEditTarget target = linkEditTarget(Edit2_->text(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    const LinkEditTarget target = linkEditTarget(linkField_->text(), st.KIJUNDIR, st.KIJUNDIRBAK);
     OutsidePrograms programs(*ctx_.platform.shell, SystemSettings::load());
     switch (target.kind) {
     case LinkEditKind::None:
@@ -717,7 +462,7 @@ void CardEditor::editLinkTarget() {
 void CardEditor::saveAndPropose() {
     const DeskState &st = ctx_.state;
     saveMark_ = 1;
-    const QString folder = linkFolderToMake(Edit2_->text(), st.KIJUNDIR);
+    const QString folder = linkFolderToMake(linkField_->text(), st.KIJUNDIR);
     if (!folder.isEmpty()) {
         const FileStepResult made = makeFolder(folder);
         if (!made.ok) {
@@ -732,7 +477,7 @@ void CardEditor::saveAndPropose() {
 }
 
 void CardEditor::putBackAndClose() {
-    MODOSU(PBANBK);
+    MODOSU(snapshot_.position);
     done(QDialog::Rejected);
 }
 
@@ -740,7 +485,7 @@ void CardEditor::done(int result) {
     const bool wasOpen = openMark_;
     openMark_ = false;
     F3FLG_ = 0;
-    Image1_->clear();
+    picturePreview_->clear();
     if (wasOpen && saveMark_ == 1)
         closing();
     saveMark_ = 0;
@@ -750,19 +495,19 @@ void CardEditor::done(int result) {
 void CardEditor::applyPictureOnSave() {
     const DeskState &st = ctx_.state;
     const int p = card();
-    const QString f = ZETTAI(Edit8_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
-    if (Edit8_->text().isEmpty() || !QFileInfo(f).isFile()) {
+    const QString f = ZETTAI(pictureField_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
+    if (pictureField_->text().isEmpty() || !QFileInfo(f).isFile()) {
         ctx_.cards.setPicture(p, QString(), QString());
         return;
     }
     const QString name = fileNameOf(f);
-    Edit8_->setText(name);
+    pictureField_->setText(name);
     NAILIMAGELOADMAKE(f, st.KIJUNDIR);
     if (QDir(QFileInfo(f).absolutePath()) != QDir(st.KIJUNDIR))
         copyFileReplacing(f, st.KIJUNDIR + name);
     ctx_.cards.setPicture(p, name, cardPictureSource(st.KIJUNDIR, st.KIJUNDIR + name));
     setWindowTitle(name);
-    SpeedButton2_->setEnabled(true);
+    currentPictureButton_->setEnabled(true);
 }
 
 void CardEditor::renameOnSave(const QString &name) {
@@ -775,11 +520,11 @@ void CardEditor::renameOnSave(const QString &name) {
     r.YY = c.YY;
     // The colours the card had when the editor opened: the editor's colour buttons do not
     // reach the new card.
-    r.P = valueOfCode(bakp1);
-    r.PT = valueOfCode(bakp2);
+    r.P = valueOfCode(snapshot_.cardColourCode);
+    r.PT = valueOfCode(snapshot_.textColourCode);
     r.STP = c.STP;
     r.R = c.R;
-    r.S1 = Edit8_->text();
+    r.S1 = pictureField_->text();
     r.S2 = c.S2;
     r.S3 = c.S3;
     r.T = c.T;
@@ -792,8 +537,8 @@ void CardEditor::renameOnSave(const QString &name) {
     // A card of that name already on the desk was updated in place: it is the one to write.
     if (const int i = ctx_.cards.indexOfFile(name); i >= 0)
         st.PBAN = i;
-    MODOSU(PBANBK);
-    HENKOU(PBANBK);
+    MODOSU(snapshot_.position);
+    HENKOU(snapshot_.position);
 }
 
 void CardEditor::closing() {
@@ -802,8 +547,8 @@ void CardEditor::closing() {
         return;
     applyPictureOnSave();
     HENKOU(st.PBAN);
-    const QString name = savedCardFileName(Edit3_->text(), ctx_.cards.at(st.PBAN).FN);
-    Edit3_->setText(name);
+    const QString name = savedCardFileName(cardNameField_->text(), ctx_.cards.at(st.PBAN).FN);
+    cardNameField_->setText(name);
     if (name != ctx_.cards.at(st.PBAN).FN)
         renameOnSave(name);
     files_.PANELSAVE(st.PBAN, 2);
@@ -814,36 +559,23 @@ void CardEditor::MODOSU(int p) {
     saveMark_ = 0;
     if (!ctx_.cards.has(p))
         return;
-    const QString picture = ZETTAI(BAKG, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
-    if (!BAKG.isEmpty() && QFileInfo(picture).isFile()) {
-        ctx_.cards.setPicture(p, BAKG, picture);
-        setWindowTitle(BAKG);
-    } else {
-        ctx_.cards.setPicture(p, QString(), QString());
-    }
+    const CardSnapshot &s = snapshot_;
+    // The fields first: filling them changes no card.
     filling_ = true;
-    RadioButton2_->setChecked(bakdaen);
-    RadioButton1_->setChecked(!bakdaen);
-    Memo1_->setPlainText(bak2);
-    Edit2_->setText(bak3);
-    fillMemo(Memo5_, bak01);
-    fillMemo(Memo2_, bak11);
-    fillMemo(Memo3_, bak12);
-    CheckBox1_->setChecked(stpbak);
+    ellipseButton_->setChecked(s.ellipse);
+    rectangleButton_->setChecked(!s.ellipse);
+    hintMemo_->setPlainText(s.memo);
+    linkField_->setText(s.link);
+    fillMemo(markMemo_, s.mark);
+    fillMemo(textMemo_, s.text);
+    fillMemo(flashMemo_, s.flash);
+    stampBox_->setChecked(s.stampBox);
     filling_ = false;
-    ctx_.cards.setShape(p, bakdaen ? 0 : 1);
-    // The peel state exactly as it was: a folded card ("2") kept as "1" would fold again
-    // instead of opening when pressed.
-    ctx_.cards.setPeelState(p, openedKAKU_);
-    // The stamp as it was at opening: a stamped copy (2) stays one, and goes when the folder
-    // is left, rather than becoming a kept card because the editor was cancelled.
-    ctx_.cards.setStamp(p, bakstanp);
-    ctx_.cards.setTextColour(p, valueOfCode(bakp2));
-    ctx_.cards.setCardColour(p, valueOfCode(bakp1));
-    cardCode_ = bakp1;
-    textCode_ = bakp2;
+    if (restoreCardSnapshot(ctx_.cards, p, s, st.KIJUNDIR, st.KIJUNDIRBAK))
+        setWindowTitle(s.picture);
+    cardCode_ = s.cardColourCode;
+    textCode_ = s.textColourCode;
     colourPreview();
-    HENKOU(p);
 }
 
 } // namespace tavlo

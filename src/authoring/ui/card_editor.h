@@ -4,6 +4,7 @@
 // "閉じる" puts the card back as it was, and the close box leaves the live changes unsaved.
 // The card is read and changed only through the card model and the desk's card files.
 
+#include "authoring/card_snapshot.h"
 #include "windows/card_colour_followers.h"
 #include "windows/card_editor_route.h"
 #include "windows/folder_link_chooser.h"
@@ -110,6 +111,8 @@ private:
     bool reportFolderError(const QString &error);
     // Sets a memo's text as a fill does: a text left as it was raises no change.
     void fillMemo(QPlainTextEdit *memo, const QString &text);
+    // The fields as the controls hold them, read in this one place.
+    CardEditorFields fields() const;
     int card() const; // PBAN
 
     AppContext &ctx_;
@@ -120,25 +123,25 @@ private:
     PictureViewer &pictures_;
     CardColourFollower &colours_;
 
-    // Controls, by their form names.
-    QLineEdit *Edit3_ = nullptr; // カード名
+    // Controls by role; each keeps its form name (Edit3, Memo2, ...) as its object name.
+    QLineEdit *cardNameField_ = nullptr; // カード名
     std::array<QLineEdit *, 4> position_{};
-    QRadioButton *RadioButton1_ = nullptr; // 四角形
-    QRadioButton *RadioButton2_ = nullptr; // 楕円形
-    QPlainTextEdit *Memo5_ = nullptr;      // 文字 (mark)
-    QPlainTextEdit *Memo2_ = nullptr;      // text
-    QPlainTextEdit *Memo1_ = nullptr;      // ヒント
-    QPlainTextEdit *Memo3_ = nullptr;      // フラッシュ文字
-    QPlainTextEdit *Memo4_ = nullptr;      // help
+    QRadioButton *rectangleButton_ = nullptr; // 四角形
+    QRadioButton *ellipseButton_ = nullptr;   // 楕円形
+    QPlainTextEdit *markMemo_ = nullptr;      // 文字 (mark)
+    QPlainTextEdit *textMemo_ = nullptr;      // text
+    QPlainTextEdit *hintMemo_ = nullptr;      // ヒント
+    QPlainTextEdit *flashMemo_ = nullptr;     // フラッシュ文字
+    QPlainTextEdit *helpMemo_ = nullptr;      // help
     QFrame *pictureFrame_ = nullptr;
-    QLabel *Image1_ = nullptr; // the picture preview
-    QLineEdit *Edit8_ = nullptr;
-    QCheckBox *CheckBox1_ = nullptr; // stamp
-    QCheckBox *CheckBox2_ = nullptr; // peel
-    QLineEdit *Edit2_ = nullptr;     // リンク
-    QToolButton *SpeedButton2_ = nullptr;
-    QToolButton *SpeedButton12_ = nullptr;
-    QToolButton *SpeedButton4_ = nullptr;
+    QLabel *picturePreview_ = nullptr; // the picture preview
+    QLineEdit *pictureField_ = nullptr;
+    QCheckBox *stampBox_ = nullptr;  // stamp
+    QCheckBox *peelBox_ = nullptr;   // peel
+    QLineEdit *linkField_ = nullptr; // リンク
+    QToolButton *currentPictureButton_ = nullptr;
+    QToolButton *editLinkButton_ = nullptr;
+    QToolButton *closeButton_ = nullptr;
 
     QString pictureFolder_;
     QString linkFolder_;
@@ -148,17 +151,8 @@ private:
     int F3FLG_ = 0;
     bool filling_ = false; // the editor fills its own fields: no card changes
 
-    // Saved values of the card at opening.
-    int PBANBK = 0;
-    QString BAKG;
-    int bakstanp = 0;
-    bool stpbak = false;
-    bool bakdaen = false;
-    QString bakkakusu;
-    QString openedKAKU_; // the peel state itself, "2" included
-    QString bak01, bak11, bak12, bak2, bak3;
-    int bakp1 = 0;
-    int bakp2 = 0;
+    // The card as it was when the editor opened (PBANBK, BAKG, bak01 ...).
+    CardSnapshot snapshot_;
     int cardCode_ = 0;
     int textCode_ = 0;
 };

@@ -41,56 +41,56 @@ LauncherWindow::LauncherWindow(AppContext &context, DeskControl &desk, CardMaker
     setModal(true);
     setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 10));
 
-    SpeedButton3 = button(this, launcher::kChoose, QStringLiteral("参照"), "");
-    SpeedButton3->setToolTip(QString());
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
-    Edit1->setToolTip(QStringLiteral("起動ファイル名、又はフォルダ名"));
-    QFont big = Edit1->font();
+    chooseButton = button(this, launcher::kChoose, QStringLiteral("参照"), "");
+    chooseButton->setToolTip(QString());
+    fileField = new QLineEdit(this);
+    fileField->setObjectName(QStringLiteral("Edit1"));
+    fileField->setReadOnly(true);
+    fileField->setToolTip(QStringLiteral("起動ファイル名、又はフォルダ名"));
+    QFont big = fileField->font();
     big.setPixelSize(24);
-    Edit1->setFont(big);
-    SpeedButton2 =
+    fileField->setFont(big);
+    makeCardsButton =
         button(this, launcher::kMakeCards, QStringLiteral("起動カード"), "作成したカードから起動");
-    SpeedButton1 = button(this, launcher::kStart, QStringLiteral("起動　　　"), "ファイルを起動");
-    SpeedButton5 =
+    startButton = button(this, launcher::kStart, QStringLiteral("起動　　　"), "ファイルを起動");
+    importButton =
         button(this, launcher::kImport, QStringLiteral("インポート"), "作品フォルダに保存");
-    SpeedButton4 = button(this, launcher::kSibling, QStringLiteral("ZEMU"), "ゼムEXの起動");
+    siblingButton = button(this, launcher::kSibling, QStringLiteral("ZEMU"), "ゼムEXの起動");
 
-    Memo1 = new QTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setToolTip(QStringLiteral("カードの文字"));
-    Memo1->setAcceptRichText(false);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->document()->setDocumentMargin(0);
-    Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    Memo1->viewport()->installEventFilter(this);
-    Memo1->installEventFilter(this);
-    Memo2 = new QTextEdit(this);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->setToolTip(QStringLiteral("ヒント"));
-    Memo2->setAcceptRichText(false);
-    QFont memoFont = Memo2->font();
+    cardTextMemo = new QTextEdit(this);
+    cardTextMemo->setObjectName(QStringLiteral("Memo1"));
+    cardTextMemo->setToolTip(QStringLiteral("カードの文字"));
+    cardTextMemo->setAcceptRichText(false);
+    cardTextMemo->setFrameShape(QFrame::NoFrame);
+    cardTextMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cardTextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cardTextMemo->document()->setDocumentMargin(0);
+    cardTextMemo->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    cardTextMemo->viewport()->installEventFilter(this);
+    cardTextMemo->installEventFilter(this);
+    hintMemo = new QTextEdit(this);
+    hintMemo->setObjectName(QStringLiteral("Memo2"));
+    hintMemo->setToolTip(QStringLiteral("ヒント"));
+    hintMemo->setAcceptRichText(false);
+    QFont memoFont = hintMemo->font();
     memoFont.setPixelSize(24);
-    Memo2->setFont(memoFont);
+    hintMemo->setFont(memoFont);
 
     // Upper panel: choosing and starting; lower panel: the card preview at its left edge.
     auto *upper = new QGridLayout;
     upper->setContentsMargins(0, 0, 0, 0);
     upper->setSpacing(2);
-    upper->addWidget(SpeedButton3, 0, 0);
-    upper->addWidget(Edit1, 0, 1, 1, 3);
-    upper->addWidget(SpeedButton2, 1, 0);
-    upper->addWidget(SpeedButton1, 1, 1);
-    upper->addWidget(SpeedButton5, 1, 2);
-    upper->addWidget(SpeedButton4, 1, 3);
+    upper->addWidget(chooseButton, 0, 0);
+    upper->addWidget(fileField, 0, 1, 1, 3);
+    upper->addWidget(makeCardsButton, 1, 0);
+    upper->addWidget(startButton, 1, 1);
+    upper->addWidget(importButton, 1, 2);
+    upper->addWidget(siblingButton, 1, 3);
     auto *lower = new QHBoxLayout;
     lower->setContentsMargins(0, 0, 0, 0);
     lower->setSpacing(2);
-    lower->addWidget(Memo1, 3);
-    lower->addWidget(Memo2, 2);
+    lower->addWidget(cardTextMemo, 3);
+    lower->addWidget(hintMemo, 2);
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
@@ -99,12 +99,12 @@ LauncherWindow::LauncherWindow(AppContext &context, DeskControl &desk, CardMaker
     setFixedSize(394, 190);
 
     setPreviewColour(10);
-    connect(Memo1, &QTextEdit::textChanged, this, &LauncherWindow::fitFont);
-    connect(SpeedButton3, &QToolButton::clicked, this, &LauncherWindow::SpeedButton3Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &LauncherWindow::SpeedButton1Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &LauncherWindow::SpeedButton4Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &LauncherWindow::SpeedButton2Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &LauncherWindow::SpeedButton5Click);
+    connect(cardTextMemo, &QTextEdit::textChanged, this, &LauncherWindow::fitFont);
+    connect(chooseButton, &QToolButton::clicked, this, &LauncherWindow::chooseFiles);
+    connect(startButton, &QToolButton::clicked, this, &LauncherWindow::startFile);
+    connect(siblingButton, &QToolButton::clicked, this, &LauncherWindow::startSibling);
+    connect(makeCardsButton, &QToolButton::clicked, this, &LauncherWindow::makeLauncherCards);
+    connect(importButton, &QToolButton::clicked, this, &LauncherWindow::importFiles);
 }
 
 void LauncherWindow::setTitleFolder(const QString &folder) {
@@ -114,23 +114,24 @@ void LauncherWindow::setTitleFolder(const QString &folder) {
 
 void LauncherWindow::setPreviewColour(int index) {
     previewColour_ = index;
-    QPalette pal = Memo1->palette();
+    QPalette pal = cardTextMemo->palette();
     pal.setColor(QPalette::Base, cardColour(index).value_or(Qt::blue));
     pal.setColor(QPalette::Text, textColour(4).value_or(Qt::yellow));
-    Memo1->setPalette(pal);
-    Memo1->viewport()->setPalette(pal);
+    cardTextMemo->setPalette(pal);
+    cardTextMemo->viewport()->setPalette(pal);
 }
 
 void LauncherWindow::fitFont() {
-    QFont f = Memo1->font();
-    f.setPointSize(qMax(1, fittedFontSize(Memo1->height(), typedLines(Memo1->toPlainText()))));
-    Memo1->document()->setDefaultFont(f);
-    Memo1->setFont(f);
+    QFont f = cardTextMemo->font();
+    f.setPointSize(
+        qMax(1, fittedFontSize(cardTextMemo->height(), typedLines(cardTextMemo->toPlainText()))));
+    cardTextMemo->document()->setDefaultFont(f);
+    cardTextMemo->setFont(f);
 }
 
 bool LauncherWindow::eventFilter(QObject *watched, QEvent *event) {
-    if ((watched == Memo1->viewport() && event->type() == QEvent::MouseButtonPress) ||
-        (watched == Memo1 && event->type() == QEvent::Resize))
+    if ((watched == cardTextMemo->viewport() && event->type() == QEvent::MouseButtonPress) ||
+        (watched == cardTextMemo && event->type() == QEvent::Resize))
         fitFont();
     return QDialog::eventFilter(watched, event);
 }
@@ -141,11 +142,11 @@ void LauncherWindow::showEvent(QShowEvent *event) {
 }
 
 void LauncherWindow::FormShow() {
-    Edit1->clear();
+    fileField->clear();
     FNAME_.clear();
     chosen_.clear();
     setTitleFolder(ctx_.state.KIJUNDIR);
-    SpeedButton4->setEnabled(!siblingProgram(ctx_.state.KIJUNDIRBAK).isEmpty());
+    siblingButton->setEnabled(!siblingProgram(ctx_.state.KIJUNDIRBAK).isEmpty());
     // Centred on the desk.
     const QRect deskArea = desk_.deskOnScreen();
     move(deskArea.center() - QPoint(width() / 2, height() / 2));
@@ -154,16 +155,16 @@ void LauncherWindow::FormShow() {
 void LauncherWindow::fillFor(const QString &path) {
     FNAME_ = path;
     const QString name = fileNameOf(path);
-    Edit1->setText(name);
+    fileField->setText(name);
     setTitleFolder(QFileInfo(path).absolutePath());
-    Memo1->setPlainText(baseNameOf(path));
-    Memo2->setPlainText(name);
+    cardTextMemo->setPlainText(baseNameOf(path));
+    hintMemo->setPlainText(name);
     setPreviewColour(launcherPreviewColour(path));
     if (isCardPicture(path))
-        Memo2->setPlainText(Memo1->toPlainText() + QLatin1Char('\\'));
+        hintMemo->setPlainText(cardTextMemo->toPlainText() + QLatin1Char('\\'));
 }
 
-void LauncherWindow::SpeedButton3Click() {
+void LauncherWindow::chooseFiles() {
     chosen_.clear();
     const QStringList files =
         ctx_.platform.dialogs->openFiles(this, QString(), dialogFolder_.folder(ctx_.state.KIJUNDIR),
@@ -178,7 +179,7 @@ void LauncherWindow::SpeedButton3Click() {
         dialogFolder_.chose(ctx_.state.KIJUNDIR, FNAME_);
 }
 
-void LauncherWindow::SpeedButton1Click() {
+void LauncherWindow::startFile() {
     if (FNAME_.isEmpty()) {
         ctx_.platform.sounds->play(Sound::Beep);
         return;
@@ -196,7 +197,7 @@ void LauncherWindow::SpeedButton1Click() {
     desk_.TAKO();
 }
 
-void LauncherWindow::SpeedButton4Click() {
+void LauncherWindow::startSibling() {
     const QString home = ctx_.state.KIJUNDIRBAK;
     if (siblingProgram(home).isEmpty())
         return;
@@ -204,11 +205,11 @@ void LauncherWindow::SpeedButton4Click() {
     desk_.TAKO();
 }
 
-void LauncherWindow::SpeedButton2Click() {
+void LauncherWindow::makeLauncherCards() {
     const QRect deskArea = desk_.deskOnScreen();
-    const QPoint origin = Memo1->mapToGlobal(QPoint(0, 0)) - deskArea.topLeft();
-    const int w = Memo1->width();
-    const int h = Memo1->height();
+    const QPoint origin = cardTextMemo->mapToGlobal(QPoint(0, 0)) - deskArea.topLeft();
+    const int w = cardTextMemo->width();
+    const int h = cardTextMemo->height();
     if (chosen_.size() >= 2) {
         const LauncherGrid grid{origin, w, h, deskArea.width(), deskArea.height()};
         if (!grid.fits(int(chosen_.size()))) {
@@ -220,30 +221,30 @@ void LauncherWindow::SpeedButton2Click() {
         const QList<QPoint> places = grid.places(int(files.size()));
         for (int i = 0; i < files.size(); ++i) {
             fillFor(files[i]);
-            makers_.MAKEBGCARD(files[i], Memo1->toPlainText(), Memo2->toPlainText(), places[i].x(),
-                               places[i].y(), w, h);
+            makers_.MAKEBGCARD(files[i], cardTextMemo->toPlainText(), hintMemo->toPlainText(),
+                               places[i].x(), places[i].y(), w, h);
         }
         chosen_.clear();
         FNAME_.clear();
         return;
     }
-    if (Memo1->toPlainText().isEmpty()) {
+    if (cardTextMemo->toPlainText().isEmpty()) {
         ctx_.platform.sounds->play(Sound::Beep);
         return;
     }
-    const QString name = launcherSafeName(Edit1->text());
-    Edit1->setText(name);
+    const QString name = launcherSafeName(fileField->text());
+    fileField->setText(name);
     if (name.isEmpty()) {
         ctx_.platform.sounds->play(Sound::Beep);
         return;
     }
-    makers_.MAKEBGCARD(titleFolder_ + name, Memo1->toPlainText(), Memo2->toPlainText(), origin.x(),
-                       origin.y(), w, h);
+    makers_.MAKEBGCARD(titleFolder_ + name, cardTextMemo->toPlainText(), hintMemo->toPlainText(),
+                       origin.x(), origin.y(), w, h);
     chosen_.clear();
     FNAME_.clear();
 }
 
-void LauncherWindow::SpeedButton5Click() {
+void LauncherWindow::importFiles() {
     if (FNAME_.isEmpty()) {
         ctx_.platform.sounds->play(Sound::Beep);
         return;

@@ -41,16 +41,17 @@ public:
     int previewColour() const { return previewColour_; }
 
     void FormShow();
-    void SpeedButton3Click(); // 参照
-    void SpeedButton1Click(); // 起動
-    void SpeedButton4Click(); // ZEMU
-    void SpeedButton2Click(); // 起動カード
-    void SpeedButton5Click(); // インポート
+    void chooseFiles();       // SpeedButton3 参照
+    void startFile();         // SpeedButton1 起動
+    void startSibling();      // SpeedButton4 ZEMU
+    void makeLauncherCards(); // SpeedButton2 起動カード
+    void importFiles();       // SpeedButton5 インポート
 
-    QToolButton *SpeedButton3, *SpeedButton2, *SpeedButton1, *SpeedButton5, *SpeedButton4;
-    QLineEdit *Edit1;
-    QTextEdit *Memo1; // card text, in the card's colours
-    QTextEdit *Memo2; // memo
+    // SpeedButton3, SpeedButton2, SpeedButton1, SpeedButton5, SpeedButton4 (see launcher::).
+    QToolButton *chooseButton, *makeCardsButton, *startButton, *importButton, *siblingButton;
+    QLineEdit *fileField;    // Edit1
+    QTextEdit *cardTextMemo; // Memo1: card text, in the card's colours
+    QTextEdit *hintMemo;     // Memo2: memo
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -34,9 +34,9 @@ LinkDialog::LinkDialog(Dialogs &dialogs, QWidget *owner)
     setFixedSize(676, 104);
     auto *caption = new QLabel(QStringLiteral("リンク"), this);
     caption->setGeometry(12, 14, 60, 24);
-    Edit1_ = new QLineEdit(this);
-    Edit1_->setObjectName(QStringLiteral("Edit1"));
-    Edit1_->setGeometry(76, 14, 500, 26);
+    pathField_ = new QLineEdit(this);
+    pathField_->setObjectName(QStringLiteral("Edit1"));
+    pathField_->setGeometry(76, 14, 500, 26);
     auto *browseButton = new QToolButton(this);
     browseButton->setObjectName(QStringLiteral("Button1"));
     browseButton->setText(QStringLiteral("参照"));
@@ -60,13 +60,13 @@ void LinkDialog::browse() {
         dialogs_.openFile(this, QStringLiteral("リンク"), folder_, QString::fromUtf8(kFilter));
     if (chosen.isEmpty())
         return;
-    Edit1_->setText(chosen);
+    pathField_->setText(chosen);
     if (QFileInfo(chosen).isFile())
         folder_ = QFileInfo(chosen).absolutePath();
 }
 
 void LinkDialog::setLink() {
-    setWindowTitle(Edit1_->text());
+    setWindowTitle(pathField_->text());
     accept();
 }
 
@@ -81,18 +81,18 @@ RubyDialog::RubyDialog(QWidget *owner) : QDialog(owner, kDialogBorder) {
     setObjectName(QStringLiteral("TForm13"));
     setWindowTitle(QStringLiteral("ルビふり"));
     setFixedSize(515, 86);
-    Label1_ = new QLabel(this);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    QFont big = Label1_->font();
+    textLabel_ = new QLabel(this);
+    textLabel_->setObjectName(QStringLiteral("Label1"));
+    QFont big = textLabel_->font();
     big.setPixelSize(32);
-    Label1_->setFont(big);
-    Label1_->setGeometry(12, 8, 300, 70);
-    Edit1_ = new QLineEdit(this);
-    Edit1_->setObjectName(QStringLiteral("Edit1"));
-    QFont reading = Edit1_->font();
+    textLabel_->setFont(big);
+    textLabel_->setGeometry(12, 8, 300, 70);
+    readingField_ = new QLineEdit(this);
+    readingField_->setObjectName(QStringLiteral("Edit1"));
+    QFont reading = readingField_->font();
     reading.setPixelSize(16);
-    Edit1_->setFont(reading);
-    Edit1_->setGeometry(320, 10, 183, 28);
+    readingField_->setFont(reading);
+    readingField_->setGeometry(320, 10, 183, 28);
     connect(dialogButton(this, "SpeedButton1", QStringLiteral("✔"), QStringLiteral("ルビをふる"),
                          QRect(320, 46, 88, 32)),
             &QToolButton::clicked, this, &RubyDialog::addRuby);
@@ -102,8 +102,8 @@ RubyDialog::RubyDialog(QWidget *owner) : QDialog(owner, kDialogBorder) {
 }
 
 void RubyDialog::prepare(const QString &text) {
-    Edit1_->clear();
-    Label1_->setText(text);
+    readingField_->clear();
+    textLabel_->setText(text);
     if (QWidget *owner = parentWidget())
         move(owner->geometry().center() - rect().center());
 }
@@ -111,7 +111,7 @@ void RubyDialog::prepare(const QString &text) {
 QString RubyDialog::askReading(const QString &text) {
     prepare(text);
     exec();
-    return Edit1_->text();
+    return readingField_->text();
 }
 
 void RubyDialog::addRuby() {
@@ -119,7 +119,7 @@ void RubyDialog::addRuby() {
 }
 
 void RubyDialog::cancel() {
-    Edit1_->clear();
+    readingField_->clear();
     reject();
 }
 

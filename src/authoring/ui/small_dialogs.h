@@ -28,12 +28,12 @@ public:
     void setLink(); // リンクを設定
     void cancel();  // キャンセル
 
-    QLineEdit *pathField() const { return Edit1_; }
+    QLineEdit *pathField() const { return pathField_; }
     static constexpr const char *kFilter = "全て|*.*|PDF|*.pdf";
 
 private:
     Dialogs &dialogs_;
-    QLineEdit *Edit1_;
+    QLineEdit *pathField_;
     QString folder_;
 };
 
@@ -51,12 +51,12 @@ public:
     void addRuby(); // ルビをふる
     void cancel();  // キャンセル
 
-    QLineEdit *readingField() const { return Edit1_; }
-    QLabel *textLabel() const { return Label1_; }
+    QLineEdit *readingField() const { return readingField_; }
+    QLabel *textLabel() const { return textLabel_; }
 
 private:
-    QLabel *Label1_;
-    QLineEdit *Edit1_;
+    QLabel *textLabel_;
+    QLineEdit *readingField_;
 };
 
 // The two dialogs as the note editor and the simple HTML editor ask them.

@@ -58,64 +58,66 @@ TextCardWindow::TextCardWindow(AppContext &context)
     setModal(true);
     setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
 
-    Memo1 = new QTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAcceptRichText(false);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->document()->setDocumentMargin(0);
+    textField = new QTextEdit(this);
+    textField->setObjectName(QStringLiteral("Memo1"));
+    textField->setAcceptRichText(false);
+    textField->setFrameShape(QFrame::NoFrame);
+    textField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textField->document()->setDocumentMargin(0);
     QTextOption centred(Qt::AlignHCenter);
     centred.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Memo1->document()->setDefaultTextOption(centred);
-    Memo1->setFixedHeight(kTopRowHeight);
-    Memo1->setMinimumWidth(40);
-    Memo1->viewport()->installEventFilter(this);
-    Memo1->installEventFilter(this);
+    textField->document()->setDefaultTextOption(centred);
+    textField->setFixedHeight(kTopRowHeight);
+    textField->setMinimumWidth(40);
+    textField->viewport()->installEventFilter(this);
+    textField->installEventFilter(this);
 
-    SpeedButton5 = button(this, "SpeedButton5", "文字カード", "文字カードの作成");
-    SpeedButton5->setFixedSize(56, kTopRowHeight);
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    SpeedButton9 = button(this, "SpeedButton9", "一覧", "CSVファイルから文字カードを作成");
-    Edit2 = new QLineEdit(QStringLiteral(">W10"), this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setToolTip(QStringLiteral("一覧から作成時のリンク文字"));
-    Edit2->setFixedWidth(44);
-    SpeedButton1 = button(this, "SpeedButton1", "文字分岐", "文字カードから分岐");
-    SpeedButton6 = button(this, "SpeedButton6", "画像拡大", "画像カードから画像拡大");
-    SpeedButton7 = button(this, "SpeedButton7", "画像分岐", "画像カードから分岐");
-    SpeedButton8 = button(this, "SpeedButton8", "背景切替", "背景画像を切り替え");
-    SpeedButton2 = button(this, "SpeedButton2", "編集", "一覧の選択したカードを編集");
-    SpeedButton3 = button(this, "SpeedButton3", "削除", "一覧の選択したファイルを削除");
-    SpeedButton4 = button(this, "SpeedButton4", "色", "文字・カードの色");
+    textCardButton = button(this, "SpeedButton5", "文字カード", "文字カードの作成");
+    textCardButton->setFixedSize(56, kTopRowHeight);
+    cardList = new QListWidget(this);
+    cardList->setObjectName(QStringLiteral("ListBox1"));
+    listCardsButton = button(this, "SpeedButton9", "一覧", "CSVファイルから文字カードを作成");
+    listLinkField = new QLineEdit(QStringLiteral(">W10"), this);
+    listLinkField->setObjectName(QStringLiteral("Edit2"));
+    listLinkField->setToolTip(QStringLiteral("一覧から作成時のリンク文字"));
+    listLinkField->setFixedWidth(44);
+    branchTextCardButton = button(this, "SpeedButton1", "文字分岐", "文字カードから分岐");
+    enlargeCardsButton = button(this, "SpeedButton6", "画像拡大", "画像カードから画像拡大");
+    branchCardsButton = button(this, "SpeedButton7", "画像分岐", "画像カードから分岐");
+    backgroundSwitchButton = button(this, "SpeedButton8", "背景切替", "背景画像を切り替え");
+    editButton = button(this, "SpeedButton2", "編集", "一覧の選択したカードを編集");
+    deleteButton = button(this, "SpeedButton3", "削除", "一覧の選択したファイルを削除");
+    colourButton = button(this, "SpeedButton4", "色", "文字・カードの色");
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    top->addWidget(Memo1, 1);
-    top->addWidget(SpeedButton5);
+    top->addWidget(textField, 1);
+    top->addWidget(textCardButton);
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->setSpacing(0);
-    for (QWidget *w : {static_cast<QWidget *>(SpeedButton9), static_cast<QWidget *>(Edit2),
-                       static_cast<QWidget *>(SpeedButton1), static_cast<QWidget *>(SpeedButton6),
-                       static_cast<QWidget *>(SpeedButton7), static_cast<QWidget *>(SpeedButton8),
-                       static_cast<QWidget *>(SpeedButton2), static_cast<QWidget *>(SpeedButton3),
-                       static_cast<QWidget *>(SpeedButton4)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(listCardsButton), static_cast<QWidget *>(listLinkField),
+          static_cast<QWidget *>(branchTextCardButton), static_cast<QWidget *>(enlargeCardsButton),
+          static_cast<QWidget *>(branchCardsButton), static_cast<QWidget *>(backgroundSwitchButton),
+          static_cast<QWidget *>(editButton), static_cast<QWidget *>(deleteButton),
+          static_cast<QWidget *>(colourButton)})
         bottom->addWidget(w);
     // The bottom row shares whatever width the window has: it never widens the text area.
-    for (QToolButton *b : {SpeedButton9, SpeedButton1, SpeedButton6, SpeedButton7, SpeedButton8,
-                           SpeedButton2, SpeedButton3, SpeedButton4}) {
+    for (QToolButton *b :
+         {listCardsButton, branchTextCardButton, enlargeCardsButton, branchCardsButton,
+          backgroundSwitchButton, editButton, deleteButton, colourButton}) {
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         b->setMinimumWidth(8);
     }
-    Edit2->setMinimumWidth(8);
+    listLinkField->setMinimumWidth(8);
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     rows->addLayout(top);
-    rows->addWidget(ListBox1, 1);
+    rows->addWidget(cardList, 1);
     rows->addLayout(bottom);
     resize(445, 160);
 
@@ -123,33 +125,34 @@ TextCardWindow::TextCardWindow(AppContext &context)
     applyColours();
     fitFont();
 
-    connect(Memo1, &QTextEdit::textChanged, this, [this] {
-        ListBox1->clearSelection();
-        ListBox1->setCurrentRow(-1);
+    connect(textField, &QTextEdit::textChanged, this, [this] {
+        cardList->clearSelection();
+        cardList->setCurrentRow(-1);
         fitFont();
     });
-    connect(SpeedButton5, &QToolButton::clicked, this, [this] {
+    connect(textCardButton, &QToolButton::clicked, this, [this] {
         if (nameAccepted())
             finish(TextCard);
     });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
+    connect(branchTextCardButton, &QToolButton::clicked, this, [this] {
         if (nameAccepted())
             finish(BranchTextCard);
     });
-    connect(SpeedButton9, &QToolButton::clicked, this, [this] { finish(ListCards); });
-    connect(SpeedButton6, &QToolButton::clicked, this, [this] { finish(EnlargeCards); });
-    connect(SpeedButton7, &QToolButton::clicked, this, [this] { finish(BranchCards); });
-    connect(SpeedButton8, &QToolButton::clicked, this, [this] { finish(BackgroundSwitchCards); });
-    connect(SpeedButton2, &QToolButton::clicked, this, &TextCardWindow::editClicked);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TextCardWindow::deleteClicked);
-    connect(SpeedButton4, &QToolButton::clicked, this,
-            [this] { PopupMenu1->popup(QCursor::pos()); });
+    connect(listCardsButton, &QToolButton::clicked, this, [this] { finish(ListCards); });
+    connect(enlargeCardsButton, &QToolButton::clicked, this, [this] { finish(EnlargeCards); });
+    connect(branchCardsButton, &QToolButton::clicked, this, [this] { finish(BranchCards); });
+    connect(backgroundSwitchButton, &QToolButton::clicked, this,
+            [this] { finish(BackgroundSwitchCards); });
+    connect(editButton, &QToolButton::clicked, this, &TextCardWindow::editClicked);
+    connect(deleteButton, &QToolButton::clicked, this, &TextCardWindow::deleteClicked);
+    connect(colourButton, &QToolButton::clicked, this,
+            [this] { colourMenu->popup(QCursor::pos()); });
 }
 
 void TextCardWindow::buildColourMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    QMenu *text = PopupMenu1->addMenu(QStringLiteral("文字色"));
+    colourMenu = new QMenu(this);
+    colourMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QMenu *text = colourMenu->addMenu(QStringLiteral("文字色"));
     text->setObjectName(QStringLiteral("textColourMenu"));
     for (const ColourItem &item : kTextColours) {
         QAction *a = text->addAction(QString::fromUtf8(item.caption));
@@ -160,7 +163,7 @@ void TextCardWindow::buildColourMenu() {
             applyColours();
         });
     }
-    QMenu *card = PopupMenu1->addMenu(QStringLiteral("カード色"));
+    QMenu *card = colourMenu->addMenu(QStringLiteral("カード色"));
     card->setObjectName(QStringLiteral("cardColourMenu"));
     for (const ColourItem &item : kCardColours) {
         QAction *a = card->addAction(QString::fromUtf8(item.caption));
@@ -174,26 +177,26 @@ void TextCardWindow::buildColourMenu() {
 }
 
 void TextCardWindow::applyColours() {
-    QPalette pal = Memo1->palette();
+    QPalette pal = textField->palette();
     pal.setColor(QPalette::Base, tavlo::cardColour(cardColour_).value_or(Qt::white));
     pal.setColor(QPalette::Text, tavlo::textColour(textColour_).value_or(Qt::black));
-    Memo1->setPalette(pal);
-    Memo1->viewport()->setPalette(pal);
+    textField->setPalette(pal);
+    textField->viewport()->setPalette(pal);
 }
 
 void TextCardWindow::fitFont() {
-    QFont f = Memo1->font();
-    f.setPointSize(qMax(1, fittedFontSize(Memo1->height(), typedLines(typedText()))));
-    Memo1->document()->setDefaultFont(f);
-    Memo1->setFont(f);
+    QFont f = textField->font();
+    f.setPointSize(qMax(1, fittedFontSize(textField->height(), typedLines(typedText()))));
+    textField->document()->setDefaultFont(f);
+    textField->setFont(f);
 }
 
 QString TextCardWindow::typedText() const {
-    return Memo1->toPlainText();
+    return textField->toPlainText();
 }
 
 QString TextCardWindow::listLink() const {
-    return Edit2->text();
+    return listLinkField->text();
 }
 
 void TextCardWindow::placeFor(const DeskState &state, const QPoint &deskTopLeft) {
@@ -205,28 +208,28 @@ void TextCardWindow::FormShow() {
     DeskState &st = ctx_.state;
     setWindowTitle(st.KIJUNDIR);
     action_ = None;
-    ListBox1->clearSelection();
-    ListBox1->setCurrentRow(-1);
+    cardList->clearSelection();
+    cardList->setCurrentRow(-1);
     {
         // The proposal replaces the text without counting as the user's typing.
-        const QSignalBlocker quiet(Memo1);
-        Memo1->setPlainText(proposedCardName(st.KIJUNDIR));
+        const QSignalBlocker quiet(textField);
+        textField->setPlainText(proposedCardName(st.KIJUNDIR));
     }
     fitFont();
     const CardModel &cards = ctx_.cards;
     if (st.PBAN < 0 || st.PBAN >= cards.count())
         st.PBAN = cards.count() > 0 ? qBound(0, st.PBAN, cards.count() - 1) : 0;
-    ListBox1->clear();
+    cardList->clear();
     for (const DeskCard &c : cards.all()) {
-        ListBox1->addItem(c.FN + QStringLiteral("  ( X=") + QString::number(c.X) +
+        cardList->addItem(c.FN + QStringLiteral("  ( X=") + QString::number(c.X) +
                           QStringLiteral(" Y=") + QString::number(c.Y) + QStringLiteral(" W=") +
                           QString::number(c.XX) + QStringLiteral(" H=") + QString::number(c.YY) +
                           QStringLiteral(")") + QStringLiteral(" [") + c.T + QStringLiteral("]"));
     }
-    ListBox1->setCurrentRow(-1);
+    cardList->setCurrentRow(-1);
     // The proposal is selected: typing replaces it, a press of "文字カード" takes it as it is.
-    Memo1->selectAll();
-    Memo1->setFocus();
+    textField->selectAll();
+    textField->setFocus();
 }
 
 void TextCardWindow::showEvent(QShowEvent *event) {
@@ -235,11 +238,11 @@ void TextCardWindow::showEvent(QShowEvent *event) {
 }
 
 bool TextCardWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonPress) {
-        ListBox1->clearSelection();
-        ListBox1->setCurrentRow(-1);
+    if (watched == textField->viewport() && event->type() == QEvent::MouseButtonPress) {
+        cardList->clearSelection();
+        cardList->setCurrentRow(-1);
         fitFont();
-    } else if (watched == Memo1 && event->type() == QEvent::Resize) {
+    } else if (watched == textField && event->type() == QEvent::Resize) {
         fitFont();
     }
     return QDialog::eventFilter(watched, event);
@@ -263,8 +266,8 @@ void TextCardWindow::finish(int action) {
 }
 
 void TextCardWindow::editClicked() {
-    const int row = ListBox1->currentRow();
-    if (row >= 0 && ListBox1->currentItem() && ListBox1->currentItem()->isSelected() &&
+    const int row = cardList->currentRow();
+    if (row >= 0 && cardList->currentItem() && cardList->currentItem()->isSelected() &&
         row < ctx_.cards.count()) {
         ctx_.state.PBAN = row;
         finish(EditListed);
@@ -277,8 +280,8 @@ void TextCardWindow::editClicked() {
 }
 
 void TextCardWindow::deleteClicked() {
-    const int row = ListBox1->currentRow();
-    if (row < 0 || !ListBox1->currentItem() || !ListBox1->currentItem()->isSelected() ||
+    const int row = cardList->currentRow();
+    if (row < 0 || !cardList->currentItem() || !cardList->currentItem()->isSelected() ||
         row >= ctx_.cards.count())
         return;
     ctx_.state.PBAN = row;
@@ -287,7 +290,7 @@ void TextCardWindow::deleteClicked() {
 
 void TextCardWindow::done(int result) {
     // The new card takes the text area's place: remember it before the window goes.
-    textArea_ = QRect(Memo1->mapToGlobal(QPoint(0, 0)), Memo1->size());
+    textArea_ = QRect(textField->mapToGlobal(QPoint(0, 0)), textField->size());
     QDialog::done(result);
 }
 

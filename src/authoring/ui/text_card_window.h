@@ -54,12 +54,20 @@ public:
     // Fills the window for an opening: title, proposed name, current card, card list.
     void FormShow();
 
-    QTextEdit *Memo1;
-    QListWidget *ListBox1;
-    QLineEdit *Edit2;
-    QMenu *PopupMenu1; // the colour menu
-    QToolButton *SpeedButton5, *SpeedButton9, *SpeedButton1, *SpeedButton6, *SpeedButton7,
-        *SpeedButton8, *SpeedButton2, *SpeedButton3, *SpeedButton4;
+    // The controls; each keeps its form name as its object name.
+    QTextEdit *textField;        // Memo1
+    QListWidget *cardList;       // ListBox1
+    QLineEdit *listLinkField;    // Edit2
+    QMenu *colourMenu;           // PopupMenu1
+    QToolButton *textCardButton, // SpeedButton5
+        *listCardsButton,        // SpeedButton9
+        *branchTextCardButton,   // SpeedButton1
+        *enlargeCardsButton,     // SpeedButton6
+        *branchCardsButton,      // SpeedButton7
+        *backgroundSwitchButton, // SpeedButton8
+        *editButton,             // SpeedButton2
+        *deleteButton,           // SpeedButton3
+        *colourButton;           // SpeedButton4
 
     void done(int result) override;
 

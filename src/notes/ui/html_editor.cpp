@@ -43,14 +43,14 @@ HtmlEditor::HtmlEditor(AppContext &ctx, DeskControl &desk, MarkupDialogs &dialog
     setObjectName(QStringLiteral("TForm23"));
     setModal(true);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QString::fromLatin1(htmleditor::kText));
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textMemo_ = new QPlainTextEdit(this);
+    textMemo_->setObjectName(QString::fromLatin1(htmleditor::kText));
+    textMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    textMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    textMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont font(QStringLiteral("ＭＳ ゴシック"));
     font.setPixelSize(16);
-    Memo1->setFont(font);
+    textMemo_->setFont(font);
 
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
@@ -92,13 +92,13 @@ HtmlEditor::HtmlEditor(AppContext &ctx, DeskControl &desk, MarkupDialogs &dialog
     const QColor insertColour(0, 96, 96);
     connect(
         addButton(htmleditor::kRuby, QStringLiteral("ルビ"), QStringLiteral("ルビ"), insertColour),
-        &QToolButton::clicked, this, &HtmlEditor::SpeedButton31Click);
+        &QToolButton::clicked, this, &HtmlEditor::addRuby);
     connect(addButton(htmleditor::kPicture, QStringLiteral("画像の挿入"), QStringLiteral("画像"),
                       insertColour),
-            &QToolButton::clicked, this, &HtmlEditor::SpeedButton34Click);
+            &QToolButton::clicked, this, &HtmlEditor::insertPicture);
     connect(addButton(htmleditor::kLink, QStringLiteral("リンクの挿入"), QStringLiteral("リンク"),
                       insertColour),
-            &QToolButton::clicked, this, &HtmlEditor::SpeedButton16Click);
+            &QToolButton::clicked, this, &HtmlEditor::insertLink);
     column->addStretch(1);
 
     auto addClosing = [&](const char *name, const QString &caption, const QString &hint) {
@@ -112,17 +112,17 @@ HtmlEditor::HtmlEditor(AppContext &ctx, DeskControl &desk, MarkupDialogs &dialog
     };
     connect(addClosing(htmleditor::kSave, QStringLiteral("上書き保存 　"),
                        QStringLiteral("上書き保存して終了")),
-            &QPushButton::clicked, this, &HtmlEditor::BitBtn4Click);
+            &QPushButton::clicked, this, &HtmlEditor::saveAndClose);
     connect(addClosing(htmleditor::kSaveAs, QStringLiteral("名付けて保存"),
                        QStringLiteral("メニューで保存して終了")),
-            &QPushButton::clicked, this, &HtmlEditor::BitBtn1Click);
+            &QPushButton::clicked, this, &HtmlEditor::saveAsAndClose);
     connect(addClosing(htmleditor::kClose, QStringLiteral("閉じる"),
                        QStringLiteral("保存しないで終了")),
             &QPushButton::clicked, this, &HtmlEditor::reject);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(Memo1, 1);
+    layout->addWidget(textMemo_, 1);
     layout->addLayout(column);
 }
 
@@ -131,7 +131,7 @@ bool HtmlEditor::openPage(const QString &path) {
     if (page.isEmpty() && ctx_.cards.has(ctx_.state.PBAN))
         page = cardNotePath(ctx_.state.KIJUNDIR, ctx_.cards.at(ctx_.state.PBAN).FN);
     setWindowTitle(page);
-    Memo1->clear();
+    textMemo_->clear();
     if (!QFileInfo::exists(page))
         return true;
     QFile file(page);
@@ -143,20 +143,20 @@ bool HtmlEditor::openPage(const QString &path) {
                                          file.errorString());
         return false;
     }
-    Memo1->setPlainText(textFromFileBytes(file.readAll()));
-    Memo1->moveCursor(QTextCursor::Start);
+    textMemo_->setPlainText(textFromFileBytes(file.readAll()));
+    textMemo_->moveCursor(QTextCursor::Start);
     return true;
 }
 
 QString HtmlEditor::pageText() const {
-    return rawText(Memo1->document()->toRawText());
+    return rawText(textMemo_->document()->toRawText());
 }
 
 QString HtmlEditor::editPage(const QString &path, HtmlEditOrigin) {
     if (!openPage(path))
         return path;
     resize(kEditorWidth, desk_.deskOnScreen().height());
-    Memo1->setFocus();
+    textMemo_->setFocus();
     // Other desks' saves are taken over once the page is closed, not under the open window.
     const PollPause pause(desk_);
     exec();
@@ -164,33 +164,33 @@ QString HtmlEditor::editPage(const QString &path, HtmlEditOrigin) {
 }
 
 void HtmlEditor::wrapSelection(PageWrap wrap) {
-    QTextCursor cursor = Memo1->textCursor();
+    QTextCursor cursor = textMemo_->textCursor();
     if (!cursor.hasSelection())
         return;
     cursor.insertText(wrappedSelection(wrap, rawText(cursor.selectedText())));
-    Memo1->setTextCursor(cursor);
+    textMemo_->setTextCursor(cursor);
 }
 
 void HtmlEditor::insertBeforeSelection(const QString &markup) {
     if (markup.isEmpty())
         return;
-    const QTextCursor selection = Memo1->textCursor();
+    const QTextCursor selection = textMemo_->textCursor();
     const int anchor = selection.anchor();
     const int position = selection.position();
     const int start = selection.selectionStart();
-    QTextCursor insert(Memo1->document());
+    QTextCursor insert(textMemo_->document());
     insert.setPosition(start);
     insert.insertText(markup);
     // The selection moves along with the text it covers.
     const int shift = insert.position() - start;
-    QTextCursor kept(Memo1->document());
+    QTextCursor kept(textMemo_->document());
     kept.setPosition(anchor + shift);
     kept.setPosition(position + shift, QTextCursor::KeepAnchor);
-    Memo1->setTextCursor(kept);
+    textMemo_->setTextCursor(kept);
 }
 
-void HtmlEditor::SpeedButton31Click() {
-    QTextCursor cursor = Memo1->textCursor();
+void HtmlEditor::addRuby() {
+    QTextCursor cursor = textMemo_->textCursor();
     if (!cursor.hasSelection())
         return;
     const QString text = rawText(cursor.selectedText());
@@ -198,14 +198,14 @@ void HtmlEditor::SpeedButton31Click() {
     if (ruby.isEmpty())
         return;
     cursor.insertText(ruby);
-    Memo1->setTextCursor(cursor);
+    textMemo_->setTextCursor(cursor);
 }
 
-void HtmlEditor::SpeedButton16Click() {
+void HtmlEditor::insertLink() {
     insertBeforeSelection(linkMarkup(dialogs_.askLink(this)));
 }
 
-void HtmlEditor::SpeedButton34Click() {
+void HtmlEditor::insertPicture() {
     const QString folder =
         pictureFolder_.isEmpty() ? QFileInfo(windowTitle()).absolutePath() : pictureFolder_;
     const QString picture = ctx_.platform.dialogs->openFile(
@@ -233,12 +233,12 @@ bool HtmlEditor::savePage(const QString &path) {
     return false;
 }
 
-void HtmlEditor::BitBtn4Click() {
+void HtmlEditor::saveAndClose() {
     if (savePage(windowTitle()))
         accept();
 }
 
-void HtmlEditor::BitBtn1Click() {
+void HtmlEditor::saveAsAndClose() {
     const QFileInfo current(windowTitle());
     const QString chosen = withHtmlExtension(ctx_.platform.dialogs->saveFile(
         this, QStringLiteral("名付けて保存"), current.absolutePath(), current.fileName(),

@@ -48,11 +48,11 @@ public:
     bool openPage(const QString &path);
     QString pageText() const;
 
-    void SpeedButton31Click(); // ruby
-    void SpeedButton16Click(); // insert a link
-    void SpeedButton34Click(); // insert a picture
-    void BitBtn4Click();       // save over the page and close
-    void BitBtn1Click();       // save under a chosen name and close
+    void addRuby();        // SpeedButton31
+    void insertLink();     // SpeedButton16
+    void insertPicture();  // SpeedButton34
+    void saveAndClose();   // BitBtn4: save over the page and close
+    void saveAsAndClose(); // BitBtn1: save under a chosen name and close
 
 private:
     void wrapSelection(PageWrap wrap);
@@ -62,7 +62,7 @@ private:
     AppContext &ctx_;
     DeskControl &desk_;
     MarkupDialogs &dialogs_;
-    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *textMemo_ = nullptr;
     QString pictureFolder_; // where the picture dialog starts next time
 };
 

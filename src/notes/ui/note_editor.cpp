@@ -104,331 +104,6 @@ NoteEditor::NoteEditor(AppContext &context, DeskControl &desk, MarkupDialogs &di
 
 NoteEditor::~NoteEditor() = default;
 
-QToolButton *NoteEditor::button(const char *name, const QString &caption, const QString &hint) {
-    auto *b = new QToolButton(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->setToolTip(hint);
-    // The formatting buttons act on the field that has the focus: they never take it.
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
-    return b;
-}
-
-void NoteEditor::build() {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(buildTopBar());
-
-    views_ = new QStackedWidget(this);
-    auto *fieldView = new QWidget(views_);
-    auto *fieldRow = new QHBoxLayout(fieldView);
-    fieldRow->setContentsMargins(0, 0, 0, 0);
-    fieldRow->setSpacing(0);
-    auto *mainColumn = new QVBoxLayout;
-    mainColumn->setSpacing(0);
-    mainColumn->addWidget(buildFields(), 1);
-    mainColumn->addWidget(buildPictureBar());
-    fieldRow->addLayout(mainColumn, 1);
-    fieldRow->addWidget(buildButtonPanel());
-    views_->addWidget(fieldView);
-
-    auto *sourcePanel = new QWidget(views_);
-    sourcePanel->setObjectName(QStringLiteral("sourcePanel"));
-    auto *sourceLayout = new QVBoxLayout(sourcePanel);
-    sourceLayout->setContentsMargins(0, 0, 0, 0);
-    Memo82_ = new QPlainTextEdit(sourcePanel);
-    Memo82_->setObjectName(QStringLiteral("Memo82"));
-    Memo82_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    sourceLayout->addWidget(Memo82_);
-    views_->addWidget(sourcePanel);
-    outer->addWidget(views_, 1);
-}
-
-QWidget *NoteEditor::buildTopBar() {
-    topBar_ = new QWidget(this);
-    topBar_->setObjectName(QStringLiteral("topBar"));
-    topBar_->setFixedHeight(26);
-    auto *row = new QHBoxLayout(topBar_);
-    row->setContentsMargins(2, 0, 2, 0);
-    row->setSpacing(2);
-    auto *save =
-        button("BitBtn4", QStringLiteral("上書き保存 　"), QStringLiteral("上書き保存して終了"));
-    auto *saveAs =
-        button("BitBtn1", QStringLiteral("名付けて保存"), QStringLiteral("メニューで保存して終了"));
-    auto *close = button("BitBtn2", QStringLiteral("閉じる"), QStringLiteral("保存しないで終了"));
-    SpeedButton28_ =
-        button("SpeedButton28", QStringLiteral("ソース"), QStringLiteral("ソースの編集"));
-    auto *del = button("SpeedButton27", QStringLiteral("DEL"), QStringLiteral("全ての文字削除"));
-    connect(save, &QToolButton::clicked, this, &NoteEditor::BitBtn4Click);
-    connect(saveAs, &QToolButton::clicked, this, &NoteEditor::BitBtn1Click);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
-    connect(SpeedButton28_, &QToolButton::clicked, this, &NoteEditor::SpeedButton28Click);
-    connect(del, &QToolButton::clicked, this, &NoteEditor::SpeedButton27Click);
-    for (QToolButton *b : {save, saveAs, close, SpeedButton28_, del})
-        row->addWidget(b);
-
-    row->addSpacing(8);
-    row->addWidget(new QLabel(QStringLiteral("TITLE"), topBar_));
-    Edit1_ = new QLineEdit(topBar_);
-    Edit1_->setObjectName(QStringLiteral("Edit1"));
-    Edit1_->setToolTip(QStringLiteral("ボタンの名前"));
-    row->addWidget(Edit1_, 1);
-    auto *top = button("SpeedButton22", QStringLiteral("TOP画像の挿入"),
-                       QStringLiteral("タイトル画像の読み込み"));
-    auto *back =
-        button("SpeedButton40", QStringLiteral("背景"), QStringLiteral("背景画像の読み込み"));
-    connect(top, &QToolButton::clicked, this, &NoteEditor::titlePicture);
-    connect(back, &QToolButton::clicked, this, &NoteEditor::backgroundPicture);
-    row->addWidget(top);
-    row->addWidget(back);
-
-    row->addSpacing(8);
-    const std::array<std::pair<const char *, QString>, 4> styles{{
-        {"SpeedButton15", QStringLiteral("ノート　　　")},
-        {"SpeedButton14", QStringLiteral("プレゼン　")},
-        {"SpeedButton18", QStringLiteral("アイテム　")},
-        {"SpeedButton13", QStringLiteral("表紙　　 　")},
-    }};
-    for (int s = 1; s <= 4; ++s) {
-        QToolButton *b = button(styles[s - 1].first, styles[s - 1].second, QString());
-        b->setCheckable(true);
-        connect(b, &QToolButton::clicked, this, [this, s] { chooseStyle(s); });
-        styleButtons_[s] = b;
-        row->addWidget(b);
-    }
-    return topBar_;
-}
-
-QWidget *NoteEditor::buildFields() {
-    auto *area = new QWidget(this);
-    auto *column = new QVBoxLayout(area);
-    column->setContentsMargins(4, 4, 4, 0);
-    column->setSpacing(2);
-
-    const auto memo = [this, area](const char *name, const QString &hint) {
-        auto *m = new QPlainTextEdit(area);
-        m->setObjectName(QString::fromLatin1(name));
-        m->setToolTip(hint);
-        m->installEventFilter(this);
-        connect(m, &QPlainTextEdit::textChanged, this, &NoteEditor::updateHeights);
-        return m;
-    };
-    const auto alignRow = [this, area](std::array<QToolButton *, 3> &buttons, int level,
-                                       const char *left, const char *centre, const char *right) {
-        auto *row = new QVBoxLayout;
-        row->setSpacing(0);
-        const std::array<const char *, 3> names{left, centre, right};
-        const std::array<QString, 3> captions{QStringLiteral("左よせ"), QStringLiteral("中央"),
-                                              QStringLiteral("右よせ")};
-        const std::array<HeadingAlign, 3> aligns{HeadingAlign::Left, HeadingAlign::Centre,
-                                                 HeadingAlign::Right};
-        for (int i = 0; i < 3; ++i) {
-            QToolButton *b = button(names[i], captions[i], captions[i]);
-            b->setParent(area);
-            b->setCheckable(true);
-            const HeadingAlign align = aligns[i];
-            connect(b, &QToolButton::clicked, this,
-                    [this, level, align] { alignHeading(level, align); });
-            buttons[i] = b;
-            row->addWidget(b);
-        }
-        return row;
-    };
-
-    Memo4_ = memo("Memo4", QStringLiteral("大見出し"));
-    auto *h1Row = new QHBoxLayout;
-    h1Row->addWidget(Memo4_, 1);
-    h1Row->addLayout(alignRow(h1Buttons_, 1, "SpeedButton4", "SpeedButton5", "SpeedButton6"));
-    column->addLayout(h1Row);
-
-    Memo5_ = memo("Memo5", QStringLiteral("小見出し"));
-    auto *h2Row = new QHBoxLayout;
-    h2Row->addWidget(Memo5_, 1);
-    h2Row->addLayout(alignRow(h2Buttons_, 2, "SpeedButton7", "SpeedButton8", "SpeedButton9"));
-    column->addLayout(h2Row);
-
-    divider_ = new QFrame(area);
-    divider_->setObjectName(QStringLiteral("divider"));
-    divider_->setFixedHeight(4);
-    divider_->setAutoFillBackground(true);
-    column->addWidget(divider_);
-
-    auto *framedRow = new QHBoxLayout;
-    framedArea_ = new QWidget(area);
-    framedArea_->setObjectName(QStringLiteral("framedArea"));
-    framedArea_->installEventFilter(this);
-    Memo1_ = memo("Memo1", QStringLiteral("外枠あり"));
-    Memo1_->setParent(framedArea_);
-    Memo1_->setFrameShape(QFrame::Box);
-    framedRow->addWidget(framedArea_, 1);
-    auto *framedButtons = new QVBoxLayout;
-    framedButtons->setSpacing(0);
-    const std::array<std::pair<const char *, QString>, 3> framed{{
-        {"SpeedButton19", QStringLiteral("枠文字左")},
-        {"SpeedButton20", QStringLiteral("枠文字中央")},
-        {"SpeedButton21", QStringLiteral("文字左枠右")},
-    }};
-    const std::array<FramedAlign, 3> framedAligns{FramedAlign::Left, FramedAlign::Centre,
-                                                  FramedAlign::FrameRight};
-    for (int i = 0; i < 3; ++i) {
-        QToolButton *b = button(framed[i].first, framed[i].second, framed[i].second);
-        b->setCheckable(true);
-        const FramedAlign align = framedAligns[i];
-        connect(b, &QToolButton::clicked, this, [this, align] { alignFramed(align); });
-        framedButtons_[i] = b;
-        framedButtons->addWidget(b);
-    }
-    framedRow->addLayout(framedButtons);
-    column->addLayout(framedRow);
-
-    // The picture and the unframed text: side by side or one above the other by layout.
-    contentArea_ = new QWidget(area);
-    contentArea_->setObjectName(QStringLiteral("contentArea"));
-    contentLayout_ = new QBoxLayout(QBoxLayout::TopToBottom, contentArea_);
-    contentLayout_->setContentsMargins(0, 0, 0, 0);
-    pictureArea_ = new QWidget(contentArea_);
-    pictureArea_->setObjectName(QStringLiteral("pictureArea"));
-    auto *pictureLayout = new QVBoxLayout(pictureArea_);
-    pictureLayout->setContentsMargins(0, 0, 0, 0);
-    Image1_ = new QLabel(pictureArea_);
-    Image1_->setObjectName(QStringLiteral("Image1"));
-    Image1_->setScaledContents(true);
-    Image1_->setFrameShape(QFrame::Box);
-    Image1_->installEventFilter(this);
-    Gname_ = new QLabel(Image1_);
-    Gname_->setObjectName(QStringLiteral("Gname"));
-    Gname_->setToolTip(QStringLiteral("画像ファイル名"));
-    Gname_->move(2, 2);
-    pictureLayout->addWidget(Image1_, 0, Qt::AlignHCenter | Qt::AlignTop);
-    tablePanel_ = new QFrame(contentArea_);
-    tablePanel_->setObjectName(QStringLiteral("tablePanel"));
-    static_cast<QFrame *>(tablePanel_)->setFrameShape(QFrame::Panel);
-    Memo2_ = memo("Memo2", QStringLiteral("枠無し"));
-    Memo2_->setParent(contentArea_);
-    contentLayout_->addWidget(pictureArea_);
-    contentLayout_->addWidget(tablePanel_, 1);
-    contentLayout_->addWidget(Memo2_, 1);
-    column->addWidget(contentArea_, 1);
-    return area;
-}
-
-QWidget *NoteEditor::buildPictureBar() {
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("pictureBar"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 2, 4, 2);
-    const auto press = [this, bar, row](const char *name, const QString &caption,
-                                        const QString &hint,
-                                        std::function<void(Qt::MouseButton)> action) {
-        auto *b = new PressButton(std::move(action), bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setAutoRaise(true);
-        row->addWidget(b);
-        return b;
-    };
-    layoutButtons_[kTextOnly] =
-        press("SpeedButton3", QStringLiteral("文字だけ"),
-              QStringLiteral("左クリック：文字だけ配置／右クリック：枠無し文字の削除"),
-              [this](Qt::MouseButton b) { textOnlyButton(b); });
-    layoutButtons_[kCentre] =
-        press("SpeedButton11", QStringLiteral("中央"), QStringLiteral("中央に文字と画像を配置"),
-              [this](Qt::MouseButton b) {
-                  if (b == Qt::LeftButton)
-                      layoutButton(kCentre);
-              });
-    layoutButtons_[kLeft] =
-        press("SpeedButton10", QStringLiteral("左画像"), QStringLiteral("左に画像、右に文字を配置"),
-              [this](Qt::MouseButton b) {
-                  if (b == Qt::LeftButton)
-                      layoutButton(kLeft);
-              });
-    layoutButtons_[kRight] =
-        press("SpeedButton12", QStringLiteral("右画像"), QStringLiteral("左に文字、右に画像を配置"),
-              [this](Qt::MouseButton b) {
-                  if (b == Qt::LeftButton)
-                      layoutButton(kRight);
-              });
-    for (PressButton *b : layoutButtons_)
-        b->setCheckable(true);
-    row->addSpacing(8);
-    pictureButtons_[0] = press("SpeedButton1", QStringLiteral("画像"),
-                               QStringLiteral("左クリック：画像の読み込み／右クリック：画像削除"),
-                               [this](Qt::MouseButton b) { pictureButton(b); });
-    pictureButtons_[1] = press("SpeedButton2", QStringLiteral("ペイント"),
-                               QStringLiteral("左クリックで修正／右クリックで新規作成"),
-                               [this](Qt::MouseButton b) { paintButton(b); });
-    pictureButtons_[2] = press("SpeedButton37", QStringLiteral("リンク"),
-                               QStringLiteral("左クリックで画像にリンク／右クリックで解除"),
-                               [this](Qt::MouseButton b) { pictureLinkButton(b); });
-    row->addSpacing(8);
-    ScrollBar1_ = new QScrollBar(Qt::Horizontal, bar);
-    ScrollBar1_->setObjectName(QStringLiteral("ScrollBar1"));
-    ScrollBar1_->setRange(kPictureWidthMin, kPictureWidthMax);
-    ScrollBar1_->setMinimumWidth(240);
-    connect(ScrollBar1_, &QScrollBar::valueChanged, this, &NoteEditor::scrollTo);
-    row->addWidget(ScrollBar1_);
-    row->addWidget(new QLabel(QStringLiteral("横"), bar));
-    GX_ = new QLineEdit(bar);
-    GX_->setObjectName(QStringLiteral("GX"));
-    GX_->setReadOnly(true);
-    GX_->setFixedWidth(50);
-    row->addWidget(GX_);
-    row->addWidget(new QLabel(QStringLiteral("縦"), bar));
-    GY_ = new QLineEdit(bar);
-    GY_->setObjectName(QStringLiteral("GY"));
-    GY_->setReadOnly(true);
-    GY_->setFixedWidth(50);
-    row->addWidget(GY_);
-    row->addSpacing(8);
-    Edit2_ = new QLineEdit(bar);
-    Edit2_->setObjectName(QStringLiteral("Edit2"));
-    Edit2_->setToolTip(QStringLiteral("リンクファイル名"));
-    row->addWidget(Edit2_, 1);
-    press("SpeedButton17", QStringLiteral("画像へのリンク"), QStringLiteral("画像へのリンク"),
-          [this](Qt::MouseButton b) { pictureLinkButton(b); });
-    return bar;
-}
-
-QWidget *NoteEditor::buildButtonPanel() {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("buttonPanel"));
-    panel->setFixedWidth(150);
-    auto *column = new QVBoxLayout(panel);
-    column->setSpacing(1);
-    const auto add = [this, column](const char *name, const QString &caption,
-                                    std::function<void()> action) {
-        QToolButton *b = button(name, caption, caption);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(b, &QToolButton::clicked, this, std::move(action));
-        column->addWidget(b);
-    };
-    add("SpeedButton24", QStringLiteral("選択文字を赤色"), [this] { format(InlineFormat::Red); });
-    add("SpeedButton26", QStringLiteral("選択文字を青色"), [this] { format(InlineFormat::Blue); });
-    add("SpeedButton25", QStringLiteral("選択文字に下線"),
-        [this] { format(InlineFormat::Underline); });
-    add("SpeedButton32", QStringLiteral("選択文字を太字"), [this] { format(InlineFormat::Bold); });
-    add("SpeedButton33", QStringLiteral("選択文字を大きく"),
-        [this] { format(InlineFormat::Bigger); });
-    add("SpeedButton29", QStringLiteral("上付き"), [this] { format(InlineFormat::Superscript); });
-    add("SpeedButton30", QStringLiteral("下付き"), [this] { format(InlineFormat::Subscript); });
-    add("SpeedButton31", QStringLiteral("ルビ"), [this] { ruby(); });
-    add("SpeedButton34", QStringLiteral("画像の挿入"), [this] { insertPicture(); });
-    add("SpeedButton16", QStringLiteral("   リンクの挿入　　"), [this] { insertLink(); });
-    column->addSpacing(12);
-    // The quiz notation, as a reminder.
-    for (const QString &text :
-         {QStringLiteral("(正解|A/B/C)"), QStringLiteral("【解答】"), QStringLiteral("・・・"),
-          QStringLiteral("【ヒント】"), QStringLiteral("・・・")})
-        column->addWidget(new QLabel(text, panel));
-    column->addStretch(1);
-    return panel;
-}
-
 // --- Opening and closing ---
 
 QString NoteEditor::edit(const QString &path, HtmlEditOrigin origin) {
@@ -464,12 +139,12 @@ bool NoteEditor::prepare(const QString &path, HtmlEditOrigin origin) {
     documentToFields();
 
     sourceFlag_ = 0;
-    SpeedButton28_->setToolTip(QStringLiteral("ソースの編集"));
+    sourceButton_->setToolTip(QStringLiteral("ソースの編集"));
     topBar_->setFixedHeight(26);
     views_->setCurrentIndex(0);
 
     forgetPictureMemory(pic_);
-    for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_})
+    for (QPlainTextEdit *field : {bigHeadingMemo_, smallHeadingMemo_, framedMemo_, textMemo_})
         setJustify(field, Qt::AlignLeft);
     restore();
     return true;
@@ -490,7 +165,7 @@ void NoteEditor::closeEditor() {
 
 void NoteEditor::done(int result) {
     // However the editor closes, the picture it showed goes.
-    Image1_->clear();
+    picturePreview_->clear();
     pic_.natural = QSize();
     pic_.shownPath.clear();
     doc_.pictureTag = 0;
@@ -507,21 +182,21 @@ void NoteEditor::showEvent(QShowEvent *event) {
 // --- Fields and the model ---
 
 void NoteEditor::documentToFields() {
-    Edit1_->setText(doc_.Edit1);
-    Memo4_->setPlainText(toField(doc_.Memo4));
-    Memo5_->setPlainText(toField(doc_.Memo5));
-    Memo1_->setPlainText(toField(doc_.Memo1));
-    Memo2_->setPlainText(toField(doc_.Memo2));
-    Edit2_->setText(doc_.Edit2);
+    titleField_->setText(doc_.title);
+    bigHeadingMemo_->setPlainText(toField(doc_.bigHeading));
+    smallHeadingMemo_->setPlainText(toField(doc_.smallHeading));
+    framedMemo_->setPlainText(toField(doc_.framedText));
+    textMemo_->setPlainText(toField(doc_.textParagraph));
+    pictureLinkField_->setText(doc_.pictureLink);
 }
 
 void NoteEditor::fieldsToDocument() {
-    doc_.Edit1 = Edit1_->text();
-    doc_.Memo4 = toModel(Memo4_->toPlainText());
-    doc_.Memo5 = toModel(Memo5_->toPlainText());
-    doc_.Memo1 = toModel(Memo1_->toPlainText());
-    doc_.Memo2 = toModel(Memo2_->toPlainText());
-    doc_.Edit2 = Edit2_->text();
+    doc_.title = titleField_->text();
+    doc_.bigHeading = toModel(bigHeadingMemo_->toPlainText());
+    doc_.smallHeading = toModel(smallHeadingMemo_->toPlainText());
+    doc_.framedText = toModel(framedMemo_->toPlainText());
+    doc_.textParagraph = toModel(textMemo_->toPlainText());
+    doc_.pictureLink = pictureLinkField_->text();
 }
 
 bool NoteEditor::save(const QString &path) {
@@ -540,19 +215,19 @@ bool NoteEditor::save(const QString &path) {
                                          QStringLiteral("ファイルに書き込めません: ") + path);
         return false;
     }
-    Edit2_->setText(doc_.Edit2);
+    pictureLinkField_->setText(doc_.pictureLink);
     desk_.refreshFileList();
     return true;
 }
 
-void NoteEditor::BitBtn4Click() {
+void NoteEditor::saveAndClose() {
     if (!save(path_))
         return;
     saved_ = true;
     accept();
 }
 
-void NoteEditor::BitBtn1Click() {
+void NoteEditor::saveAsAndClose() {
     if (!ctx_.platform.dialogs)
         return;
     const QFileInfo current(path_);
@@ -572,32 +247,32 @@ void NoteEditor::BitBtn1Click() {
     accept();
 }
 
-void NoteEditor::SpeedButton28Click() {
+void NoteEditor::toggleSourceView() {
     if (sourceFlag_ == 0) {
         fieldsToDocument();
         Edit_SAVE(doc_);
-        Edit2_->setText(doc_.Edit2);
-        Memo82_->setPlainText(toField(doc_.Memo82));
-        SpeedButton28_->setToolTip(QStringLiteral("戻る"));
+        pictureLinkField_->setText(doc_.pictureLink);
+        sourceMemo_->setPlainText(toField(doc_.sourceText));
+        sourceButton_->setToolTip(QStringLiteral("戻る"));
         views_->setCurrentIndex(1);
         sourceFlag_ = 1;
         return;
     }
-    doc_.Memo82 = toModel(Memo82_->toPlainText());
+    doc_.sourceText = toModel(sourceMemo_->toPlainText());
     Edit_LOAD(doc_, path_);
     documentToFields();
-    SpeedButton28_->setToolTip(QStringLiteral("ソースの編集"));
+    sourceButton_->setToolTip(QStringLiteral("ソースの編集"));
     topBar_->setFixedHeight(26);
     views_->setCurrentIndex(0);
     sourceFlag_ = 0;
     restore();
 }
 
-void NoteEditor::SpeedButton27Click() {
-    Edit1_->clear();
-    Edit2_->clear();
-    doc_.Edit3.clear();
-    for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_})
+void NoteEditor::clearAllText() {
+    titleField_->clear();
+    pictureLinkField_->clear();
+    doc_.pictureLinkText.clear();
+    for (QPlainTextEdit *field : {bigHeadingMemo_, smallHeadingMemo_, framedMemo_, textMemo_})
         field->clear();
 }
 
@@ -612,20 +287,20 @@ void NoteEditor::restore() {
         b->setChecked(false);
     for (auto *b : layoutButtons_)
         b->setChecked(false);
-    Edit1_->setFocus();
+    titleField_->setFocus();
 
     const HeadingAlign h1 = headingAlignOf(doc_.ETAGH1);
     h1Buttons_[static_cast<int>(h1)]->setChecked(true);
-    setJustify(Memo4_, justifyOf(h1));
+    setJustify(bigHeadingMemo_, justifyOf(h1));
     const HeadingAlign h2 = headingAlignOf(doc_.ETAGH2);
     h2Buttons_[static_cast<int>(h2)]->setChecked(true);
-    setJustify(Memo5_, justifyOf(h2));
+    setJustify(smallHeadingMemo_, justifyOf(h2));
 
     framed_ = framedAlignOf(doc_);
     framedButtons_[static_cast<int>(framed_)]->setChecked(true);
     const Qt::Alignment text = framed_ == FramedAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-    setJustify(Memo1_, text);
-    setJustify(Memo2_, text);
+    setJustify(framedMemo_, text);
+    setJustify(textMemo_, text);
     placeFramedField();
 
     pictureRestore(doc_, pic_);
@@ -642,7 +317,7 @@ void NoteEditor::placeFramedField() {
         x = (width - waku) / 2;
     else if (framed_ == FramedAlign::FrameRight)
         x = width - waku;
-    Memo1_->setGeometry(x, 0, waku, height);
+    framedMemo_->setGeometry(x, 0, waku, height);
 }
 
 void NoteEditor::chooseStyle(int style) {
@@ -657,10 +332,10 @@ void NoteEditor::showStyleButtons() {
 
 void NoteEditor::applyLook() {
     const NoteLook look = noteLook(doc_.style);
-    colour(Memo4_, look.bigSize, look.bigBack, look.bigText);
-    colour(Memo5_, look.smallSize, look.smallBack, look.smallText);
-    colour(Memo1_, look.textSize, look.textBack, look.textText);
-    colour(Memo2_, look.textSize, look.textBack, look.textText);
+    colour(bigHeadingMemo_, look.bigSize, look.bigBack, look.bigText);
+    colour(smallHeadingMemo_, look.smallSize, look.smallBack, look.smallText);
+    colour(framedMemo_, look.textSize, look.textBack, look.textText);
+    colour(textMemo_, look.textSize, look.textBack, look.textText);
     QPalette palette = divider_->palette();
     palette.setColor(QPalette::Window, look.divider);
     divider_->setPalette(palette);
@@ -669,18 +344,19 @@ void NoteEditor::applyLook() {
 }
 
 void NoteEditor::updateHeights() {
-    if (!Memo4_ || !Memo5_ || !Memo1_ || !framedArea_)
+    if (!bigHeadingMemo_ || !smallHeadingMemo_ || !framedMemo_ || !framedArea_)
         return;
-    Memo4_->setFixedHeight(bigHeadingHeight(shownLines(Memo4_)));
-    Memo5_->setFixedHeight(smallHeadingHeight(shownLines(Memo5_)));
-    framedArea_->setFixedHeight(framedTextHeight(shownLines(Memo1_), noteLook(doc_.style).POINT2));
+    bigHeadingMemo_->setFixedHeight(bigHeadingHeight(shownLines(bigHeadingMemo_)));
+    smallHeadingMemo_->setFixedHeight(smallHeadingHeight(shownLines(smallHeadingMemo_)));
+    framedArea_->setFixedHeight(
+        framedTextHeight(shownLines(framedMemo_), noteLook(doc_.style).POINT2));
 }
 
 void NoteEditor::alignHeading(int level, HeadingAlign align) {
     auto &buttons = level == 1 ? h1Buttons_ : h2Buttons_;
     for (int i = 0; i < 3; ++i)
         buttons[i]->setChecked(i == static_cast<int>(align));
-    setJustify(level == 1 ? Memo4_ : Memo5_, justifyOf(align));
+    setJustify(level == 1 ? bigHeadingMemo_ : smallHeadingMemo_, justifyOf(align));
     (level == 1 ? doc_.ETAGH1 : doc_.ETAGH2) = headingTag(level, align);
 }
 
@@ -689,8 +365,8 @@ void NoteEditor::alignFramed(FramedAlign align) {
     for (int i = 0; i < 3; ++i)
         framedButtons_[i]->setChecked(i == static_cast<int>(align));
     const Qt::Alignment text = align == FramedAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
-    setJustify(Memo1_, text);
-    setJustify(Memo2_, text);
+    setJustify(framedMemo_, text);
+    setJustify(textMemo_, text);
     setFramedAlign(doc_, align);
     placeFramedField();
 }
@@ -775,7 +451,7 @@ void NoteEditor::backgroundPicture() {
 
 bool NoteEditor::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::FocusIn) {
-        for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_})
+        for (QPlainTextEdit *field : {bigHeadingMemo_, smallHeadingMemo_, framedMemo_, textMemo_})
             if (watched == field)
                 focused_ = field;
     } else if (event->type() == QEvent::FocusOut) {
@@ -787,11 +463,12 @@ bool NoteEditor::eventFilter(QObject *watched, QEvent *event) {
             focused_ = nullptr;
     } else if (watched == framedArea_ && event->type() == QEvent::Resize) {
         placeFramedField();
-    } else if ((watched == Memo4_ || watched == Memo5_ || watched == Memo1_) &&
+    } else if ((watched == bigHeadingMemo_ || watched == smallHeadingMemo_ ||
+                watched == framedMemo_) &&
                event->type() == QEvent::Resize) {
         // A new width wraps the lines anew once the field has laid them out.
         QMetaObject::invokeMethod(this, &NoteEditor::updateHeights, Qt::QueuedConnection);
-    } else if (watched == Image1_ && event->type() == QEvent::MouseButtonDblClick) {
+    } else if (watched == picturePreview_ && event->type() == QEvent::MouseButtonDblClick) {
         pictureDoubleClick();
         return true;
     }

@@ -62,10 +62,10 @@ public:
     void fieldsToDocument();
 
     // Buttons.
-    void BitBtn4Click();       // 上書き保存
-    void BitBtn1Click();       // 名付けて保存
-    void SpeedButton28Click(); // source view and back
-    void SpeedButton27Click(); // DEL
+    void saveAndClose();     // BitBtn4 上書き保存
+    void saveAsAndClose();   // BitBtn1 名付けて保存
+    void toggleSourceView(); // SpeedButton28: source view and back
+    void clearAllText();     // SpeedButton27 DEL
     void chooseStyle(int style);
     void alignHeading(int level, HeadingAlign align);
     void alignFramed(FramedAlign align);
@@ -131,13 +131,13 @@ private:
 
     QStackedWidget *views_ = nullptr;
     QWidget *topBar_ = nullptr;
-    QLineEdit *Edit1_ = nullptr;
-    QLineEdit *Edit2_ = nullptr;
-    QPlainTextEdit *Memo4_ = nullptr;
-    QPlainTextEdit *Memo5_ = nullptr;
-    QPlainTextEdit *Memo1_ = nullptr;
-    QPlainTextEdit *Memo2_ = nullptr;
-    QPlainTextEdit *Memo82_ = nullptr;
+    QLineEdit *titleField_ = nullptr;            // Edit1
+    QLineEdit *pictureLinkField_ = nullptr;      // Edit2
+    QPlainTextEdit *bigHeadingMemo_ = nullptr;   // Memo4
+    QPlainTextEdit *smallHeadingMemo_ = nullptr; // Memo5
+    QPlainTextEdit *framedMemo_ = nullptr;       // Memo1
+    QPlainTextEdit *textMemo_ = nullptr;         // Memo2
+    QPlainTextEdit *sourceMemo_ = nullptr;       // Memo82
     QPlainTextEdit *focused_ = nullptr;
     QFrame *divider_ = nullptr;
     QWidget *framedArea_ = nullptr;
@@ -145,12 +145,12 @@ private:
     QBoxLayout *contentLayout_ = nullptr;
     QWidget *pictureArea_ = nullptr;
     QWidget *tablePanel_ = nullptr;
-    QLabel *Image1_ = nullptr;
+    QLabel *picturePreview_ = nullptr; // Image1
     QLabel *Gname_ = nullptr;
     QLineEdit *GX_ = nullptr;
     QLineEdit *GY_ = nullptr;
-    QScrollBar *ScrollBar1_ = nullptr;
-    QToolButton *SpeedButton28_ = nullptr;
+    QScrollBar *pictureWidthBar_ = nullptr;         // ScrollBar1
+    QToolButton *sourceButton_ = nullptr;           // SpeedButton28
     std::array<QToolButton *, 5> styleButtons_{};   // index = style number (0 unused)
     std::array<QToolButton *, 3> h1Buttons_{};      // SpeedButton4..6
     std::array<QToolButton *, 3> h2Buttons_{};      // SpeedButton7..9

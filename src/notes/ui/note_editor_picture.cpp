@@ -33,19 +33,19 @@ void NoteEditor::showPicture() {
     const int width = qMax(0, doc_.pictureFrameWidth);
     const int height = qMax(0, doc_.pictureFrameHeight);
     if (!pic_.shownPath.isEmpty())
-        Image1_->setPixmap(QPixmap(pic_.shownPath));
+        picturePreview_->setPixmap(QPixmap(pic_.shownPath));
     else
-        Image1_->clear();
-    Image1_->setFixedSize(width, height);
+        picturePreview_->clear();
+    picturePreview_->setFixedSize(width, height);
     Gname_->setText(doc_.Gname);
     Gname_->adjustSize();
     GX_->setText(doc_.GX);
     GY_->setText(doc_.GY);
     {
-        const QSignalBlocker blocker(ScrollBar1_);
-        ScrollBar1_->setValue(pic_.scroll);
+        const QSignalBlocker blocker(pictureWidthBar_);
+        pictureWidthBar_->setValue(pic_.scroll);
     }
-    Edit2_->setText(doc_.Edit2);
+    pictureLinkField_->setText(doc_.pictureLink);
 
     unfix(pictureArea_);
     auto *pictureLayout = static_cast<QBoxLayout *>(pictureArea_->layout());
@@ -56,12 +56,12 @@ void NoteEditor::showPicture() {
         if (pic_.layout == kCentre) {
             contentLayout_->setDirection(QBoxLayout::TopToBottom);
             pictureArea_->setFixedHeight(height);
-            pictureLayout->setAlignment(Image1_, Qt::AlignHCenter | Qt::AlignTop);
+            pictureLayout->setAlignment(picturePreview_, Qt::AlignHCenter | Qt::AlignTop);
         } else {
             contentLayout_->setDirection(pic_.layout == kLeft ? QBoxLayout::LeftToRight
                                                               : QBoxLayout::RightToLeft);
             pictureArea_->setFixedWidth(width);
-            pictureLayout->setAlignment(Image1_, Qt::AlignLeft | Qt::AlignTop);
+            pictureLayout->setAlignment(picturePreview_, Qt::AlignLeft | Qt::AlignTop);
         }
     }
     for (int i = 0; i < int(layoutButtons_.size()); ++i)
@@ -69,23 +69,23 @@ void NoteEditor::showPicture() {
     const bool table = pic_.tableLayout;
     for (PressButton *b : pictureButtons_)
         b->setEnabled(pic_.buttonsEnabled && !table);
-    ScrollBar1_->setEnabled(pic_.buttonsEnabled && !table);
+    pictureWidthBar_->setEnabled(pic_.buttonsEnabled && !table);
 }
 
 void NoteEditor::textOnlyButton(Qt::MouseButton button) {
     if (button == Qt::RightButton) {
-        Memo4_->clear();
-        Memo5_->clear();
-        Memo2_->clear();
+        bigHeadingMemo_->clear();
+        smallHeadingMemo_->clear();
+        textMemo_->clear();
         return;
     }
-    doc_.Edit2 = Edit2_->text();
+    doc_.pictureLink = pictureLinkField_->text();
     textOnlyLayout(doc_, pic_);
     showPicture();
 }
 
 void NoteEditor::layoutButton(int layout) {
-    doc_.Edit2 = Edit2_->text();
+    doc_.pictureLink = pictureLinkField_->text();
     applyLayout(doc_, pic_, layout);
     showPicture();
 }
@@ -96,7 +96,7 @@ void NoteEditor::scrollTo(int position) {
 }
 
 void NoteEditor::pictureButton(Qt::MouseButton button) {
-    doc_.Edit2 = Edit2_->text();
+    doc_.pictureLink = pictureLinkField_->text();
     const QString file = notePicturePath(doc_);
     if (button == Qt::RightButton && !file.isEmpty() && QFileInfo(file).isFile()) {
         // Into the recycle bin, after the user agreed.
@@ -110,8 +110,8 @@ void NoteEditor::pictureButton(Qt::MouseButton button) {
         clearPicture(doc_, pic_);
         doc_.GXTag = 0;
         frameForLayout(doc_, pic_);
-        doc_.Edit2.clear();
-        doc_.Edit3.clear();
+        doc_.pictureLink.clear();
+        doc_.pictureLinkText.clear();
         showPicture();
         return;
     }
@@ -126,16 +126,16 @@ void NoteEditor::pictureButton(Qt::MouseButton button) {
 }
 
 void NoteEditor::paintButton(Qt::MouseButton button) {
-    doc_.Edit2 = Edit2_->text();
+    doc_.pictureLink = pictureLinkField_->text();
     const QString folder = noteFolderOf(doc_);
     if (folder.isEmpty())
         return;
     if (button == Qt::RightButton || doc_.Gname.isEmpty()) {
         const QString name = drawingPictureName(path_);
         const QString edited =
-            CHIKAN(doc_.Edit7, QStringLiteral("src=\"") + name + QLatin1Char('"'));
+            CHIKAN(doc_.pictureContent, QStringLiteral("src=\"") + name + QLatin1Char('"'));
         if (!edited.isEmpty())
-            doc_.Edit7 = edited;
+            doc_.pictureContent = edited;
         doc_.Gname = name;
         const QString old = folder + QLatin1Char('/') + name;
         // The answer does not matter: a drawing that stays is opened as it is.
@@ -171,19 +171,20 @@ void NoteEditor::paintButton(Qt::MouseButton button) {
 void NoteEditor::pictureLinkButton(Qt::MouseButton button) {
     if (button == Qt::RightButton) {
         bool anySelection = false;
-        for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_})
+        for (QPlainTextEdit *field : {bigHeadingMemo_, smallHeadingMemo_, framedMemo_, textMemo_})
             anySelection = anySelection || field->textCursor().hasSelection();
         if (anySelection) {
-            for (QPlainTextEdit *field : {Memo4_, Memo5_, Memo1_, Memo2_}) {
+            for (QPlainTextEdit *field :
+                 {bigHeadingMemo_, smallHeadingMemo_, framedMemo_, textMemo_}) {
                 QTextCursor cursor = field->textCursor();
                 cursor.clearSelection();
                 field->setTextCursor(cursor);
             }
             return;
         }
-        Edit2_->clear();
-        doc_.Edit2.clear();
-        doc_.Edit3.clear();
+        pictureLinkField_->clear();
+        doc_.pictureLink.clear();
+        doc_.pictureLinkText.clear();
         return;
     }
     if (!ctx_.platform.dialogs)
@@ -194,9 +195,9 @@ void NoteEditor::pictureLinkButton(Qt::MouseButton button) {
         return;
     linkFolder_ = QFileInfo(chosen).absolutePath();
     const QString link = linkRelativeTo(noteFolderOf(doc_), chosen);
-    doc_.Edit2 = link;
-    doc_.Edit3 = link;
-    Edit2_->setText(link);
+    doc_.pictureLink = link;
+    doc_.pictureLinkText = link;
+    pictureLinkField_->setText(link);
 }
 
 void NoteEditor::pictureDoubleClick() {

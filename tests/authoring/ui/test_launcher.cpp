@@ -24,7 +24,7 @@ QToolButton *launcherButton(AuthoringDesk &d, const char *name) {
 
 // The card preview's place on the desk and its size.
 QRect previewOnDesk(AuthoringDesk &d) {
-    QTextEdit *memo = d.launcher().Memo1;
+    QTextEdit *memo = d.launcher().cardTextMemo;
     return QRect(memo->mapToGlobal(QPoint(0, 0)) - d.desk->deskOnScreen().topLeft(), memo->size());
 }
 
@@ -101,9 +101,9 @@ void TestLauncher::choosingFillsThePreview() {
     script.add([&] {
         LauncherWindow &w = d.launcher();
         press(launcherButton(d, launcher::kChoose));
-        QCOMPARE(w.Edit1->text(), name);
-        QCOMPARE(w.Memo1->toPlainText(), baseNameOf(name));
-        QCOMPARE(w.Memo2->toPlainText(), memo);
+        QCOMPARE(w.fileField->text(), name);
+        QCOMPARE(w.cardTextMemo->toPlainText(), baseNameOf(name));
+        QCOMPARE(w.hintMemo->toPlainText(), memo);
         QCOMPARE(w.previewColour(), colour);
         QCOMPARE(w.windowTitle(), d.outside.path() + '/');
         QCOMPARE(w.FNAME(), d.source(name));

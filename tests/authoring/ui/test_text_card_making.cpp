@@ -66,13 +66,13 @@ void TestTextCardMaking::textCardLandsWhereItWasTyped() {
     QString firstProposal, secondProposal;
     QRect typedAt;
     script.add([&] {
-        firstProposal = d.textCards().Memo1->toPlainText();
+        firstProposal = d.textCards().textField->toPlainText();
         QCOMPARE(d.textCards().windowTitle(), home);
-        typedAt =
-            QRect(d.textCards().Memo1->mapToGlobal(QPoint(0, 0)), d.textCards().Memo1->size());
-        press(d.textCards().SpeedButton5);
+        typedAt = QRect(d.textCards().textField->mapToGlobal(QPoint(0, 0)),
+                        d.textCards().textField->size());
+        press(d.textCards().textCardButton);
     });
-    script.add([&] { secondProposal = d.textCards().Memo1->toPlainText(); });
+    script.add([&] { secondProposal = d.textCards().textField->toPlainText(); });
     press(d.desk->toolbar().cardsButton);
 
     QCOMPARE(script.openings(), 2);
@@ -139,14 +139,14 @@ void TestTextCardMaking::refusedNamesKeepTheWindowOpen() {
     ModalScript script(d.textCards(), d.poller());
     bool stayedOpen = false;
     QString kept;
-    for (QToolButton *b :
-         {d.textCards().SpeedButton5, d.textCards().SpeedButton1, d.textCards().SpeedButton2}) {
+    for (QToolButton *b : {d.textCards().textCardButton, d.textCards().branchTextCardButton,
+                           d.textCards().editButton}) {
         script.add([&, b] {
             d.fake.clearCalls();
-            d.textCards().Memo1->setPlainText(typed);
+            d.textCards().textField->setPlainText(typed);
             press(b);
             stayedOpen = d.textCards().isVisible();
-            kept = d.textCards().Memo1->toPlainText();
+            kept = d.textCards().textField->toPlainText();
             d.textCards().close();
         });
     }
@@ -167,17 +167,17 @@ void TestTextCardMaking::colourMenuSetsTheNextCard() {
     QStringList captions;
     script.add([&] {
         TextCardWindow &w = d.textCards();
-        for (QAction *a : w.PopupMenu1->actions())
+        for (QAction *a : w.colourMenu->actions())
             for (QAction *item : a->menu()->actions())
                 captions << item->text();
-        w.PopupMenu1->findChild<QAction *>("textColour6")->trigger();
-        w.PopupMenu1->findChild<QAction *>("cardColour18")->trigger();
-        QCOMPARE(w.Memo1->palette().color(QPalette::Base), QColor(255, 0, 0));
-        QCOMPARE(w.Memo1->palette().color(QPalette::Text), QColor(255, 255, 255));
-        w.Memo1->setPlainText("光合成\nの仕組み");
+        w.colourMenu->findChild<QAction *>("textColour6")->trigger();
+        w.colourMenu->findChild<QAction *>("cardColour18")->trigger();
+        QCOMPARE(w.textField->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(w.textField->palette().color(QPalette::Text), QColor(255, 255, 255));
+        w.textField->setPlainText("光合成\nの仕組み");
         // Two lines in a 58-pixel area: round(58 / 2 / 2) = 14 (14.5, halves to even).
-        QCOMPARE(w.Memo1->font().pointSize(), 14);
-        press(w.SpeedButton1); // 文字分岐
+        QCOMPARE(w.textField->font().pointSize(), 14);
+        press(w.branchTextCardButton); // 文字分岐
     });
     press(d.desk->toolbar().cardsButton);
     QCOMPARE(captions.size(), 9 + 19);
@@ -225,19 +225,19 @@ void TestTextCardMaking::listedCardsAreEditedAndDeleted() {
     ModalScript script(d.textCards(), d.poller());
     QString line;
     script.add([&] {
-        QListWidget *list = d.textCards().ListBox1;
+        QListWidget *list = d.textCards().cardList;
         QCOMPARE(list->count(), 2);
         line = list->item(0)->text();
         list->setCurrentRow(1);
-        press(d.textCards().SpeedButton2); // 編集
+        press(d.textCards().editButton); // 編集
     });
     script.add([&] {
-        d.textCards().ListBox1->setCurrentRow(0);
-        press(d.textCards().SpeedButton3); // 削除
+        d.textCards().cardList->setCurrentRow(0);
+        press(d.textCards().deleteButton); // 削除
     });
     script.add([&] {
         // Nothing selected: "削除" does nothing and the window stays.
-        press(d.textCards().SpeedButton3);
+        press(d.textCards().deleteButton);
         QVERIFY(d.textCards().isVisible());
     });
     press(d.desk->toolbar().cardsButton);
@@ -256,8 +256,8 @@ void TestTextCardMaking::editWithoutSelectionMakesTheCardAndOpensTheEditor() {
     bool pollRanInEditor = true;
     d.editors.whileEditing = [&] { pollRanInEditor = d.poller().running(); };
     script.add([&] {
-        d.textCards().Memo1->setPlainText("みかん");
-        press(d.textCards().SpeedButton2);
+        d.textCards().textField->setPlainText("みかん");
+        press(d.textCards().editButton);
     });
     press(d.desk->toolbar().cardsButton);
     QCOMPARE(d.cardFiles(), QStringList{"みかん.txt"});
@@ -284,7 +284,7 @@ void TestTextCardMaking::enlargeCardsGetUniqueNames() {
     QVERIFY(AuthoringDesk::picture(d.source("a.bmp"), 300, 300));
     d.fake.answerFiles({d.source("a.jpg"), d.source("a.bmp")});
     ModalScript script(d.textCards(), d.poller());
-    script.add([&] { press(d.textCards().SpeedButton6); });
+    script.add([&] { press(d.textCards().enlargeCardsButton); });
     press(d.desk->toolbar().cardsButton);
 
     QCOMPARE(d.cardFiles(), (QStringList{"a.txt", "a2.txt"}));
@@ -314,7 +314,7 @@ void TestTextCardMaking::branchCardMakesItsFolder() {
     QVERIFY(writeAll(d.source("notes.pdf"), "%PDF"));
     d.fake.answerFiles({d.source("notes.pdf"), d.source("p.jpg"), d.source("gone.jpg")});
     ModalScript script(d.textCards(), d.poller());
-    script.add([&] { press(d.textCards().SpeedButton7); });
+    script.add([&] { press(d.textCards().branchCardsButton); });
     press(d.desk->toolbar().cardsButton);
 
     QCOMPARE(d.cardFiles(), QStringList{"p.txt"});
@@ -342,7 +342,7 @@ void TestTextCardMaking::branchRunStopsWhenItsFolderCannotBeMade() {
     ModalScript script(d.textCards(), d.poller());
     script.add([&] {
         d.fake.clearCalls();
-        press(d.textCards().SpeedButton7);
+        press(d.textCards().branchCardsButton);
     });
     press(d.desk->toolbar().cardsButton);
     QVERIFY(d.fake.calls().contains("error tavlo: 入出力エラー: " + d.dir() + "p"));
@@ -363,7 +363,7 @@ void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
     d.fake.answerFiles(
         {d.source("s.jpg"), d.dir() + "here.bmp", d.source("gone.jpg"), d.source("t.jpg")});
     ModalScript script(d.textCards(), d.poller());
-    script.add([&] { press(d.textCards().SpeedButton8); });
+    script.add([&] { press(d.textCards().backgroundSwitchButton); });
     press(d.desk->toolbar().cardsButton);
 
     QCOMPARE(d.cardFiles(), (QStringList{"here.txt", "s.txt"}));
@@ -379,7 +379,7 @@ void TestTextCardMaking::backgroundSwitchCardsStopAtAMissingFile() {
     // The next dialog starts in the folder of the first file chosen.
     d.fake.answerFiles({});
     ModalScript again(d.textCards(), d.poller());
-    again.add([&] { press(d.textCards().SpeedButton8); });
+    again.add([&] { press(d.textCards().backgroundSwitchButton); });
     press(d.desk->toolbar().cardsButton);
     QCOMPARE(d.fake.dialogs().last().folder, d.outside.path() + '/');
     QCOMPARE(d.fake.dialogs().last().filter, kPictureDialogFilter);
@@ -393,7 +393,7 @@ void TestTextCardMaking::unreadablePictureIsSkipped() {
     ModalScript script(d.textCards(), d.poller());
     script.add([&] {
         d.fake.clearCalls();
-        press(d.textCards().SpeedButton6);
+        press(d.textCards().enlargeCardsButton);
     });
     press(d.desk->toolbar().cardsButton);
     QCOMPARE(d.cardFiles(), QStringList{"ok.txt"});
@@ -423,7 +423,7 @@ void TestTextCardMaking::listCards() {
     QVERIFY(writeAll(d.source("list.csv"), bytes));
     d.fake.answerFile(d.source("list.csv"));
     ModalScript script(d.textCards(), d.poller());
-    script.add([&] { press(d.textCards().SpeedButton9); });
+    script.add([&] { press(d.textCards().listCardsButton); });
     press(d.desk->toolbar().cardsButton);
 
     QStringList sorted = files;
@@ -455,7 +455,7 @@ void TestTextCardMaking::listRunWithoutAFileLeavesTheDeskUsable() {
     d.fake.answerFile(cancel ? QString() : d.source("missing.csv"));
     ModalScript script(d.textCards(), d.poller());
     bool busyAfterRun = true;
-    script.add([&] { press(d.textCards().SpeedButton9); });
+    script.add([&] { press(d.textCards().listCardsButton); });
     script.add([&] { busyAfterRun = d.st().BUSY; });
     press(d.desk->toolbar().cardsButton);
     QCOMPARE(script.openings(), 2); // the window came back
@@ -482,8 +482,8 @@ void TestTextCardMaking::busyDeskOpensNoWindow() {
     QVERIFY(d.fake.calls().isEmpty());
     // Typing replaces the proposal.
     cards.add([&] {
-        QTest::keyClicks(d.textCards().Memo1, "abc");
-        QCOMPARE(d.textCards().Memo1->toPlainText(), QString("abc"));
+        QTest::keyClicks(d.textCards().textField, "abc");
+        QCOMPARE(d.textCards().textField->toPlainText(), QString("abc"));
     });
     press(d.desk->toolbar().cardsButton);
     QCOMPARE(cards.openings(), 1);
