@@ -92,7 +92,7 @@ int main(int argc, char **argv) {
     tavlo::CardColourMenus colourMenus(context, *desk.cardPointer().textColourMenu(),
                                        *desk.cardPointer().cardColourMenu());
     tavlo::DeskUtilities utilities(context, desk, desk); // CSV, folder report, notes, help
-    desk.links().exportCsv = [&utilities] { utilities.CSV1Click(); };
+    desk.links().exportCsv = [&utilities] { utilities.exportCsv(); };
     // Capture, clip and the image editor; the editor shares the pen's line mode.
     tavlo::CaptureMenu captureMenu(context, desk);
     tavlo::CaptureWindow captureWindow(context, desk, captureMenu);                       // TForm16

@@ -114,7 +114,7 @@ struct DeskParts {
         desk->connectWindows({*floating, *imageViewer, *webViewer, *backgroundDialog});
         // As main() builds and connects them.
         utilities = std::make_unique<DeskUtilities>(ctx, *desk, *desk);
-        desk->links().exportCsv = [this] { utilities->CSV1Click(); };
+        desk->links().exportCsv = [this] { utilities->exportCsv(); };
         // Branch folders get a copy of the running test program.
         authoring = std::make_unique<CardAuthoring>(ctx, *desk, editors, desk->cardFiles(),
                                                     QCoreApplication::applicationFilePath());
