@@ -133,7 +133,7 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
         background_->KABEIMAGELOAD(picture);
     };
     // A name in the list window runs like a card's link; a double click opens it.
-    QListWidget *list = background_->FileListBox2();
+    QListWidget *list = background_->fileList();
     connect(list, &QListWidget::itemClicked, this, [this, list] {
         QListWidgetItem *item = list->currentItem();
         links_->listClick(item ? item->text() : QString());
