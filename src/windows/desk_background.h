@@ -53,9 +53,9 @@ public:
 class DeskBackgroundMaker {
 public:
     virtual ~DeskBackgroundMaker() = default;
-    // panel2: the desk's client panel that carries the drawing surface and the cards.
-    virtual std::unique_ptr<DeskBackground> makeBackground(DeskControl &desk, QWidget *panel2,
-                                                           DrawingSurface &image1) = 0;
+    // deskPanel: the desk's client panel that carries the drawing surface and the cards.
+    virtual std::unique_ptr<DeskBackground> makeBackground(DeskControl &desk, QWidget *deskPanel,
+                                                           DrawingSurface &drawingSurface) = 0;
     // The poll over the background made above, taking changes into the desk's cards.
     virtual std::unique_ptr<DeskPoll> makePoll(QWidget &desk, CardFiles &files,
                                                DeskBackground &background, FlashWindow &flash,

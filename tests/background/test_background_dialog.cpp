@@ -312,7 +312,7 @@ void TestBackgroundDialog::listTypeThenSave() {
     QCOMPARE(readAll(f.dir() + "dir.ini"),
              lineFile("<MASK=\"*.pdf\",\"PDFファイル\"," + kStamp + ",870,800,970,240>"));
     QVERIFY(f.layers().listShown());
-    QCOMPARE(f.layers().Label1()->text(), QString("PDFファイル(*.pdf)"));
+    QCOMPARE(f.layers().listHeading()->text(), QString("PDFファイル(*.pdf)"));
     QCOMPARE(f.layers().fileList()->count(), 1);
     QVERIFY(f.layers().webShown());
 }
@@ -420,7 +420,7 @@ void TestBackgroundDialog::ribbonButton() {
     QCOMPARE(readAll(f.dir() + "html.ini"),
              lineFile("<URL=\"page.html\"," + kStamp + ",0,0,1840,870,0>"));
     QVERIFY(f.layers().webShown());
-    QVERIFY(!f.layers().Panel3()->isVisible());
+    QVERIFY(!f.layers().ribbon()->isVisible());
 }
 
 void TestBackgroundDialog::pictureFromFolder_data() {

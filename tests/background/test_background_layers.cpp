@@ -68,8 +68,8 @@ struct Desk {
     AppContext ctx;
     DeskControlRecorder deskControl;
     RecordingEditors editors;
-    QWidget panel2;
-    PictureLayer *image1;
+    QWidget deskPanel;
+    PictureLayer *drawing;
     std::unique_ptr<BackgroundLayers> layers;
 
     Desk() {
@@ -79,19 +79,20 @@ struct Desk {
         QDir().mkpath(dir());
         ctx.state.NOWX = 640;
         ctx.state.NOWY = 360;
-        panel2.resize(640, 360);
-        image1 = new PictureLayer(&panel2);
-        image1->resetNavy(640, 360);
-        layers = std::make_unique<BackgroundLayers>(ctx, deskControl, editors, &panel2, *image1);
+        deskPanel.resize(640, 360);
+        drawing = new PictureLayer(&deskPanel);
+        drawing->resetNavy(640, 360);
+        layers =
+            std::make_unique<BackgroundLayers>(ctx, deskControl, editors, &deskPanel, *drawing);
         SystemSettings system;
         system.helpPageAddress = "about:blank";
         system.webHomePage = "about:blank";
         layers->setSystemSettings(system);
-        panel2.show();
+        deskPanel.show();
     }
     QString home() const { return tmp.path() + "/"; }
     QString dir() const { return ctx.state.KIJUNDIR; }
-    QImage surface() const { return image1->image(); }
+    QImage surface() const { return drawing->image(); }
 };
 
 // Contrast ratio of two colours by relative luminance (1 to 21; 4.5 reads as normal text).
@@ -183,10 +184,10 @@ void TestBackgroundLayers::pictureFromWallIni() {
     QCOMPARE(desk.layers->KABEIMAGE, desk.dir() + name);
     QCOMPARE(desk.layers->KABEIMG, desk.dir() + name);
     QVERIFY(desk.layers->MSON2);
-    QCOMPARE(desk.panel2.cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(desk.deskPanel.cursor().shape(), Qt::ArrowCursor);
     const QImage s = desk.surface();
     QCOMPARE(s.size(), QSize(640, 360));
-    QCOMPARE(desk.image1->geometry(), QRect(0, 0, 640, 360));
+    QCOMPARE(desk.drawing->geometry(), QRect(0, 0, 640, 360));
     // Inside the fitted rectangle: red on the left, green on the right (a few pixels in from the
     // edges, where the resampling blends); outside it: navy.
     const int midY = fitted.top() + fitted.height() / 2;
@@ -202,7 +203,7 @@ void TestBackgroundLayers::pictureFromWallIni() {
         QCOMPARE(s.pixelColor(p), kNavyRgb);
     }
     // The clean copy is the surface as loaded.
-    QCOMPARE(desk.image1->cleanCopy(), s);
+    QCOMPARE(desk.drawing->cleanCopy(), s);
 }
 
 void TestBackgroundLayers::missingWallIniOrPicture_data() {
@@ -226,9 +227,9 @@ void TestBackgroundLayers::missingWallIniOrPicture() {
     QCOMPARE(desk.surface(), navy);
     QVERIFY(!desk.layers->MSON2);
     if (withWallIni)
-        QCOMPARE(desk.panel2.cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(desk.deskPanel.cursor().shape(), Qt::PointingHandCursor);
     // Fitting a picture that does not exist gives the navy surface too.
-    desk.image1->image().fill(Qt::white);
+    desk.drawing->image().fill(Qt::white);
     desk.layers->KABEIMAGELOAD(desk.dir() + "gone.jpg");
     QCOMPARE(desk.surface(), navy);
 }
@@ -247,7 +248,7 @@ void TestBackgroundLayers::emptyPictureFieldKeepsPicture() {
 void TestBackgroundLayers::brokenPictureGivesNavy() {
     Desk desk;
     QVERIFY(writeAll(desk.dir() + "bad.jpg", "not a picture at all"));
-    desk.image1->image().fill(Qt::white);
+    desk.drawing->image().fill(Qt::white);
     desk.layers->KABEIMAGELOAD(desk.dir() + "bad.jpg");
     QCOMPARE(desk.surface().pixelColor(5, 5), kNavyRgb);
     QCOMPARE(desk.surface().pixelColor(639, 359), kNavyRgb);
@@ -258,7 +259,7 @@ void TestBackgroundLayers::saveMode1WritesPictureAndWallIni() {
     Desk desk;
     // Pen strokes on the navy surface.
     for (int x = 100; x < 200; ++x)
-        desk.image1->image().setPixelColor(x, 50, Qt::yellow);
+        desk.drawing->image().setPixelColor(x, 50, Qt::yellow);
     desk.layers->KABEBACKSAVE(1);
     const QString picture = kStamp + ".bmp";
     QCOMPARE(desk.layers->KABEIMAGE, picture);
@@ -283,7 +284,7 @@ void TestBackgroundLayers::saveMode1OverwritesLoadedPicture() {
     QVERIFY(writeAll(desk.dir() + "bg.jpg", original));
     QVERIFY(writeLine(desk.dir() + "wall.ini", "<PANEL=\"bg.jpg\",20240101-101010>"));
     desk.layers->WALLGLOAD();
-    desk.image1->image().fill(Qt::yellow);
+    desk.drawing->image().fill(Qt::yellow);
     desk.layers->KABEBACKSAVE(1);
     QCOMPARE(readAll(desk.dir() + "wall.ini"), lineFile("<PANEL=\"bg.jpg\"," + kStamp + ">"));
     const DecodeResult saved = decodeJpeg(readAll(desk.dir() + "bg.jpg"));
@@ -308,7 +309,7 @@ void TestBackgroundLayers::saveMode3RemovesBackground() {
     QVERIFY(QFile::exists(desk.dir() + "a.bmp"));
     QCOMPARE(desk.layers->KABEIMAGEOLDTIME, QString("NIL"));
     QCOMPARE(desk.surface().pixelColor(320, 180), kNavyRgb);
-    QCOMPARE(desk.image1->cleanCopy().pixelColor(320, 180), kNavyRgb);
+    QCOMPARE(desk.drawing->cleanCopy().pixelColor(320, 180), kNavyRgb);
 }
 
 void TestBackgroundLayers::listWindow() {
@@ -319,9 +320,9 @@ void TestBackgroundLayers::listWindow() {
                       "<MASK=\"*.doc;*.docx\",\"ワード文書\",20240101-121212,870,800,970,240>"));
     desk.layers->KABELOAD();
     QVERIFY(desk.layers->listShown());
-    QVERIFY(desk.layers->Panel4()->isVisible());
-    QCOMPARE(desk.layers->Panel4()->geometry(), QRect(290, 267, 323, 80));
-    QCOMPARE(desk.layers->Label1()->text(), QString("ワード文書(*.doc;*.docx)"));
+    QVERIFY(desk.layers->listWindow()->isVisible());
+    QCOMPARE(desk.layers->listWindow()->geometry(), QRect(290, 267, 323, 80));
+    QCOMPARE(desk.layers->listHeading()->text(), QString("ワード文書(*.doc;*.docx)"));
     QCOMPARE(desk.layers->DIROLDTIME, QString("20240101-121212"));
     auto items = [&desk] {
         QStringList names;
@@ -338,7 +339,7 @@ void TestBackgroundLayers::listWindow() {
     desk.ctx.state.NOWX = 1920;
     desk.ctx.state.NOWY = 1080;
     desk.layers->layout();
-    QCOMPARE(desk.layers->Panel4()->geometry(), QRect(870, 800, 970, 240));
+    QCOMPARE(desk.layers->listWindow()->geometry(), QRect(870, 800, 970, 240));
     // Writing from the dialog's controls.
     desk.layers->settings().list.mask = "*.pdf";
     desk.layers->settings().list.listName = "PDFファイル";
@@ -355,11 +356,11 @@ void TestBackgroundLayers::listWindowRemovedByEmptyMask() {
     QVERIFY(writeLine(desk.dir() + "dir.ini",
                       "<MASK=\"*.pdf\",\"PDFファイル\",20240101-121212,0,0,400,400>"));
     desk.layers->DIRLOAD();
-    QVERIFY(desk.layers->Panel4()->isVisible());
+    QVERIFY(desk.layers->listWindow()->isVisible());
     desk.layers->settings().list.mask.clear();
     desk.layers->KABEDIRMAKE();
     QVERIFY(!QFile::exists(desk.dir() + "dir.ini"));
-    QVERIFY(!desk.layers->Panel4()->isVisible());
+    QVERIFY(!desk.layers->listWindow()->isVisible());
     // Another folder without dir.ini: the list stays hidden, the dialog keeps the name.
     desk.layers->settings().list.listName = "PDFファイル";
     desk.layers->DIRLOAD();
@@ -371,13 +372,13 @@ void TestBackgroundLayers::listWindowRemovedByEmptyMask() {
 // the cards, and removing the list's settings also empties the desk's address box.
 void TestBackgroundLayers::savesShowInTheListWindow() {
     Desk desk;
-    auto *card = new QWidget(&desk.panel2);
+    auto *card = new QWidget(&desk.deskPanel);
     QVERIFY(writeLine(desk.dir() + "dir.ini",
                       "<MASK=\"*.ini;*.bmp\",\"設定\",20240101-121212,0,0,400,400>"));
     desk.layers->DIRLOAD();
-    const QObjectList stack = desk.panel2.children();
-    QVERIFY(stack.indexOf(desk.image1) < stack.indexOf(desk.layers->Panel4()));
-    QVERIFY(stack.indexOf(desk.layers->Panel4()) < stack.indexOf(card));
+    const QObjectList stack = desk.deskPanel.children();
+    QVERIFY(stack.indexOf(desk.drawing) < stack.indexOf(desk.layers->listWindow()));
+    QVERIFY(stack.indexOf(desk.layers->listWindow()) < stack.indexOf(card));
     auto items = [&desk] {
         QStringList names;
         for (int i = 0; i < desk.layers->fileList()->count(); ++i)
@@ -412,12 +413,12 @@ void TestBackgroundLayers::webSettingsKeptWithoutHtmlIni() {
     desk.layers->deskAddressBox()->setText("typed");
     desk.layers->WEBLOAD();
     QVERIFY(!desk.layers->webShown());
-    QVERIFY(!desk.layers->Panel3()->isVisible());
+    QVERIFY(!desk.layers->ribbon()->isVisible());
     QVERIFY(desk.layers->deskAddressBox()->text().isEmpty());
     QCOMPARE(desk.layers->settings().web.address, QString("page.html"));
     QCOMPARE(desk.layers->settings().web.left.text, QString("120"));
     // No browser is started for a folder without a web window.
-    QVERIFY(!desk.layers->WebBrowser1());
+    QVERIFY(!desk.layers->webView());
 }
 
 void TestBackgroundLayers::webSaveWritesOrDeletes_data() {
@@ -465,9 +466,9 @@ void TestBackgroundLayers::webWindowLoadsLocalPage() {
                       "<URL=\"" + outside + "\",20240101-131313,100,50,800,600,1>"));
 
     // A card made before the web window: the web window goes under it, over the surface.
-    auto *card = new QWidget(&desk.panel2);
+    auto *card = new QWidget(&desk.deskPanel);
     desk.layers->WEBLOAD();
-    QWebEngineView *web = desk.layers->WebBrowser1();
+    QWebEngineView *web = desk.layers->webView();
     QVERIFY(web);
     QSignalSpy loaded(desk.layers.get(), &BackgroundLayers::webPageLoaded);
     QVERIFY(loaded.wait(120000));
@@ -486,11 +487,11 @@ void TestBackgroundLayers::webWindowLoadsLocalPage() {
 
     QVERIFY(desk.layers->webShown());
     QVERIFY(web->isVisible());
-    const QObjectList stack = desk.panel2.children();
-    QVERIFY(stack.indexOf(desk.image1) < stack.indexOf(web));
+    const QObjectList stack = desk.deskPanel.children();
+    QVERIFY(stack.indexOf(desk.drawing) < stack.indexOf(web));
     QVERIFY(stack.indexOf(web) < stack.indexOf(card));
     QCOMPARE(web->geometry(), QRect(33, 17, 267, 200));
-    QFrame *ribbon = desk.layers->Panel3();
+    QFrame *ribbon = desk.layers->ribbon();
     QVERIFY(ribbon->isVisible());
     QCOMPARE(ribbon->x(), 33);
     QCOMPARE(ribbon->y(), 217);
@@ -503,9 +504,9 @@ void TestBackgroundLayers::webWindowLoadsLocalPage() {
     QVERIFY(!desk.layers->ribbonButton("進む")->isEnabled());
     // The enabled buttons' captions stand out from what lies behind them, as drawn over the
     // desk's navy.
-    QPalette navy = desk.panel2.palette();
+    QPalette navy = desk.deskPanel.palette();
     navy.setColor(QPalette::Window, kNavyRgb);
-    desk.panel2.setPalette(navy);
+    desk.deskPanel.setPalette(navy);
     for (const char *caption : {"開く", "再表示", "他で起動", "編集", "印刷", "?"}) {
         QToolButton *b = desk.layers->ribbonButton(QString::fromUtf8(caption));
         QVERIFY(b->isEnabled());

@@ -483,7 +483,7 @@ private slots:
                             settingsFile("<MASK=\"*.txt\",\"カード\",20240103-000000,0,0,10,10>")));
         QVERIFY(d.tick());
         QCOMPARE(bg.DIROLDTIME, QStringLiteral("20240103-000000"));
-        QCOMPARE(bg.Label1()->text().contains(QStringLiteral("カード")), true);
+        QCOMPARE(bg.listHeading()->text().contains(QStringLiteral("カード")), true);
     }
 
     void removedWebFileLeavesTheWebWindow() {

@@ -123,7 +123,7 @@ void TestFolderChooser::showsFoldersOnly() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     f.chooser->prepare("");
-    QTreeView *tree = f.chooser->DirectoryListBox1();
+    QTreeView *tree = f.chooser->folderTree();
     const QModelIndex current = tree->currentIndex();
     QTRY_COMPARE(tree->model()->rowCount(current), 2);
     QStringList names;

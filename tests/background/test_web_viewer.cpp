@@ -88,7 +88,7 @@ class TestWebViewer : public QObject {
         }
         bool loadAndWait(const QString &path) {
             QSignalSpy loaded(viewer.get(), &WebViewer::pageLoaded);
-            viewer->WebBrowser1()->load(QUrl::fromLocalFile(path));
+            viewer->webView()->load(QUrl::fromLocalFile(path));
             return loaded.wait(kLoadWait) && loaded.last().at(0).toString() == path;
         }
     };
@@ -228,7 +228,7 @@ void TestWebViewer::backAndForward() {
     QCOMPARE(f.viewer->address(), a);
     f.fake.clearCalls();
     // Back with nothing behind closes the viewer, silently.
-    QVERIFY(!f.viewer->WebBrowser1()->history()->canGoBack());
+    QVERIFY(!f.viewer->webView()->history()->canGoBack());
     f.viewer->goBack();
     QVERIFY(!f.viewer->isOpen());
     QVERIFY(!f.viewer->isVisible());
@@ -239,7 +239,7 @@ void TestWebViewer::barAndFirstLabelClose() {
     Fixture f;
     const QString path = f.page("a.html", "");
     f.viewer->openPage(path);
-    QTest::mouseClick(f.viewer->Panel1(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(f.viewer->titleBar(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!f.viewer->isOpen());
     f.viewer->openPage(path);
     f.viewer->titleLabel(3)->setText("見出し");
@@ -303,11 +303,11 @@ void TestWebViewer::siblingProjectFromAPageLink() {
     const QString a = f.page("a.html", "<A id=\"p\" href=\"plan.zmx\">plan</A>");
     QVERIFY(f.openAndWait(a));
     f.fake.clearCalls();
-    f.viewer->WebBrowser1()->page()->runJavaScript("document.getElementById('p').click();");
+    f.viewer->webView()->page()->runJavaScript("document.getElementById('p').click();");
     QTRY_COMPARE_WITH_TIMEOUT(f.fake.starts().size(), 1, kLoadWait);
     QCOMPARE(f.fake.starts().at(0).program, f.ctx.state.KIJUNDIR + "ZEMU/zemu.exe");
     QCOMPARE(f.fake.starts().at(0).arguments, QStringList({project}));
-    QCOMPARE(f.viewer->WebBrowser1()->url(), QUrl::fromLocalFile(a));
+    QCOMPARE(f.viewer->webView()->url(), QUrl::fromLocalFile(a));
     QVERIFY(f.viewer->isOpen());
 }
 

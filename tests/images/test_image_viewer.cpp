@@ -82,7 +82,7 @@ class TestImageViewer : public QObject {
             return path;
         }
         void click(Qt::MouseButton button = Qt::LeftButton) {
-            QTest::mouseClick(viewer->Image1(), button, {}, QPoint(10, 10));
+            QTest::mouseClick(viewer->pictureView(), button, {}, QPoint(10, 10));
         }
     };
 
@@ -200,7 +200,7 @@ void TestImageViewer::showsOnePicture() {
     QVERIFY(!f.viewer->flipBookRunning());
     QCOMPARE(f.fake.activeTimers(), 0);
     QCOMPARE(placeOf(*f.viewer), QRect(0, 0, 1462, 1026));
-    QCOMPARE(f.viewer->Image1()->size(), QSize(1462, 1026));
+    QCOMPARE(f.viewer->pictureView()->size(), QSize(1462, 1026));
 }
 
 void TestImageViewer::placesAtTheCardWhenShrunk() {
@@ -329,7 +329,7 @@ void TestImageViewer::closingStopsEverything() {
     // moves again (as it does on X11) once the stroke is gone.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, true);
     f.viewer->showPictures(list, 1.0, 0);
-    sendMouse(f.viewer->Image1(), QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton,
+    sendMouse(f.viewer->pictureView(), QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton,
               Qt::LeftButton);
     QVERIFY(!QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
     QVERIFY(f.viewer->close());
@@ -354,11 +354,11 @@ void TestImageViewer::drawsInThePicturesOwnPixels() {
     const QString path = f.picture("a.bmp", 800, 600);
     f.viewer->showPictures({path}, 1.0, 0);
     f.viewer->resize(400, 300);
-    QCOMPARE(f.viewer->Image1()->size(), QSize(400, 300));
+    QCOMPARE(f.viewer->pictureView()->size(), QSize(400, 300));
     QImage want = f.viewer->shownImage().copy();
     f.ctx.state.MSON = true;
     f.ctx.state.pen.PREFLG = lineMode;
-    strokeOn(f.viewer->Image1(), {{10, 20}, {50, 20}, {100, 70}, {120, 80}});
+    strokeOn(f.viewer->pictureView(), {{10, 20}, {50, 20}, {100, 70}, {120, 80}});
     PenState pen;
     pen.SPENS = 5;
     for (const QLine &l : expected)
@@ -372,8 +372,8 @@ void TestImageViewer::pictureFollowsTheWindow() {
     Fixture f;
     f.viewer->showPictures({f.picture("a.bmp", 300, 200)}, 1.0, 0);
     f.viewer->resize(640, 333);
-    QCOMPARE(f.viewer->Image1()->geometry(), QRect(0, 0, 640, 333));
-    QCOMPARE(f.viewer->Panel1()->geometry(), QRect(0, 0, 640, 333));
+    QCOMPARE(f.viewer->pictureView()->geometry(), QRect(0, 0, 640, 333));
+    QCOMPARE(f.viewer->picturePanel()->geometry(), QRect(0, 0, 640, 333));
 }
 
 void TestImageViewer::rightClickOpensTheMenu_data() {
@@ -393,7 +393,7 @@ void TestImageViewer::rightClickOpensTheMenu() {
     f.ctx.state.MSON = penOn;
     f.desk.rightClick = oneShot;
     QSignalSpy opened(f.viewer.get(), &ImageViewer::menuRequested);
-    QTest::mouseClick(f.viewer->Image1(), oneShot ? Qt::LeftButton : Qt::RightButton, {},
+    QTest::mouseClick(f.viewer->pictureView(), oneShot ? Qt::LeftButton : Qt::RightButton, {},
                       QPoint(30, 40));
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0][0].toPoint(), QPoint(30 + 100 + 16, 40 + 50));
@@ -409,7 +409,7 @@ void TestImageViewer::rightClickOpensTheMenu() {
     f.viewer->penAction("penBlue")->trigger();
     QCOMPARE(f.ctx.state.pen.CPEN, 1);
     QCOMPARE(f.desk.calls.last(), QStringLiteral("pen on"));
-    QTest::mouseClick(f.viewer->Image1(), Qt::RightButton, {}, QPoint(30, 40));
+    QTest::mouseClick(f.viewer->pictureView(), Qt::RightButton, {}, QPoint(30, 40));
     QCOMPARE(f.viewer->penAction("penEraseColour")->text(), QStringLiteral("画面の青色を消す"));
     f.viewer->penMenu()->hide();
     f.viewer->penAction("penThick")->trigger();
@@ -468,17 +468,17 @@ void TestImageViewer::reloadOverwriteAndRestore() {
     f.viewer->showPictures({path}, 1.0, 0);
     const QImage loaded = f.viewer->shownImage().copy();
     f.ctx.state.MSON = true;
-    const QSize shown = f.viewer->Image1()->size();
+    const QSize shown = f.viewer->pictureView()->size();
     const auto onScreen = [&](int x, int y) {
         return QPoint(x * shown.width() / 200, y * shown.height() / 100);
     };
-    strokeOn(f.viewer->Image1(), {onScreen(20, 50), onScreen(180, 50), onScreen(181, 50)});
+    strokeOn(f.viewer->pictureView(), {onScreen(20, 50), onScreen(180, 50), onScreen(181, 50)});
     QCOMPARE(f.viewer->shownImage().pixelColor(100, 50), QColor(255, 0, 0));
     // "直前のペンの絵を消す": back to the file.
     f.viewer->penAction("penEraseLast")->trigger();
     QCOMPARE(f.viewer->shownImage(), loaded);
     // "上書き保存": the strokes go into the file.
-    strokeOn(f.viewer->Image1(), {onScreen(20, 50), onScreen(180, 50), onScreen(181, 50)});
+    strokeOn(f.viewer->pictureView(), {onScreen(20, 50), onScreen(180, 50), onScreen(181, 50)});
     f.viewer->penAction("penOverwrite")->trigger();
     const DecodeResult saved = loadPicture(path);
     QVERIFY(saved.ok());

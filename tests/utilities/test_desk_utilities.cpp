@@ -162,7 +162,7 @@ void TestDeskUtilities::csvWriteFailure() {
     const int stops = d.pollStops;
     const int starts = d.pollStarts;
     d.fake.clearCalls();
-    d.util().CSV1Click();
+    d.util().exportCsv();
     const auto dialogs = d.fake.dialogs();
     QCOMPARE(dialogs.size(), 1);
     QCOMPARE(dialogs[0].kind, QStringLiteral("error"));
@@ -178,7 +178,7 @@ void TestDeskUtilities::csvWriteFailure() {
 void TestDeskUtilities::csvWhileBusy() {
     UtilityDesk d;
     d.st().BUSY = true;
-    d.util().CSV1Click();
+    d.util().exportCsv();
     d.st().BUSY = false;
     QVERIFY(!QFileInfo::exists(d.dir() + kCsvName));
     QVERIFY(d.fake.calls().isEmpty());
@@ -199,8 +199,8 @@ void TestDeskUtilities::folderReportWindow() {
         title = w->windowTitle();
         size = w->size();
         topLeft = w->pos();
-        text = w->Memo1()->toPlainText();
-        editable = !w->Memo1()->isReadOnly();
+        text = w->reportText()->toPlainText();
+        editable = !w->reportText()->isReadOnly();
         w->reject();
     });
     QAction *item = d.menuItem(QStringLiteral("フォルダ構成"));
@@ -246,7 +246,7 @@ void TestDeskUtilities::folderReportFailures() {
     QVERIFY(QFileInfo(d.dir() + QStringLiteral("folder.txt")).isDir());
     // The report still shows as far as it got.
     const QStringList shown =
-        d.util().folderReport().Memo1()->toPlainText().split(QLatin1Char('\n'));
+        d.util().folderReport().reportText()->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(shown.size(), 1 + 1 + 102 + 1);
     QCOMPARE(shown[1], QStringLiteral("[] a"));
     QCOMPARE(shown[2], QStringLiteral("[] folder.txt"));

@@ -84,10 +84,10 @@ BackgroundDialog::BackgroundDialog(AppContext &context, DeskControl &desk, Edito
     QFrame *web =
         addGroup(QRect(4, 104, kGroupWidth, 300), QStringLiteral("WEB窓・背景にWEBページ"));
     clickLabels_ << addLabel(web, QStringLiteral("URL"), QRect(8, 27, 28, 18));
-    Edit2_ = new QLineEdit(web);
-    Edit2_->setObjectName(QStringLiteral("Edit2"));
-    Edit2_->setGeometry(38, 24, 270, 22);
-    connect(Edit2_, &QLineEdit::textChanged, this,
+    addressBox_ = new QLineEdit(web);
+    addressBox_->setObjectName(QStringLiteral("Edit2"));
+    addressBox_->setGeometry(38, 24, 270, 22);
+    connect(addressBox_, &QLineEdit::textChanged, this,
             [this](const QString &text) { layers_.settings().web.address = text; });
     QLabel *note =
         addLabel(web, QStringLiteral("tavloで作成したHTMLが編集できます。"), QRect(8, 50, 300, 18));
@@ -156,16 +156,16 @@ BackgroundDialog::BackgroundDialog(AppContext &context, DeskControl &desk, Edito
     QFrame *list =
         addGroup(QRect(322, 104, kGroupWidth, 300), QStringLiteral("DIR窓・背景にファイル一覧"));
     clickLabels_ << addLabel(list, QStringLiteral("一覧名"), QRect(8, 27, 50, 18));
-    Edit3_ = new QLineEdit(list);
-    Edit3_->setObjectName(QStringLiteral("Edit3"));
-    Edit3_->setGeometry(60, 24, 248, 22);
-    connect(Edit3_, &QLineEdit::textChanged, this,
+    listNameBox_ = new QLineEdit(list);
+    listNameBox_->setObjectName(QStringLiteral("Edit3"));
+    listNameBox_->setGeometry(60, 24, 248, 22);
+    connect(listNameBox_, &QLineEdit::textChanged, this,
             [this](const QString &text) { layers_.settings().list.listName = text; });
     clickLabels_ << addLabel(list, QStringLiteral("マ ス ク"), QRect(8, 53, 50, 18));
-    Edit1_ = new QLineEdit(list);
-    Edit1_->setObjectName(QStringLiteral("Edit1"));
-    Edit1_->setGeometry(60, 50, 248, 22);
-    connect(Edit1_, &QLineEdit::textChanged, this,
+    maskBox_ = new QLineEdit(list);
+    maskBox_->setObjectName(QStringLiteral("Edit1"));
+    maskBox_->setGeometry(60, 50, 248, 22);
+    connect(maskBox_, &QLineEdit::textChanged, this,
             [this](const QString &text) { layers_.settings().list.mask = text; });
     const QList<QRect> typePlaces = {QRect(6, 78, 72, 26),    QRect(82, 78, 72, 26),
                                      QRect(158, 78, 72, 26),  QRect(234, 78, 74, 26),
@@ -296,10 +296,10 @@ void BackgroundDialog::addNumberRows(QWidget *group, int top, bool web) {
 
 void BackgroundDialog::showState() {
     const BackgroundSettingsState &s = layers_.settings();
-    for (QLineEdit *edit : {Edit2_, Edit1_, Edit3_}) {
-        const QString &text = edit == Edit2_   ? s.web.address
-                              : edit == Edit1_ ? s.list.mask
-                                               : s.list.listName;
+    for (QLineEdit *edit : {addressBox_, maskBox_, listNameBox_}) {
+        const QString &text = edit == addressBox_ ? s.web.address
+                              : edit == maskBox_  ? s.list.mask
+                                                  : s.list.listName;
         if (edit->text() != text) {
             const QSignalBlocker block(edit);
             edit->setText(text);
@@ -406,7 +406,7 @@ void BackgroundDialog::browsePage() {
         ctx_.platform.dialogs->openFile(this, QStringLiteral("参照"), startFolder(), kPageFilter);
     if (chosen.isEmpty())
         return;
-    Edit2_->setText(chosen);
+    addressBox_->setText(chosen);
     const PageChoice page = takeWebPage(chosen, folder());
     ctx_.state.pictureDialog.chose(folder(), chosen);
     layers_.settings().web.address = page.fileName;

@@ -68,9 +68,9 @@ private:
     int code_ = bgcode::kNothing;
     BarMemory memory_;
 
-    QLineEdit *Edit2_ = nullptr; // address
-    QLineEdit *Edit1_ = nullptr; // mask
-    QLineEdit *Edit3_ = nullptr; // list name
+    QLineEdit *addressBox_ = nullptr;  // address
+    QLineEdit *maskBox_ = nullptr;     // mask
+    QLineEdit *listNameBox_ = nullptr; // list name
     QList<NumberRow> rows_;
     QFrame *webPreview_ = nullptr;
     QFrame *ribbonPreview_ = nullptr;

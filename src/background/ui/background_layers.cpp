@@ -9,11 +9,11 @@
 namespace tavlo {
 
 BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Editors &editors,
-                                   QWidget *panel2, DrawingSurface &image1)
-    : QObject(panel2), wall_(context, desk, panel2, image1),
-      web_(context, desk, editors, panel2, image1, settings_),
-      list_(context, panel2, image1, settings_), KABEIMAGE(wall_.KABEIMAGE), KABEIMG(wall_.KABEIMG),
-      KABEIMAGEOLDTIME(wall_.KABEIMAGEOLDTIME), WEBOLDTIME(web_.WEBOLDTIME),
+                                   QWidget *deskPanel, DrawingSurface &drawingSurface)
+    : QObject(deskPanel), wall_(context, desk, deskPanel, drawingSurface),
+      web_(context, desk, editors, deskPanel, drawingSurface, settings_),
+      list_(context, deskPanel, drawingSurface, settings_), KABEIMAGE(wall_.KABEIMAGE),
+      KABEIMG(wall_.KABEIMG), KABEIMAGEOLDTIME(wall_.KABEIMAGEOLDTIME), WEBOLDTIME(web_.WEBOLDTIME),
       DIROLDTIME(list_.DIROLDTIME), MSON2(wall_.MSON2) {
     settings_.updateWebPreview();
     settings_.updateListPreview();
@@ -29,7 +29,7 @@ BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Edito
     // only if such a surface exists before that window does; the first one made later would
     // re-create the desk's window (a black flash) when a folder with a web window is entered.
     // An empty, hidden view keeps the desk ready; the blank page that made it is dropped.
-    auto *primer = new QWebEngineView(panel2);
+    auto *primer = new QWebEngineView(deskPanel);
     primer->setObjectName(QStringLiteral("webSurfacePrimer"));
     primer->hide();
     auto *blank = new QWebEnginePage(primer);

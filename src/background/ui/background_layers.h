@@ -33,10 +33,10 @@ class BackgroundLayers : public QObject, public DeskBackground {
     FileListLayer list_;
 
 public:
-    // panel2: the desk's navy client panel that carries the drawing surface and the cards; the
+    // deskPanel: the desk's navy client panel that carries the drawing surface and the cards; the
     // web window, its ribbon and the list window are placed on it, above the surface.
-    BackgroundLayers(AppContext &context, DeskControl &desk, Editors &editors, QWidget *panel2,
-                     DrawingSurface &image1);
+    BackgroundLayers(AppContext &context, DeskControl &desk, Editors &editors, QWidget *deskPanel,
+                     DrawingSurface &drawingSurface);
     ~BackgroundLayers() override;
 
     WallPictureLayer &wall() { return wall_; }
@@ -95,12 +95,12 @@ public:
     bool &MSON2;               // the surface holds a loaded picture (or pen strokes)
 
     // --- Controls (objectName as named in the layers).
-    QWebEngineView *WebBrowser1() const { return web_.WebBrowser1(); }
-    QFrame *Panel3() const { return web_.Panel3(); }
+    QWebEngineView *webView() const { return web_.webView(); }
+    QFrame *ribbon() const { return web_.ribbon(); }
     QLineEdit *deskAddressBox() const { return web_.deskAddressBox(); }
     QToolButton *ribbonButton(const QString &caption) const { return web_.ribbonButton(caption); }
-    QFrame *Panel4() const { return list_.Panel4(); }
-    QLabel *Label1() const { return list_.Label1(); }
+    QFrame *listWindow() const { return list_.listWindow(); }
+    QLabel *listHeading() const { return list_.listHeading(); }
     QListWidget *fileList() const override { return list_.fileList(); }
     bool webShown() const { return web_.webShown(); }
     bool listShown() const { return list_.listShown(); }

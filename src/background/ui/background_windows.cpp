@@ -10,9 +10,9 @@ namespace {
 const char *const kBackgroundWindow = "tavloBackgroundWindow";
 }
 
-void placeAboveSurface(QWidget *panel2, const DrawingSurface &surface, QWidget *widget) {
+void placeAboveSurface(QWidget *deskPanel, const DrawingSurface &surface, QWidget *widget) {
     widget->setProperty(kBackgroundWindow, true);
-    const QObjectList &siblings = panel2->children();
+    const QObjectList &siblings = deskPanel->children();
     bool afterSurface = false;
     for (QObject *o : siblings) {
         if (dynamic_cast<const DrawingSurface *>(o) == &surface) {

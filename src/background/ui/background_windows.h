@@ -9,6 +9,6 @@ class DrawingSurface;
 
 // Places widget over the drawing surface but under every card, and marks it as a background
 // window so that the others placed later pass over it.
-void placeAboveSurface(QWidget *panel2, const DrawingSurface &surface, QWidget *widget);
+void placeAboveSurface(QWidget *deskPanel, const DrawingSurface &surface, QWidget *widget);
 
 } // namespace tavlo

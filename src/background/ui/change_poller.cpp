@@ -49,15 +49,15 @@ ChangePoller::ChangePoller(QWidget &desk, AppContext &context, CardFiles &files,
     : desk_(desk), ctx_(context), files_(files), background_(background), flash_(flash),
       pages_(pages), reads_(std::make_shared<FolderReadCache>()),
       observeFile_(qEnvironmentVariable("TAVLO_OBSERVE_FILE")) {
-    Timer2_ = ctx_.platform.clock->createTimer();
-    Timer2_->setCallback([this] { tick(); });
+    pollTimer_ = ctx_.platform.clock->createTimer();
+    pollTimer_->setCallback([this] { tick(); });
     // Closing the desk ends the program: no tick may run after it.
     desk_.installEventFilter(this);
 }
 
 ChangePoller::~ChangePoller() {
     forGood_ = true;
-    Timer2_->stop();
+    pollTimer_->stop();
     if (QThread *t = worker_.data()) {
         // The worker only reads files into its own snapshot; its result is dropped.
         t->disconnect(this);
@@ -83,7 +83,7 @@ bool ChangePoller::eventFilter(QObject *watched, QEvent *event) {
 void ChangePoller::stop() {
     wanted_ = false;
     ++generation_;
-    Timer2_->stop();
+    pollTimer_->stop();
 }
 
 void ChangePoller::start() {
@@ -91,7 +91,7 @@ void ChangePoller::start() {
         return;
     wanted_ = true;
     if (!ticking_)
-        Timer2_->start(kPeriodMs);
+        pollTimer_->start(kPeriodMs);
 }
 
 void ChangePoller::stopForGood() {
@@ -102,7 +102,7 @@ void ChangePoller::stopForGood() {
 void ChangePoller::tick() {
     if (forGood_ || ticking_)
         return;
-    Timer2_->stop();
+    pollTimer_->stop();
     ticking_ = true;
     const quint64 generation = generation_;
     const QString folder = ctx_.state.KIJUNDIR;
@@ -161,7 +161,7 @@ void ChangePoller::finishTick() {
     if (!observeFile_.isEmpty())
         writeFileAtomic(observeFile_, observation());
     if (wanted_ && !forGood_)
-        Timer2_->start(kPeriodMs);
+        pollTimer_->start(kPeriodMs);
     Q_EMIT tickFinished();
 }
 

@@ -59,7 +59,7 @@ public:
     void stopForGood();
 
     bool running() const { return wanted_; }
-    bool timerActive() const { return Timer2_->isActive(); }
+    bool timerActive() const { return pollTimer_->isActive(); }
     bool tickInProgress() const { return ticking_; }
     int ticks() const { return ticks_; }
     // What the folder read of the last finished tick did (files listed and opened).
@@ -101,7 +101,7 @@ private:
     BackgroundLayers &background_;
     FlashWindow &flash_;
     PageViewer &pages_;
-    std::unique_ptr<OneShotTimer> Timer2_;
+    std::unique_ptr<OneShotTimer> pollTimer_;
     QPointer<QThread> worker_;
     // Used by one worker at a time; shared so that a worker left behind on exit keeps it.
     std::shared_ptr<FolderReadCache> reads_;

@@ -6,8 +6,10 @@
 namespace tavlo {
 
 std::unique_ptr<DeskBackground>
-DeskBackgroundParts::makeBackground(DeskControl &desk, QWidget *panel2, DrawingSurface &image1) {
-    auto layers = std::make_unique<BackgroundLayers>(ctx_, desk, editors_, panel2, image1);
+DeskBackgroundParts::makeBackground(DeskControl &desk, QWidget *deskPanel,
+                                    DrawingSurface &drawingSurface) {
+    auto layers =
+        std::make_unique<BackgroundLayers>(ctx_, desk, editors_, deskPanel, drawingSurface);
     layers_ = layers.get();
     return layers;
 }

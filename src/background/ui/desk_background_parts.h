@@ -15,8 +15,8 @@ class DeskBackgroundParts : public DeskBackgroundMaker {
 public:
     DeskBackgroundParts(AppContext &context, Editors &editors) : ctx_(context), editors_(editors) {}
 
-    std::unique_ptr<DeskBackground> makeBackground(DeskControl &desk, QWidget *panel2,
-                                                   DrawingSurface &image1) override;
+    std::unique_ptr<DeskBackground> makeBackground(DeskControl &desk, QWidget *deskPanel,
+                                                   DrawingSurface &drawingSurface) override;
     std::unique_ptr<DeskPoll> makePoll(QWidget &desk, CardFiles &files, DeskBackground &background,
                                        FlashWindow &flash, PageViewer &pages) override;
 

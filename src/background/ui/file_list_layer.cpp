@@ -16,45 +16,45 @@
 
 namespace tavlo {
 
-FileListLayer::FileListLayer(AppContext &context, QWidget *panel2, const DrawingSurface &surface,
+FileListLayer::FileListLayer(AppContext &context, QWidget *deskPanel, const DrawingSurface &surface,
                              BackgroundSettingsState &settings)
     : ctx_(context), settings_(settings) {
     // The list window: a heading bar over the folder's files.
-    list_ = new QFrame(panel2);
-    list_->setObjectName(QStringLiteral("Panel4"));
-    list_->setFrameShape(QFrame::Box);
-    list_->setAutoFillBackground(true);
-    auto *column = new QVBoxLayout(list_);
+    listWindow_ = new QFrame(deskPanel);
+    listWindow_->setObjectName(QStringLiteral("Panel4"));
+    listWindow_->setFrameShape(QFrame::Box);
+    listWindow_->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(listWindow_);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
-    Label1_ = new QLabel(list_);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    Label1_->setAutoFillBackground(true);
-    QPalette headingPalette = Label1_->palette();
+    heading_ = new QLabel(listWindow_);
+    heading_->setObjectName(QStringLiteral("Label1"));
+    heading_->setAutoFillBackground(true);
+    QPalette headingPalette = heading_->palette();
     headingPalette.setColor(QPalette::Window, QColor(192, 192, 192));
     headingPalette.setColor(QPalette::WindowText, Qt::black);
-    Label1_->setPalette(headingPalette);
-    Label1_->setContentsMargins(4, 2, 4, 2);
-    column->addWidget(Label1_);
-    FileListBox2_ = new QListWidget(list_);
-    FileListBox2_->setObjectName(QStringLiteral("FileListBox2"));
-    FileListBox2_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QPalette listPalette = FileListBox2_->palette();
+    heading_->setPalette(headingPalette);
+    heading_->setContentsMargins(4, 2, 4, 2);
+    column->addWidget(heading_);
+    fileList_ = new QListWidget(listWindow_);
+    fileList_->setObjectName(QStringLiteral("FileListBox2"));
+    fileList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QPalette listPalette = fileList_->palette();
     listPalette.setColor(QPalette::Base, Qt::blue);
     listPalette.setColor(QPalette::Text, Qt::white);
-    FileListBox2_->setPalette(listPalette);
-    QFont bold = FileListBox2_->font();
+    fileList_->setPalette(listPalette);
+    QFont bold = fileList_->font();
     bold.setBold(true);
-    FileListBox2_->setFont(bold);
-    column->addWidget(FileListBox2_, 1);
-    list_->hide();
+    fileList_->setFont(bold);
+    column->addWidget(fileList_, 1);
+    listWindow_->hide();
 
-    placeAboveSurface(panel2, surface, list_);
+    placeAboveSurface(deskPanel, surface, listWindow_);
 }
 
 FileListLayer::~FileListLayer() {
     // The window lives on the desk's panel but belongs to the layer.
-    delete list_;
+    delete listWindow_;
 }
 
 QString FileListLayer::now() const {
@@ -80,24 +80,24 @@ void FileListLayer::DIRLOAD() {
 
 void FileListLayer::applyList() {
     const DeskState &st = ctx_.state;
-    Label1_->setText(settings_.listHeading());
+    heading_->setText(settings_.listHeading());
     listFolder_ = st.KIJUNDIR;
     listMask_ = settings_.list.mask;
-    list_->setGeometry(settings_.listRect(st.NOWX, st.NOWY));
-    list_->show();
+    listWindow_->setGeometry(settings_.listRect(st.NOWX, st.NOWY));
+    listWindow_->show();
     listShown_ = true;
     refreshFileList();
 }
 
 void FileListLayer::hideList() {
-    list_->hide();
+    listWindow_->hide();
     listShown_ = false;
 }
 
 void FileListLayer::refreshFileList() {
     listFolder_ = ctx_.state.KIJUNDIR;
-    FileListBox2_->clear();
-    FileListBox2_->addItems(folderFiles(listFolder_, listMask_));
+    fileList_->clear();
+    fileList_->addItems(folderFiles(listFolder_, listMask_));
 }
 
 void FileListLayer::KABEDIRMAKE() {
@@ -115,7 +115,7 @@ void FileListLayer::KABEDIRMAKE() {
     DIROLDTIME = now();
     writeTextLines(path, {dirSettingsLine(settings_.dirSettings(DIROLDTIME))});
     applyList();
-    const QRect placed = list_->geometry();
+    const QRect placed = listWindow_->geometry();
     settings_.list.preview =
         QRect(placed.x() / 20, placed.y() / 20, placed.width() / 20, placed.height() / 20);
 }
@@ -123,7 +123,7 @@ void FileListLayer::KABEDIRMAKE() {
 void FileListLayer::layout() {
     const DeskState &st = ctx_.state;
     if (listShown_)
-        list_->setGeometry(settings_.listRect(st.NOWX, st.NOWY));
+        listWindow_->setGeometry(settings_.listRect(st.NOWX, st.NOWY));
 }
 
 } // namespace tavlo

@@ -21,7 +21,7 @@ class FileListLayer : public QObject {
     Q_OBJECT
 public:
     // settings: the folder's background settings, shared with the web window and the dialog.
-    FileListLayer(AppContext &context, QWidget *panel2, const DrawingSurface &surface,
+    FileListLayer(AppContext &context, QWidget *deskPanel, const DrawingSurface &surface,
                   BackgroundSettingsState &settings);
     ~FileListLayer() override;
 
@@ -36,9 +36,9 @@ public:
     QString DIROLDTIME = QStringLiteral("0000"); // dir.ini time stamp taken over
 
     // --- Controls (objectName as named here).
-    QFrame *Panel4() const { return list_; }
-    QLabel *Label1() const { return Label1_; }
-    QListWidget *fileList() const { return FileListBox2_; }
+    QFrame *listWindow() const { return listWindow_; }
+    QLabel *listHeading() const { return heading_; }
+    QListWidget *fileList() const { return fileList_; }
     bool listShown() const { return listShown_; }
     // The folder the list window lists.
     QString listFolder() const { return listFolder_; }
@@ -55,9 +55,9 @@ private:
     AppContext &ctx_;
     BackgroundSettingsState &settings_;
 
-    QFrame *list_ = nullptr;
-    QLabel *Label1_ = nullptr;
-    QListWidget *FileListBox2_ = nullptr;
+    QFrame *listWindow_ = nullptr;
+    QLabel *heading_ = nullptr;
+    QListWidget *fileList_ = nullptr;
     bool listShown_ = false;
     QString listFolder_;
     QString listMask_;

@@ -44,7 +44,7 @@ public:
     void decide(); // 開くフォルダに決定
     void cancel(); // キャンセル
 
-    QTreeView *DirectoryListBox1() const { return tree_; }
+    QTreeView *folderTree() const { return tree_; }
 
 protected:
     void reject() override; // the close box and Escape count as "キャンセル"

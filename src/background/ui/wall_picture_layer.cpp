@@ -30,9 +30,9 @@ bool fileExists(const QString &path) {
 
 } // namespace
 
-WallPictureLayer::WallPictureLayer(AppContext &context, DeskControl &desk, QWidget *panel2,
+WallPictureLayer::WallPictureLayer(AppContext &context, DeskControl &desk, QWidget *deskPanel,
                                    DrawingSurface &surface)
-    : ctx_(context), desk_(desk), panel2_(panel2), image1_(surface) {}
+    : ctx_(context), desk_(desk), deskPanel_(deskPanel), surface_(surface) {}
 
 QString WallPictureLayer::now() const {
     return timeStamp(ctx_.platform.clock->now());
@@ -40,7 +40,7 @@ QString WallPictureLayer::now() const {
 
 void WallPictureLayer::navyCleared() {
     const DeskState &st = ctx_.state;
-    image1_.resetNavy(st.NOWX, st.NOWY);
+    surface_.resetNavy(st.NOWX, st.NOWY);
     QCoreApplication::processEvents();
 }
 
@@ -52,7 +52,7 @@ void WallPictureLayer::WALLGLOAD() {
         KABEIMAGEOLDTIME = QStringLiteral("NIL");
         // The surface keeps its content, only its size follows the desk.
         const QSize size(qMax(1, st.NOWX), qMax(1, st.NOWY));
-        for (QImage *image : {&image1_.image(), &image1_.cleanCopy()}) {
+        for (QImage *image : {&surface_.image(), &surface_.cleanCopy()}) {
             if (image->size() == size)
                 continue;
             QImage sized(size, QImage::Format_RGB32);
@@ -61,8 +61,8 @@ void WallPictureLayer::WALLGLOAD() {
                 QPainter(&sized).drawImage(0, 0, *image);
             *image = sized;
         }
-        image1_.placeSurface(size);
-        image1_.repaintSurface();
+        surface_.placeSurface(size);
+        surface_.repaintSurface();
         return;
     }
     QString text;
@@ -76,13 +76,13 @@ void WallPictureLayer::WALLGLOAD() {
     const QString picture = ZETTAI(KABEIMAGE, QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
     if (!KABEIMAGE.isEmpty() && fileExists(picture)) {
         KABEIMAGELOAD(picture);
-        panel2_->setCursor(Qt::ArrowCursor);
+        deskPanel_->setCursor(Qt::ArrowCursor);
     } else {
-        panel2_->setCursor(Qt::PointingHandCursor);
+        deskPanel_->setCursor(Qt::PointingHandCursor);
     }
-    QPalette pal = panel2_->palette();
+    QPalette pal = deskPanel_->palette();
     pal.setColor(QPalette::Window, kNavyColour);
-    panel2_->setPalette(pal);
+    deskPanel_->setPalette(pal);
 }
 
 void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
@@ -98,11 +98,11 @@ void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
         return;
     KABEIMAGE = F;
     // Centring uses the surface as it was before this load.
-    const QSize surface = image1_.surfaceSize();
-    image1_.resetNavy(st.NOWX, st.NOWY);
+    const QSize surface = surface_.surfaceSize();
+    surface_.resetNavy(st.NOWX, st.NOWY);
     DecodeResult decoded = loadPicture(F);
     if (!decoded.ok()) {
-        image1_.repaintSurface();
+        surface_.repaintSurface();
         return;
     }
     MSON2 = true;
@@ -113,12 +113,12 @@ void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
             BitmapResize_Bicubic(decoded.bitmap, target.width(), target.height());
         decoded.bitmap = Bitmap();
         if (!resized.isNull()) {
-            QPainter painter(&image1_.image());
+            QPainter painter(&surface_.image());
             painter.drawImage(target.topLeft(), bitmapToQImage(resized));
         }
     }
-    image1_.cleanCopy() = image1_.image().copy();
-    image1_.repaintSurface();
+    surface_.cleanCopy() = surface_.image().copy();
+    surface_.repaintSurface();
 }
 
 void WallPictureLayer::KABEBACKSAVE(int mode) {
@@ -132,7 +132,7 @@ void WallPictureLayer::KABEBACKSAVE(int mode) {
     } else if (mode == 1 || mode == 4) {
         const QString nameStamp = now();
         const WallSaveResult saved =
-            saveWallFiles(mode == 1 ? &image1_.image() : nullptr, KABEIMAGE, st.KIJUNDIR,
+            saveWallFiles(mode == 1 ? &surface_.image() : nullptr, KABEIMAGE, st.KIJUNDIR,
                           st.KIJUNDIRBAK, nameStamp, now());
         KABEIMAGE = saved.KABEIMAGE;
         st.BAKNAME = saved.wallIniPath;
@@ -145,7 +145,7 @@ void WallPictureLayer::KABEBACKSAVE(int mode) {
 
 const QImage &WallPictureLayer::surface() const {
     // A stroke being drawn ends first, as for every reader of the picture.
-    return image1_.image();
+    return surface_.image();
 }
 
 void WallPictureLayer::forgetPicture() {

@@ -17,9 +17,9 @@ class DrawingSurface;
 class WallPictureLayer : public QObject {
     Q_OBJECT
 public:
-    // panel2: the desk's client panel that carries the surface; its cursor tells whether a
+    // deskPanel: the desk's client panel that carries the surface; its cursor tells whether a
     // picture is shown.
-    WallPictureLayer(AppContext &context, DeskControl &desk, QWidget *panel2,
+    WallPictureLayer(AppContext &context, DeskControl &desk, QWidget *deskPanel,
                      DrawingSurface &surface);
 
     void WALLGLOAD();
@@ -48,8 +48,8 @@ private:
 
     AppContext &ctx_;
     DeskControl &desk_;
-    QWidget *panel2_;
-    DrawingSurface &image1_;
+    QWidget *deskPanel_;
+    DrawingSurface &surface_;
 };
 
 } // namespace tavlo

@@ -45,9 +45,9 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
     bar_->setFrameShape(QFrame::StyledPanel);
     bar_->installEventFilter(this);
 
-    Label1_ = new QLabel(bar_);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    Label1_->hide();
+    addressLabel_ = new QLabel(bar_);
+    addressLabel_->setObjectName(QStringLiteral("Label1"));
+    addressLabel_->hide();
     for (int i = 0; i < 6; ++i) {
         auto *label = new QLabel(bar_);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 2));
@@ -107,7 +107,7 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
 
 WebViewer::~WebViewer() = default;
 
-QWebEngineView *WebViewer::WebBrowser1() const {
+QWebEngineView *WebViewer::webView() const {
     return web_;
 }
 
@@ -116,7 +116,7 @@ void WebViewer::setPrintPreview(std::function<void(QWebEngineView *)> preview) {
 }
 
 QString WebViewer::address() const {
-    return Label1_->text();
+    return addressLabel_->text();
 }
 
 void WebViewer::beep(Sound sound) {
@@ -130,7 +130,7 @@ void WebViewer::stowDesk() {
 
 void WebViewer::openPage(const QString &absolutePathOrUrl) {
     const DeskState &st = ctx_.state;
-    Label1_->setText(absolutePathOrUrl);
+    addressLabel_->setText(absolutePathOrUrl);
     setWindowTitle(absolutePathOrUrl);
     for (QLabel *label : titles_)
         label->clear();

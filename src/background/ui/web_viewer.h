@@ -66,8 +66,8 @@ public:
     // that no modal dialog opens.
     void setPrintPreview(std::function<void(QWebEngineView *)> preview);
 
-    QWebEngineView *WebBrowser1() const;
-    QFrame *Panel1() const { return bar_; }
+    QWebEngineView *webView() const;
+    QFrame *titleBar() const { return bar_; }
     QLabel *titleLabel(int i) const { return titles_.at(std::size_t(i - 2)); } // Label2..7
     QToolButton *backButton() const { return back_; }
     QToolButton *forwardButton() const { return forward_; }
@@ -96,7 +96,7 @@ private:
     DeskControl &desk_;
     Editors &editors_;
     QFrame *bar_;
-    QLabel *Label1_; // the address, never shown
+    QLabel *addressLabel_; // the address, never shown
     std::array<QLabel *, 6> titles_{};
     QToolButton *back_;
     QToolButton *forward_;

@@ -45,12 +45,12 @@ bool fileExists(const QString &path) {
 } // namespace
 
 WebWindowLayer::WebWindowLayer(AppContext &context, DeskControl &desk, Editors &editors,
-                               QWidget *panel2, const DrawingSurface &surface,
+                               QWidget *deskPanel, const DrawingSurface &surface,
                                BackgroundSettingsState &settings)
-    : ctx_(context), desk_(desk), editors_(editors), panel2_(panel2), image1_(surface),
+    : ctx_(context), desk_(desk), editors_(editors), deskPanel_(deskPanel), surface_(surface),
       settings_(settings), system_(SystemSettings::load()) {
     // The ribbon: navigation buttons and the desk's address box, under the web window.
-    ribbon_ = new QFrame(panel2_);
+    ribbon_ = new QFrame(deskPanel_);
     ribbon_->setObjectName(QStringLiteral("Panel3"));
     ribbon_->setAutoFillBackground(true);
     ribbon_->setFrameShape(QFrame::StyledPanel);
@@ -81,9 +81,9 @@ WebWindowLayer::WebWindowLayer(AppContext &context, DeskControl &desk, Editors &
     forward_ = button(QStringLiteral("進む"), "forwardButton", &WebWindowLayer::goForward);
     back_->setEnabled(false);
     forward_->setEnabled(false);
-    Edit2_ = new QLineEdit(ribbon_);
-    Edit2_->setObjectName(QStringLiteral("Edit2"));
-    row->addWidget(Edit2_, 1);
+    addressBox_ = new QLineEdit(ribbon_);
+    addressBox_->setObjectName(QStringLiteral("Edit2"));
+    row->addWidget(addressBox_, 1);
     button(QStringLiteral("開く"), "openButton", &WebWindowLayer::openTyped);
     button(QStringLiteral("再表示"), "reloadButton", &WebWindowLayer::reload);
     button(QStringLiteral("他で起動"), "elsewhereButton", &WebWindowLayer::openElsewhere);
@@ -92,7 +92,7 @@ WebWindowLayer::WebWindowLayer(AppContext &context, DeskControl &desk, Editors &
     QToolButton *helpButton = button(QStringLiteral("?"), "helpButton", &WebWindowLayer::help);
     helpButton->setToolTip(system_.helpPageAddress);
     ribbon_->hide();
-    placeAboveSurface(panel2_, image1_, ribbon_);
+    placeAboveSurface(deskPanel_, surface_, ribbon_);
 }
 
 WebWindowLayer::~WebWindowLayer() {
@@ -119,17 +119,17 @@ void WebWindowLayer::ensureWebWindow() {
     if (web_)
         return;
     // Projects of the sibling program go to the one under the home folder, after a warning.
-    web_ = new WebPane(ctx_, desk_, {.fromHomeFolder = true, .warn = true}, panel2_);
+    web_ = new WebPane(ctx_, desk_, {.fromHomeFolder = true, .warn = true}, deskPanel_);
     // Pages may open windows of their own, as in the browser the lessons were made for.
     web_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     web_->hide();
-    placeAboveSurface(panel2_, image1_, web_);
+    placeAboveSurface(deskPanel_, surface_, web_);
     web_->keepInStep(back_, forward_);
     // Before each navigation the desk's address box shows the target.
     connect(web_, &WebPane::navigationRequested, this,
             [this](const QString &target, bool mainFrame) {
                 if (mainFrame)
-                    Edit2_->setText(target);
+                    addressBox_->setText(target);
             });
     connect(web_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         const QString address = shownAddress(web_->url());
@@ -149,12 +149,12 @@ void WebWindowLayer::ensureWebWindow() {
             });
 }
 
-QWebEngineView *WebWindowLayer::WebBrowser1() const {
+QWebEngineView *WebWindowLayer::webView() const {
     return web_;
 }
 
 void WebWindowLayer::showAddress(const QString &address) {
-    Edit2_->setText(address);
+    addressBox_->setText(address);
     settings_.web.address = address;
 }
 
@@ -191,7 +191,7 @@ void WebWindowLayer::WEBLOAD() {
     const DeskState &st = ctx_.state;
     const QString path = st.KIJUNDIR + kHtmlSettingsFile;
     if (!QFileInfo::exists(path)) {
-        Edit2_->clear();
+        addressBox_->clear();
         hideWebWindow();
         return;
     }
@@ -213,7 +213,7 @@ void WebWindowLayer::KABEWEBLOAD(const QString &address) {
         A = system_.webHomePage;
     settings_.web.address.clear();
     if (A.isEmpty()) {
-        Edit2_->clear();
+        addressBox_->clear();
         hideWebWindow();
         return;
     }
@@ -256,7 +256,7 @@ void WebWindowLayer::KABEWEBSAVE(const QString &address) {
     if (!webAddressIsStored(stored)) {
         if (QFileInfo::exists(path))
             QFile::remove(path);
-        Edit2_->clear();
+        addressBox_->clear();
     } else {
         writeTextLines(path, {htmlSettingsLine(settings_.htmlSettings(stored, now()))});
     }
@@ -275,7 +275,7 @@ void WebWindowLayer::goForward() {
 
 void WebWindowLayer::openTyped() {
     const DeskState &st = ctx_.state;
-    const QString text = Edit2_->text().trimmed();
+    const QString text = addressBox_->text().trimmed();
     settings_.web.address = text;
     if (text.isEmpty())
         return;
@@ -290,13 +290,13 @@ void WebWindowLayer::reload() {
 void WebWindowLayer::openElsewhere() {
     sound(Sound::Warning);
     if (ctx_.platform.shell)
-        ctx_.platform.shell->open(Edit2_->text());
+        ctx_.platform.shell->open(addressBox_->text());
     stowDesk();
 }
 
 void WebWindowLayer::edit() {
     const DeskState &st = ctx_.state;
-    const QString text = Edit2_->text();
+    const QString text = addressBox_->text();
     const QString F = st.KIJUNDIR + lastPart(text);
     auto openOutside = [this](const QString &what) {
         sound(Sound::Warning);
@@ -322,7 +322,7 @@ void WebWindowLayer::edit() {
 }
 
 void WebWindowLayer::editorClosed(const QString &caption) {
-    Edit2_->setText(caption);
+    addressBox_->setText(caption);
     if (!caption.isEmpty())
         openInBrowser(QFileInfo(caption).isAbsolute() ? QUrl::fromLocalFile(caption)
                                                       : QUrl(caption));
@@ -330,7 +330,7 @@ void WebWindowLayer::editorClosed(const QString &caption) {
 
 void WebWindowLayer::print() {
     if (web_)
-        web_->printPreview(panel2_);
+        web_->printPreview(deskPanel_);
 }
 
 void WebWindowLayer::help() {

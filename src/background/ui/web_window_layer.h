@@ -29,7 +29,7 @@ class WebWindowLayer : public QObject {
     Q_OBJECT
 public:
     // settings: the folder's background settings, shared with the list window and the dialog.
-    WebWindowLayer(AppContext &context, DeskControl &desk, Editors &editors, QWidget *panel2,
+    WebWindowLayer(AppContext &context, DeskControl &desk, Editors &editors, QWidget *deskPanel,
                    const DrawingSurface &surface, BackgroundSettingsState &settings);
     ~WebWindowLayer() override;
 
@@ -47,9 +47,9 @@ public:
     QString WEBOLDTIME = QStringLiteral("0000"); // html.ini time stamp taken over
 
     // --- Controls (objectName as named here).
-    QWebEngineView *WebBrowser1() const; // null until a page is first shown
-    QFrame *Panel3() const { return ribbon_; }
-    QLineEdit *deskAddressBox() const { return Edit2_; } // the ribbon's address box
+    QWebEngineView *webView() const; // null until a page is first shown
+    QFrame *ribbon() const { return ribbon_; }
+    QLineEdit *deskAddressBox() const { return addressBox_; } // the ribbon's address box
     QToolButton *ribbonButton(const QString &caption) const;
     bool webShown() const { return webShown_; }
     // The page open in the web window (the address last opened), empty while hidden.
@@ -85,14 +85,14 @@ private:
     AppContext &ctx_;
     DeskControl &desk_;
     Editors &editors_;
-    QWidget *panel2_;
-    const DrawingSurface &image1_;
+    QWidget *deskPanel_;
+    const DrawingSurface &surface_;
     BackgroundSettingsState &settings_;
     SystemSettings system_;
 
     WebPane *web_ = nullptr;
     QFrame *ribbon_ = nullptr;
-    QLineEdit *Edit2_ = nullptr;
+    QLineEdit *addressBox_ = nullptr;
     QToolButton *back_ = nullptr;
     QToolButton *forward_ = nullptr;
     bool webShown_ = false;

@@ -22,7 +22,7 @@ CaptureWindow::CaptureWindow(AppContext &context, CaptureDesk &desk, CaptureMenu
     button_->setObjectName(QStringLiteral("Button1"));
     button_->setText(QStringLiteral("キャプチャー"));
     button_->setGeometry(4, 4, 97, 31);
-    connect(button_, &QToolButton::clicked, this, &CaptureWindow::Button1Click);
+    connect(button_, &QToolButton::clicked, this, &CaptureWindow::startCapture);
     timer_->setCallback([this] {
         timer_->stop();
         waitingForClip_ = true;
@@ -49,7 +49,7 @@ void CaptureWindow::bringToFront() {
     activateWindow();
 }
 
-void CaptureWindow::Button1Click() {
+void CaptureWindow::startCapture() {
     const QRect desk = desk_.deskOnScreen();
     URABAK_ = desk.left();
     URA_ = deskPartlyOffScreen(desk);

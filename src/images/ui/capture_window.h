@@ -26,7 +26,7 @@ public:
     // Shown at (6, 6), always on top.
     void open();
     // "キャプチャー".
-    void Button1Click();
+    void startCapture();
     QToolButton *button() const { return button_; }
     bool captureWaiting() const { return timer_->isActive(); }
 

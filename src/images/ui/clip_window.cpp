@@ -27,16 +27,16 @@ ClipWindow::ClipWindow(AppContext &context)
     setWindowTitle(QStringLiteral("名前を付けて保存"));
     setCursor(Qt::CrossCursor);
     setMouseTracking(false);
-    Panel1_ = new QWidget(this);
-    Panel1_->setObjectName(QStringLiteral("Panel1"));
-    Panel1_->setAutoFillBackground(true);
+    readOut_ = new QWidget(this);
+    readOut_->setObjectName(QStringLiteral("Panel1"));
+    readOut_->setAutoFillBackground(true);
     // The read-out must not take the presses meant for the picture beneath it.
-    Panel1_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *row = new QHBoxLayout(Panel1_);
+    readOut_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *row = new QHBoxLayout(readOut_);
     row->setContentsMargins(6, 3, 6, 3);
-    widthLabel_ = new QLabel(Panel1_);
+    widthLabel_ = new QLabel(readOut_);
     widthLabel_->setObjectName(QStringLiteral("widthLabel"));
-    heightLabel_ = new QLabel(Panel1_);
+    heightLabel_ = new QLabel(readOut_);
     heightLabel_->setObjectName(QStringLiteral("heightLabel"));
     for (QLabel *label : {widthLabel_, heightLabel_}) {
         QPalette pal = label->palette();
@@ -55,19 +55,19 @@ ClipWindow::ClipWindow(AppContext &context)
 ClipWindow::~ClipWindow() = default;
 
 QColor ClipWindow::readOutColour() const {
-    return Panel1_->palette().color(QPalette::Window);
+    return readOut_->palette().color(QPalette::Window);
 }
 
 void ClipWindow::setReadOutColour(const QColor &colour) {
-    QPalette pal = Panel1_->palette();
+    QPalette pal = readOut_->palette();
     pal.setColor(QPalette::Window, colour);
-    Panel1_->setPalette(pal);
+    readOut_->setPalette(pal);
 }
 
 void ClipWindow::showSize(const QSize &size) {
     widthLabel_->setText(QStringLiteral("幅 %1").arg(size.width()));
     heightLabel_->setText(QStringLiteral("高 %1").arg(size.height()));
-    Panel1_->adjustSize();
+    readOut_->adjustSize();
 }
 
 void ClipWindow::showFrozen(const QImage &frozen) {
@@ -76,7 +76,7 @@ void ClipWindow::showFrozen(const QImage &frozen) {
     R_ = QRect();
     rectShown_ = false;
     showSize(QSize(0, 0));
-    Panel1_->move(0, 0);
+    readOut_->move(0, 0);
     setGeometry(QRect(QPoint(0, 0), frozen.size()));
     ctx_.platform.sounds->play(Sound::Information);
     setReadOutColour(kReadOutRed);

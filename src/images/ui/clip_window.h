@@ -29,7 +29,7 @@ public:
     const QImage &frozen() const { return frozen_; }
     QRect selection() const { return R_; }
     bool selecting() const { return FDrag_; }
-    QWidget *readOut() const { return Panel1_; }
+    QWidget *readOut() const { return readOut_; }
     QColor readOutColour() const;
     QLabel *widthLabel() const { return widthLabel_; }
     QLabel *heightLabel() const { return heightLabel_; }
@@ -49,7 +49,7 @@ private:
     void showSize(const QSize &size);
 
     AppContext &ctx_;
-    QWidget *Panel1_;
+    QWidget *readOut_;
     QLabel *widthLabel_;
     QLabel *heightLabel_;
     QImage frozen_;

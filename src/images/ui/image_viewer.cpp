@@ -41,14 +41,14 @@ ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)
     picture_ = new ViewerPicture(panel_);
     for (QWidget *w : {static_cast<QWidget *>(this), panel_, static_cast<QWidget *>(picture_)})
         w->installEventFilter(this);
-    Timer2_ = ctx_.platform.clock->createTimer();
-    Timer2_->setCallback([this] { tick(); });
+    flipTimer_ = ctx_.platform.clock->createTimer();
+    flipTimer_->setCallback([this] { tick(); });
     buildPenMenu();
 }
 
 ImageViewer::~ImageViewer() = default;
 
-QWidget *ImageViewer::Image1() const {
+QWidget *ImageViewer::pictureView() const {
     return picture_;
 }
 
@@ -60,7 +60,7 @@ void ImageViewer::showPictures(const QStringList &absolutePaths, double zoom, in
     if (absolutePaths.isEmpty())
         return;
     const DeskState &st = ctx_.state;
-    Timer2_->stop();
+    flipTimer_->stop();
     TFLG_ = false;
     open_ = true;
     dragging_ = false;
@@ -82,7 +82,7 @@ void ImageViewer::showPictures(const QStringList &absolutePaths, double zoom, in
     if (absolutePaths.size() > 1) {
         TFLG_ = true;
         GALL_ = absolutePaths.mid(1);
-        Timer2_->start(kFlipMs);
+        flipTimer_->start(kFlipMs);
     }
     // The first picture fixes the layout for the whole series.
     XXX_ = picture_->image().width();
@@ -113,7 +113,7 @@ void ImageViewer::layOut(double zoom, const QPoint &preferred) {
 
 void ImageViewer::GLOAD(const QString &path) {
     if (TFLG_)
-        Timer2_->stop();
+        flipTimer_->stop();
     if (QFileInfo(path).isFile()) {
         if (isViewerPicture(path)) {
             // A picture that cannot be decoded leaves the shown one, as an unknown kind does.
@@ -124,7 +124,7 @@ void ImageViewer::GLOAD(const QString &path) {
         TFLG_ = false;
     }
     if (TFLG_)
-        Timer2_->start(GALL_.size() == 1 ? kLastFlipMs : kFlipMs);
+        flipTimer_->start(GALL_.size() == 1 ? kLastFlipMs : kFlipMs);
 }
 
 bool ImageViewer::showFile(const QString &path) {
@@ -144,7 +144,7 @@ void ImageViewer::resizeEvent(QResizeEvent *event) {
 }
 
 void ImageViewer::tick() {
-    Timer2_->stop();
+    flipTimer_->stop();
     if (GALL_.isEmpty()) {
         closeViewer();
         return;
@@ -158,7 +158,7 @@ void ImageViewer::finish() {
     open_ = false;
     dragging_ = false;
     pointer_.cancel();
-    Timer2_->stop();
+    flipTimer_->stop();
     TFLG_ = false;
     desk_.MSswitch(false);
 }

@@ -60,8 +60,8 @@ public:
     // missing file stops the flip-book.
     void GLOAD(const QString &path);
 
-    QWidget *Panel1() const { return panel_; }
-    QWidget *Image1() const;
+    QWidget *picturePanel() const { return panel_; }
+    QWidget *pictureView() const;
 
     // --- The pens and the viewer's menu.
     // "直前のペンの絵を消す" (and the desk's "ペンの絵を消す" while the viewer is open).
@@ -110,7 +110,7 @@ private:
     DeskControl &desk_;
     QWidget *panel_;
     ViewerPicture *picture_;
-    std::unique_ptr<OneShotTimer> Timer2_;
+    std::unique_ptr<OneShotTimer> flipTimer_;
     QStringList series_;
     QStringList GALL_;
     QString current_;

@@ -1,6 +1,6 @@
 #pragma once
-// The image viewer's picture (Image1), stretched over its whole area. Pens draw into the
-// picture's own pixels; a stroke repaints only the part of the window it touched.
+// The image viewer's picture (objectName "Image1"), stretched over its whole area. Pens draw into
+// the picture's own pixels; a stroke repaints only the part of the window it touched.
 
 #include <QImage>
 #include <QPainter>

@@ -20,18 +20,18 @@ DeskUtilities::DeskUtilities(AppContext &context, DeskControl &desk, QWidget &de
     : QObject(nullptr), ctx_(context), desk_(desk), window_(deskWindow),
       system_(SystemSettings::load()) {
     buildNotesMenu();
-    TForm22_ = new FolderReportWindow(ctx_, &window_);
-    TForm22_->setWindowFlag(Qt::Dialog);
+    folderReport_ = new FolderReportWindow(ctx_, &window_);
+    folderReport_->setWindowFlag(Qt::Dialog);
 
     const auto item = [this](const char *name) {
         return window_.findChild<QAction *>(QString::fromLatin1(name));
     };
-    connect(item(deskmenu::kHelp), &QAction::triggered, this, &DeskUtilities::HELPClick);
+    connect(item(deskmenu::kHelp), &QAction::triggered, this, &DeskUtilities::openHelp);
     connect(item(deskmenu::kFolderStructure), &QAction::triggered, this,
-            &DeskUtilities::FolderStructureClick);
-    connect(item(deskmenu::kExportCsv), &QAction::triggered, this, &DeskUtilities::CSV1Click);
+            &DeskUtilities::showFolderReport);
+    connect(item(deskmenu::kExportCsv), &QAction::triggered, this, &DeskUtilities::exportCsv);
     connect(window_.findChild<QToolButton *>(QStringLiteral("SpeedButton16")),
-            &QToolButton::clicked, this, &DeskUtilities::SpeedButton16Click);
+            &QToolButton::clicked, this, &DeskUtilities::openNotesMenu);
 }
 
 DeskUtilities::~DeskUtilities() = default;
@@ -49,7 +49,7 @@ void DeskUtilities::buildNotesMenu() {
     }
 }
 
-void DeskUtilities::CSV1Click() {
+void DeskUtilities::exportCsv() {
     DeskState &st = ctx_.state;
     if (st.BUSY)
         return;
@@ -64,14 +64,14 @@ void DeskUtilities::CSV1Click() {
                                          result.error);
 }
 
-void DeskUtilities::FolderStructureClick() {
+void DeskUtilities::showFolderReport() {
     if (ctx_.state.BUSY)
         return;
     desk_.OTO2();
-    TForm22_->showReport();
+    folderReport_->showReport();
 }
 
-void DeskUtilities::HELPClick() {
+void DeskUtilities::openHelp() {
     const DeskState &st = ctx_.state;
     desk_.OTO2();
     desk_.MATHU(QStringLiteral("tavlo WEBページを起動・・・"), 1000);
@@ -84,7 +84,7 @@ void DeskUtilities::HELPClick() {
     desk_.TAKO();
 }
 
-void DeskUtilities::SpeedButton16Click() {
+void DeskUtilities::openNotesMenu() {
     if (ctx_.state.BUSY)
         return;
     notesMenu_->popup(QCursor::pos() + QPoint(-150, 0) + desk_.deskOnScreen().topLeft());

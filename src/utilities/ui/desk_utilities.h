@@ -1,5 +1,5 @@
 #pragma once
-// The desk's small services: the card information as CSV (CSV1Click, also the link ">CSV"),
+// The desk's small services: the card information as CSV (exportCsv, also the link ">CSV"),
 // the folder report ("フォルダ構成", TForm22), the note-folder menu of the "備考" button and
 // help ("HELP"). Built by main() after the desk; it connects itself to the desk menu's items and
 // the toolbar's "備考" button, found in the desk window by their object names.
@@ -33,18 +33,18 @@ public:
     // "カード情報をCSV保存[>CSV]": writes every card of the desk to a time-named CSV file in the
     // current folder. Nothing while the desk is busy. The poll is stopped meanwhile and always
     // restarted; a failed write shows the system's reason.
-    void CSV1Click();
+    void exportCsv();
     // "フォルダ構成": the report window, modal. Nothing while the desk is busy.
-    void FolderStructureClick();
+    void showFolderReport();
     // "HELP": the local help of the current folder, else the help web page, with the shell.
-    void HELPClick();
+    void openHelp();
     // The "備考" button: the note-folder menu 150 pixels left of the pointer.
-    void SpeedButton16Click();
+    void openNotesMenu();
     // A note-folder item "00" .. "69": enters "備考" + nn below the current folder, creating it.
     void noteFolderChosen(const QString &nn);
 
     QMenu *notesMenu() const { return notesMenu_; }
-    FolderReportWindow &folderReport() { return *TForm22_; }
+    FolderReportWindow &folderReport() { return *folderReport_; }
     // The path of the last CSV file written (or attempted).
     QString lastCsvPath() const { return lastCsv_; }
 
@@ -56,7 +56,7 @@ private:
     QWidget &window_;
     SystemSettings system_;
     QMenu *notesMenu_ = nullptr;
-    FolderReportWindow *TForm22_; // a child of the desk window, which owns it
+    FolderReportWindow *folderReport_; // a child of the desk window, which owns it
     QString lastCsv_;
 };
 

@@ -18,18 +18,18 @@ FolderReportWindow::FolderReportWindow(AppContext &context, QWidget *parent)
     resize(551, 685);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    Memo1_ = new QPlainTextEdit(this);
-    Memo1_->setObjectName(QStringLiteral("Memo1"));
-    Memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    layout->addWidget(Memo1_);
+    reportText_ = new QPlainTextEdit(this);
+    reportText_->setObjectName(QStringLiteral("Memo1"));
+    reportText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    reportText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    reportText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(reportText_);
 }
 
 void FolderReportWindow::prepare() {
     const FolderReport report = folderReport(ctx_.state.KIJUNDIRBAK);
     KIJUNDIRTOP_ = report.KIJUNDIRTOP;
-    Memo1_->setPlainText(report.lines.join(QLatin1Char('\n')));
+    reportText_->setPlainText(report.lines.join(QLatin1Char('\n')));
     if (!report.complete)
         ctx_.platform.dialogs->information(this, windowTitle(), QStringLiteral("ERROR"));
     const QString file = ctx_.state.KIJUNDIRBAK + QStringLiteral("folder.txt");

@@ -18,20 +18,20 @@ class FolderReportWindow : public QDialog {
 public:
     FolderReportWindow(AppContext &context, QWidget *parent = nullptr);
 
-    // Builds the report of the program folder (the home folder), fills Memo1 and writes
+    // Builds the report of the program folder (the home folder), fills the text area and writes
     // "folder.txt". A failed write shows the system's reason; a tree too deep shows "ERROR".
     // Both still leave the report in the window.
     void prepare();
     // prepare(), then shows the window modally, centred on the desk.
     void showReport();
 
-    QPlainTextEdit *Memo1() const { return Memo1_; }
+    QPlainTextEdit *reportText() const { return reportText_; }
     // KIJUNDIRTOP of the last report.
     QString KIJUNDIRTOP() const { return KIJUNDIRTOP_; }
 
 private:
     AppContext &ctx_;
-    QPlainTextEdit *Memo1_;
+    QPlainTextEdit *reportText_;
     QString KIJUNDIRTOP_;
 };
 using TForm22 = FolderReportWindow;

@@ -884,7 +884,7 @@ void TestCardEditor::colourButtonsReachTheOtherWindows() {
     if (panel.isValid())
         QCOMPARE(f.panel()->palette().color(QPalette::Window), panel);
     QCOMPARE(d.webViewer->palette().color(QPalette::Window), viewer);
-    QCOMPARE(d.webViewer->Panel1()->palette().color(QPalette::Window), viewer);
+    QCOMPARE(d.webViewer->titleBar()->palette().color(QPalette::Window), viewer);
     for (int i = 0; i < 6; ++i) {
         if (!cardColour) {
             QCOMPARE(f.piece(i)->palette().color(QPalette::WindowText), ink);

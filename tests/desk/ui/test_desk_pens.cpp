@@ -358,7 +358,7 @@ void TestDeskPens::eraseAllReloadsTheOpenViewer() {
     const QImage loaded = d.imageViewer->shownImage().copy();
     QTest::mouseClick(d.bar().penButton, Qt::LeftButton);
     d.stroke({{100, 100}, {900, 500}, {910, 500}});
-    strokeOn(d.imageViewer->Image1(), {{10, 10}, {300, 10}, {310, 10}});
+    strokeOn(d.imageViewer->pictureView(), {{10, 10}, {300, 10}, {310, 10}});
     QVERIFY(d.imageViewer->shownImage() != loaded);
     const QImage desk = d.surface().image().copy();
     d.choose("penEraseAll");
