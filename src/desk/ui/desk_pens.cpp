@@ -1,5 +1,6 @@
 #include "desk/ui/desk_pens.h"
 
+#include "background/wall_save.h"
 #include "desk/app_context.h"
 #include "windows/desk_control.h"
 #include "desk/ui/desk_toolbar.h"
