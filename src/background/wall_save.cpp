@@ -36,6 +36,16 @@ QString cleanCopyPath(const QString &picturePath) {
     return info.path() + QStringLiteral("/_") + info.fileName();
 }
 
+bool restoreCleanCopy(const QString &picturePath) {
+    const QString original = cleanCopyPath(picturePath);
+    if (picturePath.isEmpty() || !QFileInfo(original).isFile())
+        return false;
+    QFile file(original);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return writeFileAtomic(picturePath, file.readAll());
+}
+
 bool liesInsideFolder(const QString &path, const QString &folder) {
     if (folder.isEmpty())
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The file work of KABEBACKSAVE: writing the drawing surface as the folder's background picture
-// and recording it in wall.ini, or removing wall.ini.
+// and recording it in wall.ini, or removing wall.ini; and the picture's clean copy, which the
+// pens of the desk and of the viewer restore.
 
 #include <QImage>
 #include <QString>
@@ -22,6 +23,10 @@ bool liesInsideFolder(const QString &path, const QString &folder);
 
 // The clean copy of a background picture: "_" + its file name in the same folder.
 QString cleanCopyPath(const QString &picturePath);
+
+// "原画に戻す": copies the clean copy ("_" + the picture's name beside it) over the picture,
+// atomically. False when there is no clean copy or it could not be copied.
+bool restoreCleanCopy(const QString &picturePath);
 
 // Modes 1 and 4. In both an empty KABEIMAGE becomes nameStamp + ".bmp". `surface` null: mode 4,
 // the picture is already in place and only wall.ini is written. Otherwise mode 1: the surface is

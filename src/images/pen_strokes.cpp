@@ -1,16 +1,12 @@
 #include "images/pen_strokes.h"
 #include "images/pixel_operations.h"
 
-#include "background/wall_save.h"
 #include "windows/desk_control.h"
-#include "files/text_file.h"
 #include "images/bitmap.h"
 #include "platform/outside_programs.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPen>
 
@@ -322,16 +318,6 @@ QPoint viewerToPicture(QPoint at, QSize shown, QSize picture, QSize fallback) {
     };
     return QPoint(map(at.x(), picture.width(), shown.width()),
                   map(at.y(), picture.height(), shown.height()));
-}
-
-bool restoreCleanCopy(const QString &picturePath) {
-    const QString original = cleanCopyPath(picturePath);
-    if (picturePath.isEmpty() || !QFileInfo(original).isFile())
-        return false;
-    QFile file(original);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return writeFileAtomic(picturePath, file.readAll());
 }
 
 bool toolbarWanted(int x, int handleWidth, int deskClientWidth) {

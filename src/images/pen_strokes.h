@@ -193,10 +193,6 @@ void openPictureOutside(Shell &shell, const QString &picture, bool viewer);
 // in for the shown size.
 QPoint viewerToPicture(QPoint at, QSize shown, QSize picture, QSize fallback);
 
-// "原画に戻す": copies the clean copy ("_" + the picture's name beside it) over the picture,
-// atomically. False when there is no clean copy or it could not be copied.
-bool restoreCleanCopy(const QString &picturePath);
-
 // The toolbar shows near the desk's left and right edges: left of the handle's width, or
 // within twice that width of the right edge of the desk window's client area.
 bool toolbarWanted(int x, int handleWidth, int deskClientWidth);

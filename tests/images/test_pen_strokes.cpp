@@ -2,6 +2,7 @@
 // default width, drawing a segment, the menus' captions, mapping viewer points to picture
 // pixels, and the toolbar's edges.
 
+#include "background/wall_save.h"
 #include "images/pen_strokes.h"
 #include "images/pixel_operations.h"
 

@@ -1,5 +1,6 @@
 #include "desk/ui/desk_pens.h"
 
+#include "background/wall_save.h"
 #include "desk/app_context.h"
 #include "desk/ui/desk_frame.h"
 #include "desk/ui/desk_toolbar.h"

@@ -5,7 +5,7 @@
 // be dragged with the left button.
 
 #include "windows/card_colour_followers.h"
-#include "images/floating_colours.h"
+#include "desk/floating_colours.h"
 #include "windows/picture_windows.h"
 #include "platform/platform.h"
 

@@ -2,6 +2,7 @@
 // erase from the left neighbour, reloading, the clean copy, writing the picture back, and the
 // outside programs.
 
+#include "background/wall_save.h"
 #include "desk/app_context.h"
 #include "windows/desk_control.h"
 #include "images/bitmap.h"

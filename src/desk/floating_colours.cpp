@@ -1,4 +1,4 @@
-#include "images/floating_colours.h"
+#include "desk/floating_colours.h"
 
 #include "desk/card_colours.h"
 
