@@ -7,7 +7,6 @@
 //
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build/bench/background/bench_change_poll [idle-s]
 
-#include "desk/app_context.h"
 #include "background/change_poll.h"
 #include "background/folder_read_cache.h"
 #include "background/ui/background_dialog.h"
@@ -15,14 +14,15 @@
 #include "background/ui/desk_background_parts.h"
 #include "background/ui/web_viewer.h"
 #include "bench_cards.h"
+#include "desk/app_context.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
-#include "windows/editors.h"
-#include "files/text_file.h"
 #include "desk/ui/desk_window.h"
+#include "files/text_file.h"
 #include "images/ui/floating_window.h"
 #include "images/ui/image_viewer.h"
 #include "platform/qt/qt_platform.h"
+#include "windows/editors.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,7 +127,7 @@ int main(int argc, char **argv) {
     QtPlatform platform;
     AppContext context;
     context.platform = platform.platform();
-    ShellEditors editors(*context.platform.shell);
+    ShellEditors editors(context.platform.shell);
     DeskBackgroundParts deskBackground(context, editors);
     DeskWindow desk(context, editors, deskBackground);
     FloatingWindow floating(context);

@@ -124,7 +124,7 @@ void run(QtPlatform &platform, int cards, int rounds) {
         bench::writeBenchCard(tmp.path() + '/', bench::benchCard(i), i);
     AppContext context;
     context.platform = platform.platform();
-    ShellEditors editors(*context.platform.shell);
+    ShellEditors editors(context.platform.shell);
     DeskBackgroundParts deskBackground(context, editors);
     DeskWindow desk(context, editors, deskBackground);
     desk.setHomeFolder(tmp.path());

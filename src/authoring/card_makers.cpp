@@ -6,12 +6,12 @@
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/card_model.h"
-#include "windows/desk_control.h"
 #include "desk/desk_state.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/thumbnails.h"
 #include "platform/platform.h"
+#include "windows/desk_control.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -87,16 +87,16 @@ CardMakers::CardMakers(DeskState &state, CardModel &cards, CardFiles &files, Des
       programFile_(std::move(programFile)) {}
 
 QString CardMakers::now() const {
-    return timeStamp(platform_.clock->now());
+    return timeStamp(platform_.clock.now());
 }
 
 void CardMakers::beep() {
-    platform_.sounds->play(Sound::Beep);
+    platform_.sounds.play(Sound::Beep);
 }
 
 void CardMakers::ioError(const QString &path) {
-    platform_.dialogs->error(nullptr, QStringLiteral("tavlo"),
-                             QStringLiteral("入出力エラー: ") + QDir::toNativeSeparators(path));
+    platform_.dialogs.error(nullptr, QStringLiteral("tavlo"),
+                            QStringLiteral("入出力エラー: ") + QDir::toNativeSeparators(path));
 }
 
 bool CardMakers::makeFolder(const QString &folder) {
@@ -150,8 +150,8 @@ void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
 
     const QString here = state_.KIJUNDIR;
     const QStringList chosen =
-        platform_.dialogs->openFiles(nullptr, QString(), state_.pictureDialog.folder(here),
-                                     QString(), kPictureDialogFilter, true);
+        platform_.dialogs.openFiles(nullptr, QString(), state_.pictureDialog.folder(here),
+                                    QString(), kPictureDialogFilter, true);
     if (chosen.isEmpty()) {
         letEventsRun();
         return;
@@ -249,8 +249,8 @@ void CardMakers::MAKEGCARD4(int /*N*/, const QString &listLink) {
     const MakerRun run(desk_, state_.BUSY);
 
     const QString here = state_.KIJUNDIR;
-    const QString file = platform_.dialogs->openFile(nullptr, QString(), listDialog_.folder(here),
-                                                     kListDialogFilter);
+    const QString file =
+        platform_.dialogs.openFile(nullptr, QString(), listDialog_.folder(here), kListDialogFilter);
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         letEventsRun();
         return;

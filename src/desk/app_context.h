@@ -10,7 +10,6 @@
 namespace tavlo {
 
 struct AppContext {
-    AppContext() = default;
     explicit AppContext(const Platform &services) : platform(services) {}
     AppContext(const AppContext &) = delete; // the card model holds on to the state
     AppContext &operator=(const AppContext &) = delete;

@@ -134,16 +134,17 @@ public:
     virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
-// All platform services in one place, handed to the windows through the context.
+// All platform services in one place, handed to the windows through the context. Every service
+// is always there: the program and the tests each hand in a whole set.
 struct Platform {
-    Shell *shell = nullptr;
-    Sounds *sounds = nullptr;
-    Clock *clock = nullptr;
-    Files *files = nullptr;
-    Clipboard *clipboard = nullptr;
-    Screen *screen = nullptr;
-    Dialogs *dialogs = nullptr;
-    Printer *printer = nullptr;
+    Shell &shell;
+    Sounds &sounds;
+    Clock &clock;
+    Files &files;
+    Clipboard &clipboard;
+    Screen &screen;
+    Dialogs &dialogs;
+    Printer &printer;
 };
 
 } // namespace tavlo

@@ -28,7 +28,7 @@ private Q_SLOTS:
 
 void TestWindowEditors::cardEditsReachTheJoinedEditor() {
     RecordingPlatform fake;
-    WindowEditors editors(*fake.platform().shell);
+    WindowEditors editors(fake.platform().shell);
     CardEditRequest request;
     request.folder = "/lesson/";
     request.fileName = "a.txt";

@@ -65,7 +65,7 @@ bool near(QColor c, QColor want, int tolerance = 24) {
 struct Desk {
     QTemporaryDir tmp;
     RecordingPlatform fake;
-    AppContext ctx;
+    AppContext ctx{fake.platform()};
     DeskControlRecorder deskControl;
     RecordingEditors editors;
     QWidget deskPanel;
@@ -73,7 +73,6 @@ struct Desk {
     std::unique_ptr<BackgroundLayers> layers;
 
     Desk() {
-        ctx.platform = fake.platform();
         ctx.state.KIJUNDIRBAK = tmp.path() + "/";
         ctx.state.KIJUNDIR = home() + "lesson/";
         QDir().mkpath(dir());

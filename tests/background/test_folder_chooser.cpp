@@ -1,7 +1,7 @@
 // The folder chooser: the card editor's link box gets the chosen folder in its stored form.
 
-#include "desk/app_context.h"
 #include "background/ui/folder_chooser.h"
+#include "desk/app_context.h"
 #include "files/path_rules.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
@@ -20,14 +20,13 @@ class TestFolderChooser : public QObject {
 
     struct Fixture {
         RecordingPlatform fake;
-        AppContext ctx;
+        AppContext ctx{fake.platform()};
         DeskControlRecorder desk;
         QTemporaryDir dir;
         std::unique_ptr<FolderChooser> chooser;
         QStringList writes; // what reached the link box, in order
         QString linkBox;
         Fixture() {
-            ctx.platform = fake.platform();
             const QString home = dir.path() + "/";
             ctx.state.KIJUNDIRBAK = home;
             ctx.state.KIJUNDIR = home + "lesson/";

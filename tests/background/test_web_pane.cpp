@@ -1,8 +1,8 @@
 // The web pane that the desk's web window and the web viewer share: which sibling program a
 // project goes to, with or without a warning, and which navigations the address boxes hear of.
 
-#include "desk/app_context.h"
 #include "background/ui/web_pane.h"
+#include "desk/app_context.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
@@ -21,11 +21,10 @@ class TestWebPane : public QObject {
 
     struct Fixture {
         RecordingPlatform fake;
-        AppContext ctx;
+        AppContext ctx{fake.platform()};
         DeskControlRecorder desk;
         QTemporaryDir dir;
         Fixture() {
-            ctx.platform = fake.platform();
             ctx.state.KIJUNDIRBAK = dir.path() + "/";
             ctx.state.KIJUNDIR = dir.path() + "/lesson/";
             QDir().mkpath(ctx.state.KIJUNDIR);

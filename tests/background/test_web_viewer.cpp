@@ -1,8 +1,8 @@
 // The web viewer: the print page with the name field, back and forward, projects of the
 // sibling program caught before navigation, the buttons that hand the page to others.
 
-#include "desk/app_context.h"
 #include "background/ui/web_viewer.h"
+#include "desk/app_context.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
@@ -41,7 +41,7 @@ class TestWebViewer : public QObject {
 
     struct Fixture {
         RecordingPlatform fake;
-        AppContext ctx;
+        AppContext ctx{fake.platform()};
         DeskControlRecorder desk;
         QStringList edited; // what "編集" handed over, with the viewer's state then
         struct Editors : RecordingEditors {
@@ -59,7 +59,6 @@ class TestWebViewer : public QObject {
         int previews = 0;
         QUrl previewedUrl;
         Fixture() {
-            ctx.platform = fake.platform();
             ctx.state.KIJUNDIR = dir.path() + "/";
             ctx.state.KIJUNDIRBAK = ctx.state.KIJUNDIR;
             ctx.state.NOWX = 1280;

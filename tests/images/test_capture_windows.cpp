@@ -42,11 +42,10 @@ void send(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt
 
 struct Clip {
     RecordingPlatform fake;
-    AppContext ctx;
+    AppContext ctx{fake.platform()};
     ClipWindow clip{ctx};
     QImage frozen = screenPicture(QSize(1920, 1080));
     Clip() {
-        ctx.platform = fake.platform();
         ctx.state.KIJUNDIR = QStringLiteral("/lesson/");
         clip.showFrozen(frozen);
         fake.clearCalls();

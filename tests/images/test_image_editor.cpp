@@ -39,7 +39,7 @@ QImage screenPicture() {
 
 struct Editor {
     RecordingPlatform fake;
-    AppContext ctx;
+    AppContext ctx{fake.platform()};
     DeskControlRecorder desk;
     StillDesk place;
     bool PREFLG = false;
@@ -48,7 +48,6 @@ struct Editor {
     QImage screen = screenPicture();
 
     explicit Editor(bool toolsOnRight = true) {
-        ctx.platform = fake.platform();
         ctx.state.ZETTAIX0 = 800;
         ctx.state.ZETTAIY0 = 450;
         fake.setScreenImage(screen);

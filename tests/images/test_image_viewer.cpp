@@ -60,12 +60,11 @@ class TestImageViewer : public QObject {
 
     struct Fixture {
         RecordingPlatform fake;
-        AppContext ctx;
+        AppContext ctx{fake.platform()};
         DeskControlRecorder desk;
         QTemporaryDir dir;
         std::unique_ptr<ImageViewer> viewer;
         Fixture() {
-            ctx.platform = fake.platform();
             ctx.state.KIJUNDIR = dir.path() + "/";
             ctx.state.KIJUNDIRBAK = ctx.state.KIJUNDIR;
             ctx.state.NOWX = 1920;

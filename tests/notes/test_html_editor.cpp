@@ -2,8 +2,8 @@
 // wrapping the selection or inserting in front of it, the three closing buttons, and the
 // router that sends pages that are not notes to it.
 
-#include "desk/app_context.h"
 #include "app/window_editors.h"
+#include "desk/app_context.h"
 #include "notes/ui/html_editor.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
@@ -45,13 +45,13 @@ struct ScriptedMarkupDialogs : MarkupDialogs {
 
 struct Fixture {
     RecordingPlatform fake;
-    AppContext ctx;
+    AppContext ctx{fake.platform()};
     DeskControlRecorder desk;
     ScriptedMarkupDialogs markup;
     QTemporaryDir dir;
     HtmlEditor editor{ctx, desk, markup};
 
-    Fixture() { ctx.platform = fake.platform(); }
+    Fixture() = default;
     QString path(const QString &name) const { return dir.filePath(name); }
     QPlainTextEdit *memo() { return editor.findChild<QPlainTextEdit *>(htmleditor::kText); }
     void press(const char *name) {
@@ -390,7 +390,7 @@ void TestHtmlEditor::closeWritesNothing() {
 
 void TestHtmlEditor::routerSendsPagesToTheEditor() {
     Fixture f;
-    WindowEditors editors(*f.ctx.platform.shell);
+    WindowEditors editors(f.ctx.platform.shell);
     const QString page = f.path("page.html");
     const QString note = f.path("note.html");
     QVERIFY(writeAll(page, "page"));

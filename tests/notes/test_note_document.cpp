@@ -839,12 +839,12 @@ void TestNoteDocument::gomiMovesToTrash() {
     RecordingPlatform fake;
     const QString file = path("trash-me.html");
     QVERIFY(writeRaw(file, "x"));
-    QVERIFY(gomi(*fake.platform().files, file));
+    QVERIFY(gomi(fake.platform().files, file));
     QCOMPARE(fake.trashed(), QStringList{file});
     QVERIFY(!QFileInfo::exists(file));
     fake.setTrashFails(true);
     QVERIFY(writeRaw(file, "y"));
-    QVERIFY(!gomi(*fake.platform().files, file));
+    QVERIFY(!gomi(fake.platform().files, file));
     QVERIFY(QFileInfo::exists(file));
 }
 

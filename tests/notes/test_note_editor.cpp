@@ -2,8 +2,8 @@
 // card, the three closing buttons, DEL, the source view, refusing to overwrite a note it could
 // not read, the routes that open it, styles, alignment, formatting, insertions and the picture.
 
-#include "desk/app_context.h"
 #include "app/window_editors.h"
+#include "desk/app_context.h"
 #include "notes/html_page.h"
 #include "notes/note_document.h"
 #include "notes/note_picture.h"
@@ -62,13 +62,12 @@ void writeNote(const QString &path, const std::function<void(NoteDocument &)> &f
 struct Editor {
     QTemporaryDir dir;
     RecordingPlatform fake;
-    AppContext ctx;
+    AppContext ctx{fake.platform()};
     DeskControlRecorder desk;
     ScriptedNoteDialogs dialogs;
     std::unique_ptr<NoteEditor> editor;
 
     Editor() {
-        ctx.platform = fake.platform();
         ctx.state.KIJUNDIR = dir.path() + "/";
         ctx.state.KIJUNDIRBAK = dir.path() + "/";
         editor = std::make_unique<NoteEditor>(ctx, desk, dialogs);
@@ -369,7 +368,7 @@ void TestNoteEditor::pictureRestoredAfterLoad() {
 void TestNoteEditor::routedThroughTheEditors() {
     Editor e;
     writeNote(e.path("n.html"), [](NoteDocument &d) { d.textParagraph = "元"; });
-    WindowEditors editors(*e.ctx.platform.shell);
+    WindowEditors editors(e.ctx.platform.shell);
     // Before the note editor joins, the shell opens the note.
     QCOMPARE(editors.editHtml(e.path("n.html"), true, HtmlEditOrigin::Desk), e.path("n.html"));
     QCOMPARE(e.fake.opens(), QStringList{e.path("n.html")});

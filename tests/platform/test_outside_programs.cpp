@@ -180,7 +180,7 @@ private slots:
         for (const QString &program : programs)
             touch(program);
         RecordingPlatform fake;
-        OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+        OutsidePrograms outside(fake.platform().shell, SystemSettings());
 
         QVERIFY(outside.openProject(path(folder), expand({project}).first()));
         QCOMPARE(fake.calls(), expand(expectedCalls));
@@ -193,7 +193,7 @@ private slots:
         touch("home/ZEMU/zemu.exe");
         RecordingPlatform fake;
         fake.setStartFails(path("home/ZEMU/zemu.exe"));
-        OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+        OutsidePrograms outside(fake.platform().shell, SystemSettings());
         QVERIFY(!outside.openProject(path("home/"), path("home/lesson/a.zmx")));
         QCOMPARE(fake.calls(), expand({"start {T}/home/ZEMU/zemu.exe {T}/home/lesson/a.zmx"}));
     }
@@ -207,14 +207,14 @@ private slots:
                  expand({"{T}/home/ZEMU/zemu", "{T}/home/ZEMU/zemu.exe"}));
         {
             RecordingPlatform fake;
-            OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+            OutsidePrograms outside(fake.platform().shell, SystemSettings());
             QVERIFY(outside.openProject(path("home/"), path("home/lesson/a.zmx")));
             QCOMPARE(fake.calls(), expand({"start {T}/home/ZEMU/zemu {T}/home/lesson/a.zmx"}));
         }
         {
             RecordingPlatform fake;
             fake.setStartFails(path("home/ZEMU/zemu"));
-            OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+            OutsidePrograms outside(fake.platform().shell, SystemSettings());
             QVERIFY(outside.openProject(path("home/"), path("home/lesson/a.zmx")));
             QCOMPARE(fake.calls(), expand({"start {T}/home/ZEMU/zemu {T}/home/lesson/a.zmx",
                                            "start {T}/home/ZEMU/zemu.exe {T}/home/lesson/a.zmx"}));
@@ -223,7 +223,7 @@ private slots:
             RecordingPlatform fake;
             fake.setStartFails(path("home/ZEMU/zemu"));
             fake.setStartFails(path("home/ZEMU/zemu.exe"));
-            OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+            OutsidePrograms outside(fake.platform().shell, SystemSettings());
             QVERIFY(!outside.startSibling(path("home/")));
             QCOMPARE(fake.calls(),
                      expand({"start {T}/home/ZEMU/zemu", "start {T}/home/ZEMU/zemu.exe"}));
@@ -232,7 +232,7 @@ private slots:
 
     void startSiblingWithoutProject() {
         RecordingPlatform fake;
-        OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+        OutsidePrograms outside(fake.platform().shell, SystemSettings());
         QVERIFY(!outside.startSibling(path("home/")));
         QVERIFY(fake.calls().isEmpty());
 
@@ -428,7 +428,7 @@ private slots:
         SystemSettings settings;
         settings.paintProgram = action == "view" ? QString() : setting;
         settings.pictureViewer = action == "view" ? setting : QString();
-        OutsidePrograms outside(*fake.platform().shell, settings);
+        OutsidePrograms outside(fake.platform().shell, settings);
 
         const QString picture = path("home/lesson/絵 1.jpg");
         bool result = false;
@@ -453,7 +453,7 @@ private slots:
         makePicture("home/lesson/-x.jpg");
         RecordingPlatform fake;
         fake.setExecutables({"/usr/bin/pinta", "/usr/bin/feh"});
-        OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+        OutsidePrograms outside(fake.platform().shell, SystemSettings());
         CurrentFolder inLesson(path("home/lesson"));
         QVERIFY(outside.editPicture("-x.jpg"));
         QVERIFY(outside.viewPicture("./-x.jpg"));
@@ -465,7 +465,7 @@ private slots:
         RecordingPlatform fake;
         fake.setExecutables({"/usr/bin/pinta", "/usr/bin/eog"});
         touch("home/ZEMU/zemu.exe");
-        OutsidePrograms outside(*fake.platform().shell, SystemSettings());
+        OutsidePrograms outside(fake.platform().shell, SystemSettings());
         QVERIFY(!outside.editPicture(QString()));
         QVERIFY(!outside.editPictureAndWait(QString()));
         QVERIFY(!outside.viewPicture(QString()));
@@ -531,7 +531,7 @@ private slots:
         RecordingPlatform fake;
         fake.setExecutables({"/usr/bin/eog", "/usr/bin/feh"});
         const QSettings user(file, QSettings::IniFormat);
-        OutsidePrograms outside(*fake.platform().shell, SystemSettings::load(user));
+        OutsidePrograms outside(fake.platform().shell, SystemSettings::load(user));
         QVERIFY(outside.viewPicture(path("home/a.jpg")));
         QCOMPARE(fake.calls(), expand({"start /usr/bin/feh -F -Z {T}/home/a.jpg"}));
     }

@@ -19,13 +19,14 @@ private slots:
     void platformHandsOutEveryService() {
         QtPlatform qt;
         const Platform platform = qt.platform();
-        QCOMPARE(platform.shell, static_cast<Shell *>(&qt.shell()));
-        QCOMPARE(platform.sounds, static_cast<Sounds *>(&qt.sounds()));
-        QCOMPARE(platform.clock, static_cast<Clock *>(&qt.clock()));
-        QCOMPARE(platform.files, static_cast<Files *>(&qt.files()));
-        QCOMPARE(platform.clipboard, static_cast<Clipboard *>(&qt.clipboard()));
-        QCOMPARE(platform.screen, static_cast<Screen *>(&qt.screen()));
-        QCOMPARE(platform.dialogs, static_cast<Dialogs *>(&qt.dialogs()));
+        QCOMPARE(&platform.shell, static_cast<Shell *>(&qt.shell()));
+        QCOMPARE(&platform.sounds, static_cast<Sounds *>(&qt.sounds()));
+        QCOMPARE(&platform.clock, static_cast<Clock *>(&qt.clock()));
+        QCOMPARE(&platform.files, static_cast<Files *>(&qt.files()));
+        QCOMPARE(&platform.clipboard, static_cast<Clipboard *>(&qt.clipboard()));
+        QCOMPARE(&platform.screen, static_cast<Screen *>(&qt.screen()));
+        QCOMPARE(&platform.dialogs, static_cast<Dialogs *>(&qt.dialogs()));
+        QCOMPARE(&platform.printer, static_cast<Printer *>(&qt.printer()));
     }
 
     void timerFiresOnceFromTheEventLoop() {

@@ -50,7 +50,7 @@ private slots:
         QStringList fired;
         std::vector<std::unique_ptr<OneShotTimer>> timers;
         for (int i = 0; i < starts.size(); ++i) {
-            timers.push_back(fake.platform().clock->createTimer());
+            timers.push_back(fake.platform().clock.createTimer());
             timers.back()->setCallback([&fired, &fake, i] {
                 fired << QStringLiteral("%1@%2").arg(i).arg(fake.elapsed());
             });
@@ -70,9 +70,9 @@ private slots:
         RecordingPlatform fake;
         const QDateTime start = fake.now();
         QStringList fired;
-        auto a = fake.platform().clock->createTimer();
-        auto b = fake.platform().clock->createTimer();
-        auto c = fake.platform().clock->createTimer();
+        auto a = fake.platform().clock.createTimer();
+        auto b = fake.platform().clock.createTimer();
+        auto c = fake.platform().clock.createTimer();
         QDateTime nowInB;
         a->setCallback([&] {
             fired << QStringLiteral("a@%1").arg(fake.elapsed());
@@ -81,7 +81,7 @@ private slots:
         });
         b->setCallback([&] {
             fired << QStringLiteral("b@%1").arg(fake.elapsed());
-            nowInB = fake.platform().clock->now();
+            nowInB = fake.platform().clock.now();
         });
         c->setCallback([&] { fired << QStringLiteral("c@%1").arg(fake.elapsed()); });
         a->start(100);
@@ -99,7 +99,7 @@ private slots:
     void timerRestartingItselfFiresOncePerPeriod() {
         RecordingPlatform fake;
         QStringList fired;
-        auto timer = fake.platform().clock->createTimer();
+        auto timer = fake.platform().clock.createTimer();
         timer->setCallback([&] {
             fired << QString::number(fake.elapsed());
             timer->start(100);
@@ -114,7 +114,7 @@ private slots:
     void stopAndRestart() {
         RecordingPlatform fake;
         int fired = 0;
-        auto timer = fake.platform().clock->createTimer();
+        auto timer = fake.platform().clock.createTimer();
         timer->setCallback([&] { ++fired; });
 
         timer->start(100);
@@ -139,8 +139,8 @@ private slots:
     void callbackStopsAnotherDueTimer() {
         RecordingPlatform fake;
         QStringList fired;
-        auto first = fake.platform().clock->createTimer();
-        auto second = fake.platform().clock->createTimer();
+        auto first = fake.platform().clock.createTimer();
+        auto second = fake.platform().clock.createTimer();
         first->setCallback([&] {
             fired << "first";
             second->stop();
@@ -155,8 +155,8 @@ private slots:
     void callbackDestroysItsOwnTimer() {
         RecordingPlatform fake;
         QStringList fired;
-        std::unique_ptr<OneShotTimer> doomed = fake.platform().clock->createTimer();
-        auto later = fake.platform().clock->createTimer();
+        std::unique_ptr<OneShotTimer> doomed = fake.platform().clock.createTimer();
+        auto later = fake.platform().clock.createTimer();
         const QString word = QStringLiteral("doomed"); // captured by value, outlives the timer
         doomed->setCallback([&fired, &doomed, word] {
             doomed.reset();
@@ -173,7 +173,7 @@ private slots:
 
     void timerOutlivesThePlatform() {
         auto fake = std::make_unique<RecordingPlatform>();
-        auto timer = fake->platform().clock->createTimer();
+        auto timer = fake->platform().clock.createTimer();
         timer->start(100);
         fake.reset();
         QVERIFY(timer->isActive());
@@ -186,14 +186,14 @@ private slots:
         RecordingPlatform fake;
         QCOMPARE(fake.now(), QDateTime(QDate(2024, 4, 8), QTime(9, 0, 0)));
         int fired = 0;
-        auto timer = fake.platform().clock->createTimer();
+        auto timer = fake.platform().clock.createTimer();
         timer->setCallback([&] { ++fired; });
         timer->start(1000);
         fake.advance(400);
 
         const QDateTime set(QDate(2025, 12, 31), QTime(23, 59, 59, 500));
         fake.setNow(set);
-        QCOMPARE(fake.platform().clock->now(), set);
+        QCOMPARE(fake.platform().clock.now(), set);
         fake.advance(599); // setting the clock does not move the timer's deadline
         QCOMPARE(fired, 0);
         fake.advance(1);
@@ -203,7 +203,7 @@ private slots:
 
     void dialogsAnswerFromTheScript() {
         RecordingPlatform fake;
-        Dialogs &dialogs = *fake.platform().dialogs;
+        Dialogs &dialogs = fake.platform().dialogs;
         fake.answerQuestion(Answer::Yes);
         fake.answerQuestion(Answer::No);
         fake.answerFile("/x/a.jpg");
@@ -249,12 +249,12 @@ private slots:
     void shellAndSoundsAreRecordedInOrder() {
         RecordingPlatform fake;
         const Platform platform = fake.platform();
-        platform.sounds->play(Sound::Warning);
-        QVERIFY(platform.shell->open("/x/y.jpg"));
-        QVERIFY(platform.shell->startDetached("/usr/bin/eog", {"--fullscreen", "/x/y.jpg"}));
-        platform.sounds->play(Sound::Information);
-        QVERIFY(platform.shell->startAndWait("/usr/bin/pinta", {"/x/a b.jpg"}, "/work"));
-        platform.sounds->play(Sound::Beep);
+        platform.sounds.play(Sound::Warning);
+        QVERIFY(platform.shell.open("/x/y.jpg"));
+        QVERIFY(platform.shell.startDetached("/usr/bin/eog", {"--fullscreen", "/x/y.jpg"}));
+        platform.sounds.play(Sound::Information);
+        QVERIFY(platform.shell.startAndWait("/usr/bin/pinta", {"/x/a b.jpg"}, "/work"));
+        platform.sounds.play(Sound::Beep);
         QCOMPARE(fake.calls(),
                  QStringList({"sound warning", "open /x/y.jpg",
                               "start /usr/bin/eog --fullscreen /x/y.jpg", "sound information",
@@ -298,7 +298,7 @@ private slots:
         RecordingPlatform fake;
         fake.setExecutables({"/usr/local/bin/eog", "/usr/bin/eog"});
         fake.addExecutable("/usr/bin/feh");
-        QCOMPARE(fake.platform().shell->findExecutable(name), expected);
+        QCOMPARE(fake.platform().shell.findExecutable(name), expected);
         QVERIFY(fake.calls().isEmpty()); // a lookup is no call that leaves the machine
     }
 
@@ -314,7 +314,7 @@ private slots:
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write("painted");
         });
-        Shell &shell = *fake.platform().shell;
+        Shell &shell = fake.platform().shell;
         QVERIFY(shell.startAndWait("/usr/bin/pinta", {picture}, dir.path()));
         QCOMPARE(ran, QStringList({"/usr/bin/pinta"}));
         QFile in(picture);
@@ -344,7 +344,7 @@ private slots:
             out.write("<POSTER=>");
         }
         RecordingPlatform fake;
-        Files &files = *fake.platform().files;
+        Files &files = fake.platform().files;
         QVERIFY(files.moveToTrash(file));
         QVERIFY(!QFile::exists(file));
         QVERIFY(files.moveToTrash(folder));
@@ -366,9 +366,9 @@ private slots:
 
     void desktopFolder() {
         RecordingPlatform fake;
-        QVERIFY(!QFileInfo::exists(fake.platform().files->desktopFolder()));
+        QVERIFY(!QFileInfo::exists(fake.platform().files.desktopFolder()));
         fake.setDesktopFolder("/tmp/desk");
-        QCOMPARE(fake.platform().files->desktopFolder(), QString("/tmp/desk"));
+        QCOMPARE(fake.platform().files.desktopFolder(), QString("/tmp/desk"));
     }
 
     void clipboardAndScreen() {
@@ -378,18 +378,18 @@ private slots:
         QImage desktop(40, 30, QImage::Format_RGB32);
         desktop.fill(Qt::white);
         desktop.setPixel(12, 7, qRgb(10, 20, 30));
-        QCOMPARE(platform.screen->grab(0, 0, 3, 2).pixel(1, 1), qRgb(0, 0, 0));
+        QCOMPARE(platform.screen.grab(0, 0, 3, 2).pixel(1, 1), qRgb(0, 0, 0));
         fake.setScreenImage(desktop);
-        const QImage grabbed = platform.screen->grab(10, 5, 6, 4);
+        const QImage grabbed = platform.screen.grab(10, 5, 6, 4);
         QCOMPARE(grabbed.size(), QSize(6, 4));
         QCOMPARE(grabbed.pixel(2, 2), qRgb(10, 20, 30));
         QCOMPARE(grabbed.pixel(0, 0), qRgb(255, 255, 255));
 
-        platform.clipboard->setImage(grabbed);
+        platform.clipboard.setImage(grabbed);
         QCOMPARE(fake.clipboardImage(), grabbed);
         const QImage other(5, 5, QImage::Format_RGB32);
         fake.setClipboardImage(other);
-        QCOMPARE(platform.clipboard->image(), other);
+        QCOMPARE(platform.clipboard.image(), other);
         QCOMPARE(fake.calls(), QStringList({"grab 0 0 3 2", "grab 10 5 6 4", "clipboard 6x4"}));
     }
 };

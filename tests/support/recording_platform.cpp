@@ -352,16 +352,9 @@ RecordingPlatform::RecordingPlatform() : state_(std::make_unique<State>()) {}
 RecordingPlatform::~RecordingPlatform() = default;
 
 Platform RecordingPlatform::platform() {
-    Platform result;
-    result.shell = &state_->shell;
-    result.sounds = &state_->soundsFake;
-    result.clock = &state_->clock;
-    result.files = &state_->files;
-    result.clipboard = &state_->clipboardFake;
-    result.screen = &state_->screenFake;
-    result.dialogs = &state_->dialogs_;
-    result.printer = &state_->printerFake;
-    return result;
+    return Platform{state_->shell,    state_->soundsFake,    state_->clock,
+                    state_->files,    state_->clipboardFake, state_->screenFake,
+                    state_->dialogs_, state_->printerFake};
 }
 
 QStringList RecordingPlatform::calls() const {

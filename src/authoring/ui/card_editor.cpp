@@ -1,20 +1,20 @@
 #include "authoring/ui/card_editor.h"
 
-#include "desk/app_context.h"
 #include "authoring/card_editing.h"
 #include "background/html_copy.h"
+#include "desk/app_context.h"
 #include "desk/card_colours.h"
 #include "desk/card_files.h"
 #include "desk/card_model.h"
-#include "windows/desk_control.h"
-#include "windows/editors.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
-#include "windows/picture_windows.h"
 #include "images/thumbnails.h"
 #include "platform/outside_programs.h"
+#include "windows/desk_control.h"
+#include "windows/editors.h"
+#include "windows/picture_windows.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -310,13 +310,13 @@ void CardEditor::setTextColourIndex(int index) {
 // ---- Pictures ------------------------------------------------------------------------------
 
 bool CardEditor::reportFolderError(const QString &error) {
-    ctx_.platform.dialogs->error(this, windowTitle(), error);
+    ctx_.platform.dialogs.error(this, windowTitle(), error);
     return false;
 }
 
 void CardEditor::choosePicture() {
     const DeskState &st = ctx_.state;
-    const QStringList chosen = ctx_.platform.dialogs->openFiles(
+    const QStringList chosen = ctx_.platform.dialogs.openFiles(
         this, QStringLiteral("画像"), pictureFolder_, QStringLiteral("画像無し"),
         QString::fromUtf8(kPictureFilter), false);
     if (chosen.isEmpty())
@@ -353,7 +353,7 @@ void CardEditor::choosePicture() {
 
 void CardEditor::pictureFromClipboard() {
     const DeskState &st = ctx_.state;
-    const QImage image = ctx_.platform.clipboard->image();
+    const QImage image = ctx_.platform.clipboard.image();
     if (image.isNull())
         return;
     picturePreview_->setPixmap(QPixmap::fromImage(image));
@@ -391,8 +391,8 @@ void CardEditor::chooseFolderLink() {
 void CardEditor::chooseLinkFiles() {
     const DeskState &st = ctx_.state;
     const QStringList files =
-        ctx_.platform.dialogs->openFiles(this, QStringLiteral("リンク"), linkFolder_, QString(),
-                                         QString::fromUtf8(kLinkFilter), true);
+        ctx_.platform.dialogs.openFiles(this, QStringLiteral("リンク"), linkFolder_, QString(),
+                                        QString::fromUtf8(kLinkFilter), true);
     if (files.isEmpty())
         return;
     linkField_->clear();
@@ -430,7 +430,7 @@ void CardEditor::takeEditedPage(const QString &result, bool isNote, const QStrin
 void CardEditor::editLinkTarget() {
     const DeskState &st = ctx_.state;
     const LinkEditTarget target = linkEditTarget(linkField_->text(), st.KIJUNDIR, st.KIJUNDIRBAK);
-    OutsidePrograms programs(*ctx_.platform.shell, SystemSettings::load());
+    OutsidePrograms programs(ctx_.platform.shell, SystemSettings::load());
     switch (target.kind) {
     case LinkEditKind::None:
         return;

@@ -1,11 +1,11 @@
 #include "authoring/ui/launcher_window.h"
 
-#include "desk/app_context.h"
 #include "authoring/card_creation.h"
+#include "desk/app_context.h"
 #include "desk/card_colours.h"
-#include "windows/desk_control.h"
 #include "files/path_rules.h"
 #include "platform/outside_programs.h"
+#include "windows/desk_control.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -167,8 +167,8 @@ void LauncherWindow::fillFor(const QString &path) {
 void LauncherWindow::chooseFiles() {
     chosen_.clear();
     const QStringList files =
-        ctx_.platform.dialogs->openFiles(this, QString(), dialogFolder_.folder(ctx_.state.KIJUNDIR),
-                                         QString(), kLauncherDialogFilter, true);
+        ctx_.platform.dialogs.openFiles(this, QString(), dialogFolder_.folder(ctx_.state.KIJUNDIR),
+                                        QString(), kLauncherDialogFilter, true);
     for (const QString &file : files) {
         if (!QFileInfo(file).isFile())
             break;
@@ -181,11 +181,11 @@ void LauncherWindow::chooseFiles() {
 
 void LauncherWindow::startFile() {
     if (FNAME_.isEmpty()) {
-        ctx_.platform.sounds->play(Sound::Beep);
+        ctx_.platform.sounds.play(Sound::Beep);
         return;
     }
     desk_.OTO();
-    OutsidePrograms programs(*ctx_.platform.shell, {});
+    OutsidePrograms programs(ctx_.platform.shell, {});
     const QString home = ctx_.state.KIJUNDIRBAK;
     if (lowerExtension(FNAME_) == QLatin1String(".zmx") && !siblingProgram(home).isEmpty()) {
         desk_.MATHU(QStringLiteral("ゼムEXを起動・・・"), 4000);
@@ -201,7 +201,7 @@ void LauncherWindow::startSibling() {
     const QString home = ctx_.state.KIJUNDIRBAK;
     if (siblingProgram(home).isEmpty())
         return;
-    OutsidePrograms(*ctx_.platform.shell, {}).startSibling(home);
+    OutsidePrograms(ctx_.platform.shell, {}).startSibling(home);
     desk_.TAKO();
 }
 
@@ -213,7 +213,7 @@ void LauncherWindow::makeLauncherCards() {
     if (chosen_.size() >= 2) {
         const LauncherGrid grid{origin, w, h, deskArea.width(), deskArea.height()};
         if (!grid.fits(int(chosen_.size()))) {
-            ctx_.platform.sounds->play(Sound::Beep);
+            ctx_.platform.sounds.play(Sound::Beep);
             desk_.MATHU(QStringLiteral("---　入りきりません　---"), 2000);
             return;
         }
@@ -229,13 +229,13 @@ void LauncherWindow::makeLauncherCards() {
         return;
     }
     if (cardTextMemo->toPlainText().isEmpty()) {
-        ctx_.platform.sounds->play(Sound::Beep);
+        ctx_.platform.sounds.play(Sound::Beep);
         return;
     }
     const QString name = launcherSafeName(fileField->text());
     fileField->setText(name);
     if (name.isEmpty()) {
-        ctx_.platform.sounds->play(Sound::Beep);
+        ctx_.platform.sounds.play(Sound::Beep);
         return;
     }
     makers_.MAKEBGCARD(titleFolder_ + name, cardTextMemo->toPlainText(), hintMemo->toPlainText(),
@@ -246,13 +246,13 @@ void LauncherWindow::makeLauncherCards() {
 
 void LauncherWindow::importFiles() {
     if (FNAME_.isEmpty()) {
-        ctx_.platform.sounds->play(Sound::Beep);
+        ctx_.platform.sounds.play(Sound::Beep);
         return;
     }
     if (makers_.importFile(FNAME_))
         desk_.OTO();
     else
-        ctx_.platform.sounds->play(Sound::Beep);
+        ctx_.platform.sounds.play(Sound::Beep);
 }
 
 } // namespace tavlo

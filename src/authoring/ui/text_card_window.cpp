@@ -1,7 +1,7 @@
 #include "authoring/ui/text_card_window.h"
 
-#include "desk/app_context.h"
 #include "authoring/card_creation.h"
+#include "desk/app_context.h"
 #include "desk/card_colours.h"
 #include "desk/desk_units.h"
 
@@ -253,10 +253,10 @@ bool TextCardWindow::nameAccepted() {
     name_ = check.name;
     if (check.ok())
         return true;
-    ctx_.platform.sounds->play(Sound::Beep);
+    ctx_.platform.sounds.play(Sound::Beep);
     const QString message = nameCheckMessage(check);
     if (!message.isEmpty())
-        ctx_.platform.dialogs->information(this, windowTitle(), message);
+        ctx_.platform.dialogs.information(this, windowTitle(), message);
     return false;
 }
 

@@ -1,7 +1,7 @@
 #include "background/ui/background_dialog.h"
 
-#include "desk/app_context.h"
 #include "background/ui/background_layers.h"
+#include "desk/app_context.h"
 #include "windows/desk_control.h"
 #include "windows/editors.h"
 
@@ -378,8 +378,8 @@ void BackgroundDialog::closeRestoring() {
 }
 
 void BackgroundDialog::setPicture() {
-    const QString chosen = ctx_.platform.dialogs->openFile(this, QStringLiteral("画像を背景に設定"),
-                                                           startFolder(), kPictureFilter);
+    const QString chosen = ctx_.platform.dialogs.openFile(this, QStringLiteral("画像を背景に設定"),
+                                                          startFolder(), kPictureFilter);
     if (chosen.isEmpty())
         return;
     const PictureChoice choice = takeBackgroundPicture(chosen, folder());
@@ -403,7 +403,7 @@ void BackgroundDialog::restorePicture() {
 
 void BackgroundDialog::browsePage() {
     const QString chosen =
-        ctx_.platform.dialogs->openFile(this, QStringLiteral("参照"), startFolder(), kPageFilter);
+        ctx_.platform.dialogs.openFile(this, QStringLiteral("参照"), startFolder(), kPageFilter);
     if (chosen.isEmpty())
         return;
     addressBox_->setText(chosen);
@@ -419,8 +419,7 @@ void BackgroundDialog::editHtml(bool create) {
     QString shown;
     switch (plan.kind) {
     case HtmlEditPlan::Kind::Shell:
-        if (ctx_.platform.shell)
-            ctx_.platform.shell->open(plan.path);
+        ctx_.platform.shell.open(plan.path);
         desk_.TAKO();
         break;
     case HtmlEditPlan::Kind::NoteEditor:

@@ -1,11 +1,11 @@
 #include "background/ui/change_poller.h"
 
-#include "desk/app_context.h"
-#include "windows/page_viewer.h"
 #include "background/ui/background_layers.h"
+#include "desk/app_context.h"
 #include "desk/card_files.h"
 #include "desk/desk_units.h"
 #include "files/text_file.h"
+#include "windows/page_viewer.h"
 #include "windows/picture_windows.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ ChangePoller::ChangePoller(QWidget &desk, AppContext &context, CardFiles &files,
     : desk_(desk), ctx_(context), files_(files), background_(background), flash_(flash),
       pages_(pages), reads_(std::make_shared<FolderReadCache>()),
       observeFile_(qEnvironmentVariable("TAVLO_OBSERVE_FILE")) {
-    pollTimer_ = ctx_.platform.clock->createTimer();
+    pollTimer_ = ctx_.platform.clock.createTimer();
     pollTimer_->setCallback([this] { tick(); });
     // Closing the desk ends the program: no tick may run after it.
     desk_.installEventFilter(this);

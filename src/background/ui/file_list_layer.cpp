@@ -1,9 +1,9 @@
 #include "background/ui/file_list_layer.h"
 
-#include "desk/app_context.h"
 #include "background/background_dialog_data.h"
 #include "background/settings_files.h"
 #include "background/ui/background_windows.h"
+#include "desk/app_context.h"
 #include "desk/card_format.h"
 #include "files/text_file.h"
 
@@ -58,7 +58,7 @@ FileListLayer::~FileListLayer() {
 }
 
 QString FileListLayer::now() const {
-    return timeStamp(ctx_.platform.clock->now());
+    return timeStamp(ctx_.platform.clock.now());
 }
 
 void FileListLayer::DIRLOAD() {

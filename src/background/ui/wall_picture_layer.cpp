@@ -1,17 +1,17 @@
 #include "background/ui/wall_picture_layer.h"
 
-#include "desk/app_context.h"
 #include "background/background_fitting.h"
-#include "windows/drawing_surface.h"
 #include "background/settings_files.h"
 #include "background/wall_save.h"
+#include "desk/app_context.h"
 #include "desk/card_format.h"
-#include "windows/desk_control.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 #include "images/resampling.h"
+#include "windows/desk_control.h"
+#include "windows/drawing_surface.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -35,7 +35,7 @@ WallPictureLayer::WallPictureLayer(AppContext &context, DeskControl &desk, QWidg
     : ctx_(context), desk_(desk), deskPanel_(deskPanel), surface_(surface) {}
 
 QString WallPictureLayer::now() const {
-    return timeStamp(ctx_.platform.clock->now());
+    return timeStamp(ctx_.platform.clock.now());
 }
 
 void WallPictureLayer::navyCleared() {

@@ -1,10 +1,10 @@
 #include "background/ui/web_pane.h"
 
-#include "desk/app_context.h"
 #include "background/web_addresses.h"
-#include "windows/desk_control.h"
+#include "desk/app_context.h"
 #include "images/picture_files.h"
 #include "platform/outside_programs.h"
+#include "windows/desk_control.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -99,12 +99,12 @@ bool WebPane::beforeNavigate(const QUrl &url, bool isMainFrame) {
         return true;
     const DeskState &st = ctx_.state;
     const QString folder = handOff_.fromHomeFolder ? st.KIJUNDIRBAK : st.KIJUNDIR;
-    if (siblingProgram(folder).isEmpty() || !ctx_.platform.shell)
+    if (siblingProgram(folder).isEmpty())
         return true;
-    if (handOff_.warn && ctx_.platform.sounds)
-        ctx_.platform.sounds->play(Sound::Warning);
+    if (handOff_.warn)
+        ctx_.platform.sounds.play(Sound::Warning);
     // Only the shell is used to start the sibling program; no program settings apply.
-    OutsidePrograms(*ctx_.platform.shell, SystemSettings()).startSibling(folder, target);
+    OutsidePrograms(ctx_.platform.shell, SystemSettings()).startSibling(folder, target);
     desk_.TAKO();
     return false;
 }

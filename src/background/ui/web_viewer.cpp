@@ -6,10 +6,10 @@
 
 #include "desk/app_context.h"
 #include "desk/card_colours.h"
-#include "windows/desk_control.h"
-#include "windows/editors.h"
 #include "desk/glyph_icon.h"
 #include "files/text_file.h"
+#include "windows/desk_control.h"
+#include "windows/editors.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -96,7 +96,7 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
     connect(web_, &QWebEngineView::loadFinished, this,
             [this](bool ok) { Q_EMIT pageLoaded(shownAddress(web_->url()), ok); });
 
-    printTimer_ = ctx_.platform.clock->createTimer();
+    printTimer_ = ctx_.platform.clock.createTimer();
     printTimer_->setCallback([this] {
         printTimer_->stop();
         printPreview();
@@ -120,8 +120,7 @@ QString WebViewer::address() const {
 }
 
 void WebViewer::beep(Sound sound) {
-    if (ctx_.platform.sounds)
-        ctx_.platform.sounds->play(sound);
+    ctx_.platform.sounds.play(sound);
 }
 
 void WebViewer::stowDesk() {
@@ -229,9 +228,9 @@ bool WebViewer::beforeNavigate(const QUrl &url) {
 
 void WebViewer::openElsewhere() {
     const QString target = address();
-    if (ctx_.platform.shell && !target.isEmpty())
-        ctx_.platform.shell->open(isExistingFile(target) ? QStringLiteral("file://") + target
-                                                         : target);
+    if (!target.isEmpty())
+        ctx_.platform.shell.open(isExistingFile(target) ? QStringLiteral("file://") + target
+                                                        : target);
     stowDesk();
 }
 
@@ -239,9 +238,8 @@ bool WebViewer::readAddressFile(QString *text) {
     const QString path = address();
     if (isExistingFile(path) && readTextFile(path, text))
         return true;
-    if (ctx_.platform.dialogs)
-        ctx_.platform.dialogs->error(this, QStringLiteral("tavlo"),
-                                     QStringLiteral("ファイルを開けません: ") + path);
+    ctx_.platform.dialogs.error(this, QStringLiteral("tavlo"),
+                                QStringLiteral("ファイルを開けません: ") + path);
     return false;
 }
 

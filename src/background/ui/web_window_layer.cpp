@@ -1,18 +1,18 @@
 #include "background/ui/web_window_layer.h"
 
-#include "desk/app_context.h"
 #include "background/html_copy.h"
 #include "background/settings_files.h"
 #include "background/ui/background_windows.h"
 #include "background/ui/web_pane.h"
 #include "background/web_addresses.h"
+#include "desk/app_context.h"
 #include "desk/card_format.h"
-#include "windows/desk_control.h"
 #include "desk/desk_units.h"
-#include "windows/editors.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/picture_files.h"
+#include "windows/desk_control.h"
+#include "windows/editors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,12 +103,11 @@ WebWindowLayer::~WebWindowLayer() {
 }
 
 QString WebWindowLayer::now() const {
-    return timeStamp(ctx_.platform.clock->now());
+    return timeStamp(ctx_.platform.clock.now());
 }
 
 void WebWindowLayer::sound(Sound kind) {
-    if (ctx_.platform.sounds)
-        ctx_.platform.sounds->play(kind);
+    ctx_.platform.sounds.play(kind);
 }
 
 void WebWindowLayer::stowDesk() {
@@ -289,8 +288,7 @@ void WebWindowLayer::reload() {
 
 void WebWindowLayer::openElsewhere() {
     sound(Sound::Warning);
-    if (ctx_.platform.shell)
-        ctx_.platform.shell->open(addressBox_->text());
+    ctx_.platform.shell.open(addressBox_->text());
     stowDesk();
 }
 
@@ -300,8 +298,7 @@ void WebWindowLayer::edit() {
     const QString F = st.KIJUNDIR + lastPart(text);
     auto openOutside = [this](const QString &what) {
         sound(Sound::Warning);
-        if (ctx_.platform.shell)
-            ctx_.platform.shell->open(what);
+        ctx_.platform.shell.open(what);
         stowDesk();
     };
     if (lastPart(text).isEmpty() || !fileExists(F)) {

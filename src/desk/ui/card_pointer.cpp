@@ -51,7 +51,7 @@ CardPointer::CardPointer(DeskControl &desk, QWidget &menuParent, AppContext &con
                          FlashWindow &flash, LinkInterpreter &links)
     : desk_(desk), menuParent_(menuParent), ctx_(context), cards_(cards), views_(views),
       files_(files), saving_(saving), flash_(flash), links_(links) {
-    clickTimer_ = ctx_.platform.clock->createTimer();
+    clickTimer_ = ctx_.platform.clock.createTimer();
     clickTimer_->setCallback([this] { press_.RFLG = 0; });
     connect(&views_, &CardViews::mouseDown, this,
             [this](int p, Qt::MouseButton button, Qt::MouseButtons buttons, QPoint at) {
@@ -123,7 +123,7 @@ void CardPointer::resizeCurrent(int mul, int div) {
         return;
     press_.RFLG = 0; // the click phase is over once the card is laid out again
     for (int corrected = cards_.resizeBy(p, mul, div); corrected > 0; --corrected)
-        ctx_.platform.sounds->play(Sound::Beep);
+        ctx_.platform.sounds.play(Sound::Beep);
 }
 
 void CardPointer::mark(const QString &mark, Sound sound) {
@@ -131,7 +131,7 @@ void CardPointer::mark(const QString &mark, Sound sound) {
     if (!cards_.has(p))
         return;
     cards_.HOSHI(p, mark);
-    ctx_.platform.sounds->play(sound);
+    ctx_.platform.sounds.play(sound);
 }
 
 void CardPointer::cardPressed(int position, Qt::MouseButton button, Qt::MouseButtons buttons, int x,

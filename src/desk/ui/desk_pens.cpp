@@ -126,7 +126,7 @@ void DeskPens::openOutside(bool viewer) {
         picture = background_.picturePath();
     }
     desk_.OTO2();
-    openPictureOutside(*ctx_.platform.shell, picture, viewer);
+    openPictureOutside(ctx_.platform.shell, picture, viewer);
     desk_.TAKO();
 }
 

@@ -122,7 +122,7 @@ void DeskSaving::PCOPY(int b, int x, int y, int w, int h, int des) {
     r.KF = from.KF;
     r.KS = from.KS;
     r.KAKU = from.KAKU;
-    r.FT = timeStamp(ctx_.platform.clock->now());
+    r.FT = timeStamp(ctx_.platform.clock.now());
     r.FN = r.FT + QStringLiteral(".txt");
     // A copy made within the same second as another card gets that card's name and rebuilds
     // it. A stamped copy must not take over a card that is kept: leaving the folder would
@@ -130,7 +130,7 @@ void DeskSaving::PCOPY(int b, int x, int y, int w, int h, int des) {
     if (des == 2) {
         for (const DeskCard &c : cards_.all()) {
             if (c.FN == r.FN && c.STP != 2) {
-                ctx_.platform.sounds->play(Sound::Beep);
+                ctx_.platform.sounds.play(Sound::Beep);
                 return;
             }
         }

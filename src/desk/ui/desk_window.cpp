@@ -84,13 +84,13 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
     deskPanel_->setPalette(pal);
     surface_ = new PictureLayer(deskPanel_);
     toolbar_ = new DeskToolbar(this);
-    toast_ = new Toast(this, *ctx_.platform.clock);
+    toast_ = new Toast(this, ctx_.platform.clock);
     buildMenu();
 
     views_ = std::make_unique<CardViews>(deskPanel_, ctx_.cards);
     cardFiles_ = std::make_unique<CardFiles>(ctx_.state, ctx_.cards, *this,
-                                             [this] { return ctx_.platform.clock->now(); });
-    hoverTimer_ = ctx_.platform.clock->createTimer();
+                                             [this] { return ctx_.platform.clock.now(); });
+    hoverTimer_ = ctx_.platform.clock.createTimer();
     hoverTimer_->setCallback([this] {
         if (!ctx_.state.T6FLG || ctx_.state.BUSY)
             return;
@@ -100,9 +100,9 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
             toolColumnOnRight(x(), toolbar_->handle->x(), qMax(ctx_.state.ZETTAIX0, 1)));
     });
     background_ = backgroundMaker_.makeBackground(*this, deskPanel_, *surface_);
-    printTimer_ = ctx_.platform.clock->createTimer();
+    printTimer_ = ctx_.platform.clock.createTimer();
     printTimer_->setCallback([this] { IPRINT(); });
-    copyTimer_ = ctx_.platform.clock->createTimer();
+    copyTimer_ = ctx_.platform.clock.createTimer();
     copyTimer_->setCallback([this] { HCOPY(); });
 
     connect(toolbar_->menuButton, &QToolButton::clicked, this, &DeskWindow::openDeskMenu);
@@ -133,9 +133,9 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     poller_ =
         backgroundMaker_.makePoll(*this, *cardFiles_, *background_, windows.flash, windows.pages);
     pauses_ = std::make_unique<PollPauses>(*poller_);
-    presenter_ = std::make_unique<DeskPresenter>(
-        ctx_.state, ctx_.cards, *cardFiles_, *this, *this, *background_, *pauses_, *saving_,
-        editors_, windows.flash, windows.pages, *ctx_.platform.clock);
+    presenter_ = std::make_unique<DeskPresenter>(ctx_.state, ctx_.cards, *cardFiles_, *this, *this,
+                                                 *background_, *pauses_, *saving_, editors_,
+                                                 windows.flash, windows.pages, ctx_.platform.clock);
     const DeskMenuActions menuActions{*deskMenuAction(deskmenu::kCopyToMyDesk),
                                       *deskMenuAction(deskmenu::kExportCsv)};
     links_ = std::make_unique<LinkRunner>(*this, *this, *presenter_, menuActions, ctx_, ctx_.cards,
@@ -400,9 +400,9 @@ void DeskWindow::IPRINT() {
     const DeskState &st = ctx_.state;
     views_->waitForPictures();         // no card's picture may be missing from the page
     QCoreApplication::processEvents(); // the toolbar is gone from the screen first
-    const QImage screen = ctx_.platform.screen->grab(0, 0, st.NOWX, st.NOWY);
-    ctx_.platform.clipboard->setImage(screen);
-    ctx_.platform.printer->printImage(
+    const QImage screen = ctx_.platform.screen.grab(0, 0, st.NOWX, st.NOWY);
+    ctx_.platform.clipboard.setImage(screen);
+    ctx_.platform.printer.printImage(
         this, QStringLiteral("MORUKA"), screen,
         [&screen](const PrinterPage &page) { return screenPrintRect(screen.size(), page); });
     showToolbarAgain();
@@ -426,12 +426,12 @@ void DeskWindow::HCOPY() {
     copyTimer_->stop();
     views_->waitForPictures();
     QCoreApplication::processEvents(); // the toolbar is gone from the screen first
-    const QImage screen = ctx_.platform.screen->grab(0, 0, st.NOWX, st.NOWY);
+    const QImage screen = ctx_.platform.screen.grab(0, 0, st.NOWX, st.NOWY);
     if (!screen.isNull()) {
-        ctx_.platform.clipboard->setImage(screen);
+        ctx_.platform.clipboard.setImage(screen);
         const QString chosen =
-            ctx_.platform.dialogs->saveFile(this, QStringLiteral("名前を付けて保存"), st.KIJUNDIR,
-                                            QString(), QString::fromUtf8(kCaptureSaveFilter));
+            ctx_.platform.dialogs.saveFile(this, QStringLiteral("名前を付けて保存"), st.KIJUNDIR,
+                                           QString(), QString::fromUtf8(kCaptureSaveFilter));
         if (!chosen.isEmpty())
             saveCapture(bitmapFromQImage(screen), withCaptureExtension(chosen));
         background_->refreshFileList();
@@ -477,11 +477,11 @@ void DeskWindow::MSswitch(bool on) {
 }
 
 void DeskWindow::OTO() {
-    ctx_.platform.sounds->play(Sound::Information);
+    ctx_.platform.sounds.play(Sound::Information);
 }
 
 void DeskWindow::OTO2() {
-    ctx_.platform.sounds->play(Sound::Warning);
+    ctx_.platform.sounds.play(Sound::Warning);
 }
 
 void DeskWindow::MATHU(const QString &text, int milliseconds) {
@@ -534,8 +534,8 @@ void DeskWindow::toggleRightClickMode() {
         setRightClickMode(st.RFLGK); // a click while busy changes nothing, the button neither
         return;
     }
-    ctx_.platform.sounds->play(Sound::Beep);
-    ctx_.platform.sounds->play(Sound::Beep);
+    ctx_.platform.sounds.play(Sound::Beep);
+    ctx_.platform.sounds.play(Sound::Beep);
     MSswitch(false);
     setRightClickMode(!st.RFLGK);
 }
@@ -579,7 +579,7 @@ void DeskWindow::openCurrentFolder() {
     setRightClickMode(false);
     OTO2();
     MATHU(QStringLiteral("エクスプローラーを起動・・・"), 3000);
-    ctx_.platform.shell->open(st.KIJUNDIR);
+    ctx_.platform.shell.open(st.KIJUNDIR);
     TAKO();
 }
 

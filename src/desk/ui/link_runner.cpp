@@ -58,7 +58,7 @@ LinkRunner::LinkRunner(DeskControl &desk, DeskFrame &frame, Presenting &presenti
 LinkRunner::~LinkRunner() = default;
 
 void LinkRunner::beep() {
-    ctx_.platform.sounds->play(Sound::Beep);
+    ctx_.platform.sounds.play(Sound::Beep);
 }
 
 QString LinkRunner::absolute(const QString &stored) const {
@@ -116,7 +116,7 @@ bool LinkRunner::runCommand(const LinkAction &action) {
         desk_.MSswitch(false);
         desk_.setRightClickMode(false);
         startedOutside(kExplorerToast, 3000);
-        OutsidePrograms(*ctx_.platform.shell, {})
+        OutsidePrograms(ctx_.platform.shell, {})
             .open(st.KIJUNDIR + toNativeSeparators(action.argument));
         desk_.TAKO();
         return true;
@@ -184,10 +184,10 @@ bool LinkRunner::enterFolder(const QString &folder) {
     // Made before anything is left, so a folder that cannot be made leaves the desk as it was.
     if (!QDir().mkpath(target)) {
         const QString reason = qt_error_string(errno);
-        ctx_.platform.dialogs->error(&frame_.frameWindow(), QStringLiteral("tavlo"),
-                                     QStringLiteral("フォルダを作成できません。\n") +
-                                         QDir::toNativeSeparators(target) + QLatin1Char('\n') +
-                                         reason);
+        ctx_.platform.dialogs.error(&frame_.frameWindow(), QStringLiteral("tavlo"),
+                                    QStringLiteral("フォルダを作成できません。\n") +
+                                        QDir::toNativeSeparators(target) + QLatin1Char('\n') +
+                                        reason);
         beep();
         return false;
     }
@@ -210,7 +210,7 @@ void LinkRunner::open(const QString &link) {
         series << absolute(part);
     const QString name = absolute(req.name);
     const QFileInfo file(name);
-    OutsidePrograms programs(*ctx_.platform.shell, {});
+    OutsidePrograms programs(ctx_.platform.shell, {});
 
     if (file.isFile()) {
         switch (fileKindOf(name)) {
@@ -277,13 +277,13 @@ void LinkRunner::FDL(const QString &F1, const QString &F2) {
         beep();
         return;
     }
-    const QString desktop = ctx_.platform.files->desktopFolder();
+    const QString desktop = ctx_.platform.files.desktopFolder();
     const QString target = QDir::cleanPath(desktop) + QLatin1Char('/') + F2;
     const QString text = QStringLiteral("「") + F1 + QStringLiteral("」のフォルダを丸ごと") +
                          QLatin1Char('\n') + QStringLiteral("デスクトップ上の ") + F2 +
                          QStringLiteral(" にコピーします。");
     const Answer answer =
-        ctx_.platform.dialogs->question(&frame_.frameWindow(), QStringLiteral("tavlo"), text);
+        ctx_.platform.dialogs.question(&frame_.frameWindow(), QStringLiteral("tavlo"), text);
     if (answer == Answer::Yes && !desktop.isEmpty() && QFileInfo(F1).isDir()) {
         QDir().mkpath(target);
         const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
@@ -331,7 +331,7 @@ void LinkRunner::listDoubleClick(const QString &listFolder, const QString &selec
         } else {
             desk_.OTO2();
             startedOutside(selectedName + kStartingSuffix, 4000);
-            OutsidePrograms(*ctx_.platform.shell, {}).open(path);
+            OutsidePrograms(ctx_.platform.shell, {}).open(path);
             desk_.TAKO();
         }
     }

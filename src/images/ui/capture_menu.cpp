@@ -9,7 +9,7 @@ namespace tavlo {
 
 CaptureMenu::CaptureMenu(AppContext &context, CaptureDesk &desk)
     : ctx_(context), desk_(desk), menu_(std::make_unique<QMenu>()),
-      clip_(std::make_unique<ClipWindow>(context)), timer_(context.platform.clock->createTimer()) {
+      clip_(std::make_unique<ClipWindow>(context)), timer_(context.platform.clock.createTimer()) {
     menu_->setObjectName(QStringLiteral("PopupMenu3"));
     const auto item = [this](const char *caption, const char *name) {
         QAction *a = menu_->addAction(QString::fromUtf8(caption));
@@ -59,10 +59,10 @@ void CaptureMenu::captureAfter(int milliseconds) {
 }
 
 void CaptureMenu::freezeIntoClipWindow(int deskLeft) {
-    ctx_.platform.sounds->play(Sound::Information);
+    ctx_.platform.sounds.play(Sound::Information);
     clip_->hide();
     const QSize screen = desk_.screenSize();
-    const QImage frozen = ctx_.platform.screen->grab(0, 0, screen.width(), screen.height());
+    const QImage frozen = ctx_.platform.screen.grab(0, 0, screen.width(), screen.height());
     if (URA1_ || desk_.deskOnScreen().left() != deskLeft)
         desk_.moveDeskLeftTo(deskLeft);
     URA1_ = false;

@@ -11,7 +11,7 @@ namespace tavlo {
 
 CaptureWindow::CaptureWindow(AppContext &context, CaptureDesk &desk, CaptureMenu &capture)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      ctx_(context), desk_(desk), capture_(capture), timer_(context.platform.clock->createTimer()) {
+      ctx_(context), desk_(desk), capture_(capture), timer_(context.platform.clock.createTimer()) {
     setObjectName(QStringLiteral("TForm16"));
     setFixedSize(105, 39);
     setAutoFillBackground(true);
@@ -55,7 +55,7 @@ void CaptureWindow::startCapture() {
     URA_ = deskPartlyOffScreen(desk);
     if (URA_)
         desk_.moveDeskLeftTo(-desk.width());
-    ctx_.platform.sounds->play(Sound::Information);
+    ctx_.platform.sounds.play(Sound::Information);
     move(-width() - 5, -height()); // out of the picture
     timer_->start(1500);
 }

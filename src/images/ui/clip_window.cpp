@@ -78,7 +78,7 @@ void ClipWindow::showFrozen(const QImage &frozen) {
     showSize(QSize(0, 0));
     readOut_->move(0, 0);
     setGeometry(QRect(QPoint(0, 0), frozen.size()));
-    ctx_.platform.sounds->play(Sound::Information);
+    ctx_.platform.sounds.play(Sound::Information);
     setReadOutColour(kReadOutRed);
     open_ = true;
     // The caller goes on when `closed` is emitted.
@@ -116,7 +116,7 @@ void ClipWindow::mouseMoveEvent(QMouseEvent *event) {
     showSize(R_.size());
     if (selectionIs16By9(R_.size())) {
         setReadOutColour(kReadOutBlue);
-        ctx_.platform.sounds->play(Sound::Beep);
+        ctx_.platform.sounds.play(Sound::Beep);
     } else {
         setReadOutColour(kReadOutRed);
     }
@@ -132,10 +132,10 @@ void ClipWindow::mouseReleaseEvent(QMouseEvent *event) {
     // An empty selection leaves the clipboard as it was: there is nothing to put on it.
     if (r.width() >= 1 && r.height() >= 1) {
         const Bitmap piece = bitmapFromQImage(frozen_.copy(r));
-        ctx_.platform.clipboard->setImage(bitmapToQImage(piece));
+        ctx_.platform.clipboard.setImage(bitmapToQImage(piece));
         hide(); // out of the save dialog's way
-        ctx_.platform.sounds->play(Sound::Warning);
-        const QString chosen = ctx_.platform.dialogs->saveFile(
+        ctx_.platform.sounds.play(Sound::Warning);
+        const QString chosen = ctx_.platform.dialogs.saveFile(
             this, QStringLiteral("名前を付けて保存"), ctx_.state.KIJUNDIR, QString(),
             QString::fromUtf8(kCaptureSaveFilter));
         if (!chosen.isEmpty())

@@ -45,7 +45,7 @@ FloatingWindow::FloatingWindow(AppContext &context)
     colours_.window = kBlue;
     colours_.panel = kBlue;
     applyColours();
-    closeTimer_ = ctx_.platform.clock->createTimer();
+    closeTimer_ = ctx_.platform.clock.createTimer();
     closeTimer_->setCallback([this] { finish(); });
 }
 
@@ -121,7 +121,7 @@ void FloatingWindow::showFlash(const FlashRequest &flash, Closed closed) {
     }
     move(left, top);
 
-    ctx_.platform.sounds->play(Sound::Information);
+    ctx_.platform.sounds.play(Sound::Information);
     setWindowTitle(flash.link);
     closed_ = std::move(closed);
     pressed_ = rightPress_ = dragging_ = false;
@@ -179,7 +179,7 @@ bool FloatingWindow::eventFilter(QObject *watched, QEvent *event) {
         if (!open_)
             return true;
         if (pressed_ && rightPress_) {
-            ctx_.platform.sounds->play(Sound::Beep);
+            ctx_.platform.sounds.play(Sound::Beep);
             setWindowTitle(QString()); // the card's link does not run
         }
         if (watched == panel_ || pressed_)

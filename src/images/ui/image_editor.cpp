@@ -278,7 +278,7 @@ void ImageEditor::openOverCapture(bool toolsOnRight) {
         const QScreen *primary = QGuiApplication::primaryScreen();
         screen = primary ? primary->size() : QSize(1280, 720);
     }
-    const QImage captured = ctx_.platform.screen->grab(0, 0, screen.width(), screen.height());
+    const QImage captured = ctx_.platform.screen.grab(0, 0, screen.width(), screen.height());
     board_.reset(captured.isNull() ? QImage(screen, QImage::Format_RGB32) : captured);
     desk_.OTO2();
     pollPause_ = std::make_unique<PollPause>(desk_);
@@ -342,7 +342,7 @@ void ImageEditor::chooseChalk(Chalk chalk) {
 void ImageEditor::stamp() {
     // The screen as it shows (picture, chalk and piece) becomes the picture.
     repaint();
-    const QImage screen = ctx_.platform.screen->grab(0, 0, width(), height());
+    const QImage screen = ctx_.platform.screen.grab(0, 0, width(), height());
     if (!screen.isNull() && screen.size() == board_.capture().size())
         board_.stamp(screen);
     clearPiece();
@@ -398,7 +398,7 @@ void ImageEditor::openCaptureMenu() {
 }
 
 void ImageEditor::goBack() {
-    ctx_.platform.sounds->play(Sound::Beep);
+    ctx_.platform.sounds.play(Sound::Beep);
     close();
 }
 

@@ -2,9 +2,9 @@
 
 #include "desk/app_context.h"
 #include "desk/card_colours.h"
-#include "windows/desk_control.h"
 #include "images/picture_files.h"
 #include "images/ui/viewer_picture.h"
+#include "windows/desk_control.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -41,7 +41,7 @@ ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)
     picture_ = new ViewerPicture(panel_);
     for (QWidget *w : {static_cast<QWidget *>(this), panel_, static_cast<QWidget *>(picture_)})
         w->installEventFilter(this);
-    flipTimer_ = ctx_.platform.clock->createTimer();
+    flipTimer_ = ctx_.platform.clock.createTimer();
     flipTimer_->setCallback([this] { tick(); });
     buildPenMenu();
 }

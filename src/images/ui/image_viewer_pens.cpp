@@ -4,11 +4,11 @@
 
 #include "background/wall_save.h"
 #include "desk/app_context.h"
-#include "windows/desk_control.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 #include "images/ui/image_viewer.h"
 #include "images/ui/viewer_picture.h"
+#include "windows/desk_control.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -88,7 +88,7 @@ void ImageViewer::openOutside(bool viewer) {
         return;
     if (viewer && ctx_.state.BUSY)
         return;
-    openPictureOutside(*ctx_.platform.shell, current_, viewer);
+    openPictureOutside(ctx_.platform.shell, current_, viewer);
     desk_.TAKO();
 }
 

@@ -1,9 +1,9 @@
 #include "notes/ui/html_editor.h"
 
 #include "desk/app_context.h"
-#include "windows/desk_control.h"
 #include "desk/glyph_icon.h"
 #include "files/text_file.h"
+#include "windows/desk_control.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,10 +137,10 @@ bool HtmlEditor::openPage(const QString &path) {
     QFile file(page);
     if (!file.open(QIODevice::ReadOnly)) {
         // Shown empty, the page would be emptied by the next save.
-        ctx_.platform.dialogs->error(this, QStringLiteral("tavlo"),
-                                     QStringLiteral("ファイルを開けません。\n") +
-                                         QDir::toNativeSeparators(page) + QLatin1Char('\n') +
-                                         file.errorString());
+        ctx_.platform.dialogs.error(this, QStringLiteral("tavlo"),
+                                    QStringLiteral("ファイルを開けません。\n") +
+                                        QDir::toNativeSeparators(page) + QLatin1Char('\n') +
+                                        file.errorString());
         return false;
     }
     textMemo_->setPlainText(textFromFileBytes(file.readAll()));
@@ -208,7 +208,7 @@ void HtmlEditor::insertLink() {
 void HtmlEditor::insertPicture() {
     const QString folder =
         pictureFolder_.isEmpty() ? QFileInfo(windowTitle()).absolutePath() : pictureFolder_;
-    const QString picture = ctx_.platform.dialogs->openFile(
+    const QString picture = ctx_.platform.dialogs.openFile(
         this, QStringLiteral("画像の挿入"), folder,
         QStringLiteral("画像ファイル|*.jpg;*.jpeg;*.bmp;*.gif;*png|JPEG画像ファイル|*.jpg;*.jpeg|"
                        "BMP画像ファイル|*.bmp|GIF画像ファイル|*.gif|PNG画像ファイル|*.png"));
@@ -217,7 +217,7 @@ void HtmlEditor::insertPicture() {
     pictureFolder_ = QFileInfo(picture).absolutePath();
     const QSize size = pictureSize(picture);
     if (!size.isValid()) {
-        ctx_.platform.sounds->play(Sound::Beep);
+        ctx_.platform.sounds.play(Sound::Beep);
         return;
     }
     insertBeforeSelection(pictureMarkup(copyPictureBeside(picture, windowTitle()), size));
@@ -227,9 +227,9 @@ bool HtmlEditor::savePage(const QString &path) {
     const QString error = savePageText(path, pageText());
     if (error.isEmpty())
         return true;
-    ctx_.platform.dialogs->error(this, QStringLiteral("tavlo"),
-                                 QStringLiteral("ファイルを保存できません。\n") +
-                                     QDir::toNativeSeparators(path) + QLatin1Char('\n') + error);
+    ctx_.platform.dialogs.error(this, QStringLiteral("tavlo"),
+                                QStringLiteral("ファイルを保存できません。\n") +
+                                    QDir::toNativeSeparators(path) + QLatin1Char('\n') + error);
     return false;
 }
 
@@ -240,9 +240,9 @@ void HtmlEditor::saveAndClose() {
 
 void HtmlEditor::saveAsAndClose() {
     const QFileInfo current(windowTitle());
-    const QString chosen = withHtmlExtension(ctx_.platform.dialogs->saveFile(
-        this, QStringLiteral("名付けて保存"), current.absolutePath(), current.fileName(),
-        QStringLiteral("HTML|*.htm*|全部|*.*")));
+    const QString chosen = withHtmlExtension(
+        ctx_.platform.dialogs.saveFile(this, QStringLiteral("名付けて保存"), current.absolutePath(),
+                                       current.fileName(), QStringLiteral("HTML|*.htm*|全部|*.*")));
     if (chosen.isEmpty())
         return;
     // The caption names the new page only once it is written: the caller reads it back as the

@@ -1,10 +1,10 @@
 #include "notes/ui/note_editor.h"
 
 #include "desk/app_context.h"
-#include "windows/desk_control.h"
 #include "files/folder_copy.h"
 #include "notes/html_page.h"
 #include "notes/ui/press_button.h"
+#include "windows/desk_control.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -120,8 +120,7 @@ bool NoteEditor::prepare(const QString &path, HtmlEditOrigin origin) {
         // The current card's note: its card file's name with the extension ".html".
         const DeskState &st = ctx_.state;
         if (!ctx_.cards.has(st.PBAN) || ctx_.cards.at(st.PBAN).FN.isEmpty()) {
-            if (ctx_.platform.sounds)
-                ctx_.platform.sounds->play(Sound::Beep);
+            ctx_.platform.sounds.play(Sound::Beep);
             return false;
         }
         target = st.KIJUNDIR + QFileInfo(ctx_.cards.at(st.PBAN).FN).completeBaseName() +
@@ -202,17 +201,15 @@ void NoteEditor::fieldsToDocument() {
 bool NoteEditor::save(const QString &path) {
     if (openFailed_) {
         // The fields do not hold the note: writing them would replace it with an empty one.
-        if (ctx_.platform.dialogs)
-            ctx_.platform.dialogs->error(
-                this, QStringLiteral("htmlエディター"),
-                QStringLiteral("ノートを読み込めなかったので保存しません: ") + path_);
+        ctx_.platform.dialogs.error(this, QStringLiteral("htmlエディター"),
+                                    QStringLiteral("ノートを読み込めなかったので保存しません: ") +
+                                        path_);
         return false;
     }
     fieldsToDocument();
     if (!MEMO_SAVE(doc_, path)) {
-        if (ctx_.platform.dialogs)
-            ctx_.platform.dialogs->error(this, QStringLiteral("htmlエディター"),
-                                         QStringLiteral("ファイルに書き込めません: ") + path);
+        ctx_.platform.dialogs.error(this, QStringLiteral("htmlエディター"),
+                                    QStringLiteral("ファイルに書き込めません: ") + path);
         return false;
     }
     pictureLinkField_->setText(doc_.pictureLink);
@@ -228,12 +225,10 @@ void NoteEditor::saveAndClose() {
 }
 
 void NoteEditor::saveAsAndClose() {
-    if (!ctx_.platform.dialogs)
-        return;
     const QFileInfo current(path_);
     const QString chosen =
-        ctx_.platform.dialogs->saveFile(this, QStringLiteral("名付けて保存"),
-                                        current.absolutePath(), current.fileName(), kSaveFilter);
+        ctx_.platform.dialogs.saveFile(this, QStringLiteral("名付けて保存"), current.absolutePath(),
+                                       current.fileName(), kSaveFilter);
     if (chosen.isEmpty())
         return;
     QString target = chosen;
@@ -410,10 +405,8 @@ void NoteEditor::insertLink() {
 }
 
 QString NoteEditor::askPicture() {
-    if (!ctx_.platform.dialogs)
-        return {};
-    return ctx_.platform.dialogs->openFile(this, QStringLiteral("画像"), pictureFolder_,
-                                           kPictureFilter);
+    return ctx_.platform.dialogs.openFile(this, QStringLiteral("画像"), pictureFolder_,
+                                          kPictureFilter);
 }
 
 void NoteEditor::insertPicture() {

@@ -1,10 +1,10 @@
 // The note editor's picture: layouts, the picture and paint buttons, the picture link, sizing.
 
 #include "desk/app_context.h"
-#include "windows/desk_control.h"
 #include "notes/ui/note_editor.h"
 #include "notes/ui/press_button.h"
 #include "platform/outside_programs.h"
+#include "windows/desk_control.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -100,12 +100,11 @@ void NoteEditor::pictureButton(Qt::MouseButton button) {
     const QString file = notePicturePath(doc_);
     if (button == Qt::RightButton && !file.isEmpty() && QFileInfo(file).isFile()) {
         // Into the recycle bin, after the user agreed.
-        Dialogs *dialogs = ctx_.platform.dialogs;
         const bool agreed =
-            dialogs && dialogs->question(this, QStringLiteral("htmlエディター"),
-                                         doc_.Gname + QStringLiteral(" をごみ箱に移しますか？")) ==
-                           Answer::Yes;
-        if (!agreed || !ctx_.platform.files || !gomi(*ctx_.platform.files, file))
+            ctx_.platform.dialogs.question(
+                this, QStringLiteral("htmlエディター"),
+                doc_.Gname + QStringLiteral(" をごみ箱に移しますか？")) == Answer::Yes;
+        if (!agreed || !gomi(ctx_.platform.files, file))
             return;
         clearPicture(doc_, pic_);
         doc_.GXTag = 0;
@@ -139,11 +138,11 @@ void NoteEditor::paintButton(Qt::MouseButton button) {
         doc_.Gname = name;
         const QString old = folder + QLatin1Char('/') + name;
         // The answer does not matter: a drawing that stays is opened as it is.
-        if (QFileInfo(old).isFile() && ctx_.platform.dialogs && ctx_.platform.files &&
-            ctx_.platform.dialogs->question(this, QStringLiteral("htmlエディター"),
-                                            name + QStringLiteral(" をごみ箱に移しますか？")) ==
+        if (QFileInfo(old).isFile() &&
+            ctx_.platform.dialogs.question(this, QStringLiteral("htmlエディター"),
+                                           name + QStringLiteral(" をごみ箱に移しますか？")) ==
                 Answer::Yes)
-            gomi(*ctx_.platform.files, old);
+            gomi(ctx_.platform.files, old);
     }
     const QString name = doc_.Gname;
     const QString drawing = folder + QLatin1Char('/') + name;
@@ -154,11 +153,9 @@ void NoteEditor::paintButton(Qt::MouseButton button) {
         }
         createDrawing(drawing, QSize(doc_.pictureFrameWidth, doc_.pictureFrameHeight));
     }
-    if (ctx_.platform.shell) {
-        setEnabled(false);
-        OutsidePrograms(*ctx_.platform.shell, SystemSettings::load()).editPictureAndWait(drawing);
-        setEnabled(true);
-    }
+    setEnabled(false);
+    OutsidePrograms(ctx_.platform.shell, SystemSettings::load()).editPictureAndWait(drawing);
+    setEnabled(true);
     if (QFileInfo(drawing).isFile()) {
         doc_.GXTag = 0;
         sizePicture(doc_, pic_, drawing);
@@ -187,10 +184,8 @@ void NoteEditor::pictureLinkButton(Qt::MouseButton button) {
         doc_.pictureLinkText.clear();
         return;
     }
-    if (!ctx_.platform.dialogs)
-        return;
     const QString chosen =
-        ctx_.platform.dialogs->openFile(this, QStringLiteral("リンク"), linkFolder_, kLinkFilter);
+        ctx_.platform.dialogs.openFile(this, QStringLiteral("リンク"), linkFolder_, kLinkFilter);
     if (chosen.isEmpty())
         return;
     linkFolder_ = QFileInfo(chosen).absolutePath();
@@ -202,9 +197,9 @@ void NoteEditor::pictureLinkButton(Qt::MouseButton button) {
 
 void NoteEditor::pictureDoubleClick() {
     const QString file = notePicturePath(doc_);
-    if (file.isEmpty() || !ctx_.platform.shell)
+    if (file.isEmpty())
         return;
-    OutsidePrograms(*ctx_.platform.shell, {}).open(file);
+    OutsidePrograms(ctx_.platform.shell, {}).open(file);
     desk_.TAKO();
 }
 

@@ -292,16 +292,7 @@ void QtDialogs::error(QWidget *parent, const QString &title, const QString &text
 QtPlatform::QtPlatform() = default;
 
 Platform QtPlatform::platform() {
-    Platform result;
-    result.shell = &shell_;
-    result.sounds = &sounds_;
-    result.clock = &clock_;
-    result.files = &files_;
-    result.clipboard = &clipboard_;
-    result.screen = &screen_;
-    result.dialogs = &dialogs_;
-    result.printer = &printer_;
-    return result;
+    return Platform{shell_, sounds_, clock_, files_, clipboard_, screen_, dialogs_, printer_};
 }
 
 } // namespace tavlo

@@ -2,10 +2,10 @@
 
 #include "desk/app_context.h"
 #include "desk/card_model.h"
-#include "windows/desk_control.h"
 #include "platform/outside_programs.h"
 #include "utilities/csv_export.h"
 #include "utilities/ui/folder_report_window.h"
+#include "windows/desk_control.h"
 
 #include <QAction>
 #include <QCursor>
@@ -55,13 +55,13 @@ void DeskUtilities::exportCsv() {
         return;
     desk_.OTO2();
     const PollPause pause(desk_);
-    const CsvWriteResult result = writeCardCsv(ctx_.platform.clock->now(), st, ctx_.cards);
+    const CsvWriteResult result = writeCardCsv(ctx_.platform.clock.now(), st, ctx_.cards);
     lastCsv_ = result.path;
     if (!result.ok)
-        ctx_.platform.dialogs->error(&window_, QStringLiteral("tavlo"),
-                                     QStringLiteral("CSVファイルを保存できません。\n") +
-                                         QDir::toNativeSeparators(result.path) + QLatin1Char('\n') +
-                                         result.error);
+        ctx_.platform.dialogs.error(&window_, QStringLiteral("tavlo"),
+                                    QStringLiteral("CSVファイルを保存できません。\n") +
+                                        QDir::toNativeSeparators(result.path) + QLatin1Char('\n') +
+                                        result.error);
 }
 
 void DeskUtilities::showFolderReport() {
@@ -75,7 +75,7 @@ void DeskUtilities::openHelp() {
     const DeskState &st = ctx_.state;
     desk_.OTO2();
     desk_.MATHU(QStringLiteral("tavlo WEBページを起動・・・"), 1000);
-    OutsidePrograms programs(*ctx_.platform.shell, system_);
+    OutsidePrograms programs(ctx_.platform.shell, system_);
     const QString local = st.KIJUNDIR + QStringLiteral("HELP/index.html");
     if (QFileInfo(local).isFile())
         programs.open(QStringLiteral("file://") + local);

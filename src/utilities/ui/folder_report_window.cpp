@@ -31,15 +31,15 @@ void FolderReportWindow::prepare() {
     KIJUNDIRTOP_ = report.KIJUNDIRTOP;
     reportText_->setPlainText(report.lines.join(QLatin1Char('\n')));
     if (!report.complete)
-        ctx_.platform.dialogs->information(this, windowTitle(), QStringLiteral("ERROR"));
+        ctx_.platform.dialogs.information(this, windowTitle(), QStringLiteral("ERROR"));
     const QString file = ctx_.state.KIJUNDIRBAK + QStringLiteral("folder.txt");
     errno = 0;
     if (!writeTextLines(file, report.lines)) {
         const QString reason = qt_error_string(errno != 0 ? errno : EIO);
-        ctx_.platform.dialogs->error(this, QStringLiteral("tavlo"),
-                                     QStringLiteral("フォルダ構成のファイルを書き込めません。\n") +
-                                         QDir::toNativeSeparators(file) + QLatin1Char('\n') +
-                                         reason);
+        ctx_.platform.dialogs.error(this, QStringLiteral("tavlo"),
+                                    QStringLiteral("フォルダ構成のファイルを書き込めません。\n") +
+                                        QDir::toNativeSeparators(file) + QLatin1Char('\n') +
+                                        reason);
     }
 }
 

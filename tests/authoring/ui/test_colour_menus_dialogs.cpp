@@ -133,7 +133,7 @@ void TestColourMenusDialogs::nothingWrittenUntilSaved() {
 
 void TestColourMenusDialogs::linkDialog() {
     RecordingPlatform fake;
-    LinkDialog dialog(*fake.platform().dialogs);
+    LinkDialog dialog(fake.platform().dialogs);
     QCOMPARE(dialog.size(), QSize(676, 104));
     QTemporaryDir tmp;
     QVERIFY(writeAll(tmp.path() + "/doc.pdf", "%PDF"));
@@ -154,7 +154,7 @@ void TestColourMenusDialogs::linkDialog() {
 
 void TestColourMenusDialogs::linkDialogCancelAfterChoosing() {
     RecordingPlatform fake;
-    LinkDialog dialog(*fake.platform().dialogs);
+    LinkDialog dialog(fake.platform().dialogs);
     dialog.setWindowTitle("old.pdf");
     fake.answerFile("/somewhere/x.pdf");
     QTimer::singleShot(0, &dialog, [&dialog] {
@@ -167,7 +167,7 @@ void TestColourMenusDialogs::linkDialogCancelAfterChoosing() {
 
 void TestColourMenusDialogs::linkDialogCloseBoxKeepsTitle() {
     RecordingPlatform fake;
-    LinkDialog dialog(*fake.platform().dialogs);
+    LinkDialog dialog(fake.platform().dialogs);
     dialog.setWindowTitle("kept.pdf");
     QTimer::singleShot(0, &dialog, [&dialog] {
         dialog.pathField()->setText("typed.pdf");

@@ -632,7 +632,7 @@ void TestDeskWindow::closingTheDeskClosesEveryWindow() {
 
 void TestDeskWindow::splashClosesAfterItsTime() {
     RecordingPlatform fake;
-    SplashWindow splash(*fake.platform().clock);
+    SplashWindow splash(fake.platform().clock);
     QCOMPARE(splash.size(), QSize(253, 136));
     QVERIFY(splash.windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
