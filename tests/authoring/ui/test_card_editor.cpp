@@ -36,13 +36,10 @@ QList<CardRecord> storedCards(const QString &path) {
     return parseCardText(joinedLines(text));
 }
 
-// The desk with the card editor beside it, as main() builds them.
+// The desk with the card editor the program builds beside it.
 struct EditorDesk : CardDesk {
-    FolderChooser chooser{ctx, *desk};
-    FolderChooserLinks folders{chooser};
-    CardColourFollowers colours{*floating, *webViewer};
-    CardEditor editor{ctx,     *desk,        desk->cardFiles(), editors,
-                      folders, *imageViewer, colours,           desk.get()};
+    FolderChooser &chooser = app->folderChooser();
+    CardEditor &editor = app->cardEditor();
 
     explicit EditorDesk(const QList<CardRecord> &cards) : CardDesk(cards) {
         // The card menu's hand-over opens this editor without waiting for it to close.

@@ -18,8 +18,7 @@ using namespace tavlo::testing;
 namespace {
 
 struct ColourDesk : CardDesk {
-    CardColourMenus menus{ctx, *desk->cardPointer().textColourMenu(),
-                          *desk->cardPointer().cardColourMenu()};
+    CardColourMenus &menus = app->colourMenus();
     using CardDesk::CardDesk;
 
     // Runs the item with colour index `index` of the submenu, on card p.
