@@ -33,6 +33,8 @@ AppWindows::AppWindows(const Platform &platform, const QString &home, const QStr
                      &CardAuthoring::openTextCardWindow);
     QObject::connect(&desk_, &DeskWindow::launcherRequested, &authoring_,
                      &CardAuthoring::openLauncher);
+    QObject::connect(&desk_, &DeskWindow::notesMenuRequested, &utilities_,
+                     &DeskUtilities::openNotesMenu);
     QObject::connect(&desk_, &DeskWindow::deskSized, &authoring_,
                      &CardAuthoring::placeTextCardWindow);
     QObject::connect(&desk_, &DeskWindow::captureMenuRequested, &captureMenu_,

@@ -116,6 +116,7 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
     connect(toolbar_->cardsButton, &QToolButton::clicked, this,
             &DeskWindow::textCardWindowRequested);
     connect(toolbar_->launcherButton, &QToolButton::clicked, this, &DeskWindow::launcherRequested);
+    connect(toolbar_->notesButton, &QToolButton::clicked, this, &DeskWindow::notesMenuRequested);
     connect(toolbar_->captureButton, &QToolButton::clicked, this,
             [this] { Q_EMIT captureMenuRequested(QCursor::pos()); });
     // The back button acts on press and tells left from right; the handle drags.

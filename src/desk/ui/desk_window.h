@@ -170,9 +170,11 @@ Q_SIGNALS:
     // for the latter the desk has moved up out of sight, and closing that window brings it
     // back).
     void captureWindowRequested();
-    // The toolbar's buttons for other windows: cards (the text-card window), the launcher, and
-    // capture (its menu, left of the pointer at `globalPos`).
+    // The toolbar's buttons for other windows: cards (the text-card window), the launcher,
+    // notes (the note folders' menu) and capture (its menu, left of the pointer at
+    // `globalPos`).
     void textCardWindowRequested();
+    void notesMenuRequested();
     void launcherRequested();
     void captureMenuRequested(const QPoint &globalPos);
 

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QToolButton>
 
 namespace tavlo {
 
@@ -30,8 +29,6 @@ DeskUtilities::DeskUtilities(AppContext &context, DeskControl &desk, QWidget &de
     connect(item(deskmenu::kFolderStructure), &QAction::triggered, this,
             &DeskUtilities::showFolderReport);
     connect(item(deskmenu::kExportCsv), &QAction::triggered, this, &DeskUtilities::exportCsv);
-    connect(window_.findChild<QToolButton *>(QStringLiteral("SpeedButton16")),
-            &QToolButton::clicked, this, &DeskUtilities::openNotesMenu);
 }
 
 DeskUtilities::~DeskUtilities() = default;
