@@ -35,15 +35,7 @@ CardSnapshot takeCardSnapshot(const CardModel &cards, int p, const CardEditorFie
         s.stamp = c.STP;
         s.peelState = c.KAKU;
     }
-    s.stampBox = shown.stamp;
-    s.ellipse = shown.ellipse;
-    s.mark = shown.mark;
-    s.text = shown.text;
-    s.flash = shown.flash;
-    s.memo = shown.memo;
-    s.link = shown.link;
-    s.cardColourCode = shown.cardColourCode;
-    s.textColourCode = shown.textColourCode;
+    s.fields = shown;
     return s;
 }
 
@@ -52,16 +44,9 @@ bool peelBoxChecked(const QString &KAKU) {
 }
 
 CardEditorFields snapshotFields(const CardSnapshot &snapshot, const CardEditorFields &shown) {
-    CardEditorFields f = shown;
-    f.stamp = snapshot.stampBox;
-    f.ellipse = snapshot.ellipse;
-    f.mark = snapshot.mark;
-    f.text = snapshot.text;
-    f.flash = snapshot.flash;
-    f.memo = snapshot.memo;
-    f.link = snapshot.link;
-    f.cardColourCode = snapshot.cardColourCode;
-    f.textColourCode = snapshot.textColourCode;
+    CardEditorFields f = snapshot.fields;
+    f.cardName = shown.cardName;
+    f.picture = shown.picture;
     return f;
 }
 
@@ -76,15 +61,15 @@ bool restoreCardSnapshot(CardModel &cards, int p, const CardSnapshot &snapshot,
         cards.setPicture(p, snapshot.picture, picture);
     else
         cards.setPicture(p, QString(), QString());
-    cards.setShape(p, snapshot.ellipse ? 0 : 1);
+    cards.setShape(p, snapshot.fields.ellipse ? 0 : 1);
     // The peel state exactly as it was: a folded card ("2") kept as "1" would fold again
     // instead of opening when pressed.
     cards.setPeelState(p, snapshot.peelState);
     // The stamp as it was at opening: a stamped copy (2) stays one, and goes when the folder
     // is left, rather than becoming a kept card because the editor was cancelled.
     cards.setStamp(p, snapshot.stamp);
-    cards.setTextColour(p, valueOfCode(snapshot.textColourCode));
-    cards.setCardColour(p, valueOfCode(snapshot.cardColourCode));
+    cards.setTextColour(p, valueOfCode(snapshot.fields.textColourCode));
+    cards.setCardColour(p, valueOfCode(snapshot.fields.cardColourCode));
     HENKOU(cards, p, snapshotFields(snapshot, CardEditorFields{}));
     return pictureBack;
 }

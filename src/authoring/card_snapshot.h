@@ -36,21 +36,13 @@ void HENKOU(CardModel &cards, int p, const CardEditorFields &fields);
 
 // The card as the editor found it when it opened.
 struct CardSnapshot {
-    int position = 0;       // PBANBK: the card being edited
-    QString picture;        // BAKG: its picture field
-    int stamp = 0;          // bakstanp: its stamp field, a stamped copy (2) included
-    bool stampBox = false;  // stpbak: the stamp box
-    bool ellipse = false;   // bakdaen: "楕円形" chosen
-    QString peelState;      // its peel state exactly: a folded card ("2") must open, not fold
-    QString mark;           // bak01
-    QString text;           // bak11
-    QString flash;          // bak12
-    QString memo;           // bak2
-    QString link;           // bak3
-    int cardColourCode = 0; // bakp1
-    int textColourCode = 0; // bakp2
-
-    bool operator==(const CardSnapshot &) const = default;
+    int position = 0;  // PBANBK: the card being edited
+    QString picture;   // BAKG: its picture field
+    int stamp = 0;     // bakstanp: its stamp field, a stamped copy (2) included
+    QString peelState; // its peel state exactly: a folded card ("2") must open, not fold
+    // The fields as the opener filled them (bak01, bak11, bak12, bak2, bak3, stpbak, bakdaen,
+    // bakp1, bakp2); their card name and picture field are not put back.
+    CardEditorFields fields;
 };
 
 // Taken when the editor opens on card p: the picture, stamp and peel state from the card, the

@@ -237,9 +237,9 @@ void TestCardSnapshot::openerFieldsAreKept() {
     shown.stamp = false;
     shown.ellipse = false;
     const CardSnapshot s = takeCardSnapshot(d.cards, 1, shown);
-    QCOMPARE(s.flash, QString());
-    QVERIFY(!s.stampBox);
-    QVERIFY(!s.ellipse);
+    QCOMPARE(s.fields.flash, QString());
+    QVERIFY(!s.fields.stamp);
+    QVERIFY(!s.fields.ellipse);
     // The stamp field itself comes from the card.
     QCOMPARE(s.stamp, 1);
 

@@ -520,8 +520,8 @@ void CardEditor::renameOnSave(const QString &name) {
     r.YY = c.YY;
     // The colours the card had when the editor opened: the editor's colour buttons do not
     // reach the new card.
-    r.P = valueOfCode(snapshot_.cardColourCode);
-    r.PT = valueOfCode(snapshot_.textColourCode);
+    r.P = valueOfCode(snapshot_.fields.cardColourCode);
+    r.PT = valueOfCode(snapshot_.fields.textColourCode);
     r.STP = c.STP;
     r.R = c.R;
     r.S1 = pictureField_->text();
@@ -562,19 +562,19 @@ void CardEditor::MODOSU(int p) {
     const CardSnapshot &s = snapshot_;
     // The fields first: filling them changes no card.
     filling_ = true;
-    ellipseButton_->setChecked(s.ellipse);
-    rectangleButton_->setChecked(!s.ellipse);
-    hintMemo_->setPlainText(s.memo);
-    linkField_->setText(s.link);
-    fillMemo(markMemo_, s.mark);
-    fillMemo(textMemo_, s.text);
-    fillMemo(flashMemo_, s.flash);
-    stampBox_->setChecked(s.stampBox);
+    ellipseButton_->setChecked(s.fields.ellipse);
+    rectangleButton_->setChecked(!s.fields.ellipse);
+    hintMemo_->setPlainText(s.fields.memo);
+    linkField_->setText(s.fields.link);
+    fillMemo(markMemo_, s.fields.mark);
+    fillMemo(textMemo_, s.fields.text);
+    fillMemo(flashMemo_, s.fields.flash);
+    stampBox_->setChecked(s.fields.stamp);
     filling_ = false;
     if (restoreCardSnapshot(ctx_.cards, p, s, st.KIJUNDIR, st.KIJUNDIRBAK))
         setWindowTitle(s.picture);
-    cardCode_ = s.cardColourCode;
-    textCode_ = s.textColourCode;
+    cardCode_ = s.fields.cardColourCode;
+    textCode_ = s.fields.textColourCode;
     colourPreview();
 }
 
