@@ -13,12 +13,12 @@
 
 namespace tavlo {
 
-void PollPauses::pause() {
+void PollPauses::stopPolling() {
     if (depth_++ == 0)
         poll_.stop();
 }
 
-void PollPauses::resume() {
+void PollPauses::startPolling() {
     if (depth_ > 0)
         --depth_;
     if (depth_ == 0)
@@ -31,12 +31,11 @@ void PollPauses::halt() {
 
 DeskPresenter::DeskPresenter(DeskState &state, CardModel &cards, CardFiles &files,
                              DeskControl &desk, PresentingScreen &screen,
-                             DeskBackground &background, PollPauses &pauses,
-                             FolderLeaving &leaving, Editors &editors, FlashWindow &flash,
-                             PageViewer &pages, Clock &clock)
+                             DeskBackground &background, PollPauses &pauses, FolderLeaving &leaving,
+                             Editors &editors, FlashWindow &flash, PageViewer &pages, Clock &clock)
     : st_(state), cards_(cards), files_(files), desk_(desk), screen_(screen),
-      background_(background), pauses_(pauses), leaving_(leaving), editors_(editors),
-      flash_(flash), pages_(pages), clock_(clock) {}
+      background_(background), pauses_(pauses), leaving_(leaving), editors_(editors), flash_(flash),
+      pages_(pages), clock_(clock) {}
 
 void DeskPresenter::ALLCLEAR() {
     // The background dialog's address, mask and list name go with the folder.
@@ -63,7 +62,7 @@ void DeskPresenter::SAITEIJI() {
     st_.BUSY = true;
     screen_.layoutToolbar();
     {
-        const PollPauses::Scope paused(pauses_);
+        const PollPause paused(pauses_);
         screen_.letPendingEventsRun();
         if (st_.SHOWFLG) {
             st_.XFLG = true;
@@ -133,7 +132,7 @@ void DeskPresenter::backToMark() {
 void DeskPresenter::backOrHome(bool toHome) {
     if (st_.BUSY)
         return;
-    const PollPauses::Scope paused(pauses_);
+    const PollPause paused(pauses_);
     desk_.OTO();
     if (toHome) {
         leaving_.ZENBU2();

@@ -4,6 +4,8 @@
 // reached through PresentingScreen, which is also where pending window events are let run, so
 // that every such point of presenting is one call here.
 
+#include "windows/desk_control.h"
+
 #include <QString>
 
 namespace tavlo {
@@ -13,7 +15,6 @@ class CardFiles;
 class CardModel;
 class Clock;
 class DeskBackground;
-class DeskControl;
 class DeskPoll;
 class Editors;
 class FlashWindow;
@@ -35,28 +36,16 @@ public:
 
 // The change poll's pauses, counted: the poll runs again when the outermost pause ends, so an
 // operation inside another one cannot restart it under the outer one.
-class PollPauses {
+class PollPauses : public PollSwitch {
 public:
     explicit PollPauses(DeskPoll &poll) : poll_(poll) {}
-    void pause();
+    void stopPolling() override;
     // Ends one pause; the last one (or one without a pause) starts the poll.
-    void resume();
+    void startPolling() override;
     // Stops the poll until the next pause ends: an emptied desk takes nothing over until its
     // folder is presented again.
     void halt();
     bool paused() const { return depth_ > 0; }
-
-    // One pause for as long as it lives.
-    class Scope {
-    public:
-        explicit Scope(PollPauses &pauses) : pauses_(pauses) { pauses_.pause(); }
-        ~Scope() { pauses_.resume(); }
-        Scope(const Scope &) = delete;
-        Scope &operator=(const Scope &) = delete;
-
-    private:
-        PollPauses &pauses_;
-    };
 
 private:
     DeskPoll &poll_;

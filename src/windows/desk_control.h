@@ -9,10 +9,17 @@
 
 namespace tavlo {
 
-class DeskControl {
+// The change poll as an operation pauses it: stopped while an operation changes cards or a
+// modal window is open. Pauses nest: the poll runs again when the outermost one ends.
+class PollSwitch {
 public:
-    virtual ~DeskControl() = default;
+    virtual ~PollSwitch() = default;
+    virtual void stopPolling() = 0;
+    virtual void startPolling() = 0;
+};
 
+class DeskControl : public PollSwitch {
+public:
     // Shrinks the desk to its handle while another program or window takes over (TAKO).
     virtual void TAKO() = 0;
     // The information and warning sounds, and the toast (OTO, OTO2, MATHU).
@@ -25,9 +32,6 @@ public:
     // this call changes it.
     virtual void setRightClickMode(bool on) = 0;
     virtual bool rightClickMode() const = 0;
-    // The change poll: stopped while an operation changes cards or a modal window is open.
-    virtual void stopPolling() = 0;
-    virtual void startPolling() = 0;
     // The desk window's place on the screen.
     virtual QRect deskOnScreen() const = 0;
     // Enters sub-folder D of the current folder (BBUNKI; D ends with a separator).
@@ -53,13 +57,13 @@ inline constexpr const char *kPrintScreen = "actionPrintScreen";
 // Stops the change poll for as long as it lives, however the scope is left.
 class PollPause {
 public:
-    explicit PollPause(DeskControl &desk) : desk_(desk) { desk_.stopPolling(); }
-    ~PollPause() { desk_.startPolling(); }
+    explicit PollPause(PollSwitch &poll) : poll_(poll) { poll_.stopPolling(); }
+    ~PollPause() { poll_.startPolling(); }
     PollPause(const PollPause &) = delete;
     PollPause &operator=(const PollPause &) = delete;
 
 private:
-    DeskControl &desk_;
+    PollSwitch &poll_;
 };
 
 } // namespace tavlo

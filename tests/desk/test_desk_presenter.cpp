@@ -135,8 +135,8 @@ struct FakeDesk : DeskControl {
     void MSswitch(bool on) override { log << (on ? "pen on" : "pen off"); }
     void setRightClickMode(bool on) override { log << (on ? "right-click on" : "right-click off"); }
     bool rightClickMode() const override { return false; }
-    void stopPolling() override { pauses.pause(); }
-    void startPolling() override { pauses.resume(); }
+    void stopPolling() override { pauses.stopPolling(); }
+    void startPolling() override { pauses.startPolling(); }
     QRect deskOnScreen() const override { return {}; }
     void BBUNKI(const QString &) override {}
     void refreshFileList() override {}
@@ -225,9 +225,9 @@ void TestDeskPresenter::pausesNest() {
     PollPauses pauses(poll);
     for (const QChar c : calls) {
         if (c == 'p')
-            pauses.pause();
+            pauses.stopPolling();
         else if (c == 'r')
-            pauses.resume();
+            pauses.startPolling();
         else
             pauses.halt();
     }

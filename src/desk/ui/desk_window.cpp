@@ -366,12 +366,12 @@ bool DeskWindow::rightClickMode() const {
 }
 
 void DeskWindow::stopPolling() {
-    pauses_->pause();
+    pauses_->stopPolling();
     Q_EMIT pollPaused();
 }
 
 void DeskWindow::startPolling() {
-    pauses_->resume();
+    pauses_->startPolling();
     Q_EMIT pollResumed();
 }
 
