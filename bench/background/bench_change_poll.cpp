@@ -9,20 +9,16 @@
 
 #include "background/change_poll.h"
 #include "background/folder_read_cache.h"
-#include "background/ui/background_dialog.h"
 #include "background/ui/change_poller.h"
+#include "app/app_windows.h"
 #include "background/ui/desk_background_parts.h"
-#include "background/ui/web_viewer.h"
 #include "bench_cards.h"
 #include "desk/app_context.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_window.h"
 #include "files/text_file.h"
-#include "images/ui/floating_window.h"
-#include "images/ui/image_viewer.h"
 #include "platform/qt/qt_platform.h"
-#include "windows/editors.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,7 +38,7 @@ namespace {
 
 constexpr int kCards = 1000;
 
-void makeFolder(const QString &dir) {
+void writeBenchFolder(const QString &dir) {
     for (int i = 0; i < kCards; ++i) {
         CardRecord r = bench::benchCard(i);
         r.S2 = QStringLiteral("メモ");
@@ -122,20 +118,14 @@ int main(int argc, char **argv) {
 
     QTemporaryDir tmp;
     const QString dir = tmp.path() + '/';
-    makeFolder(dir);
+    writeBenchFolder(dir);
 
     QtPlatform platform;
-    AppContext context;
-    context.platform = platform.platform();
-    ShellEditors editors(context.platform.shell);
-    DeskBackgroundParts deskBackground(context, editors);
-    DeskWindow desk(context, editors, deskBackground);
-    FloatingWindow floating(context);
-    WebViewer webViewer(context, desk, editors);
-    ImageViewer imageViewer(context, desk);
-    BackgroundDialog backgroundDialog(context, desk, editors, deskBackground.layers());
-    desk.connectWindows({floating, imageViewer, webViewer, backgroundDialog});
-    desk.setHomeFolder(tmp.path());
+    // Every window, as the program builds and connects them.
+    AppWindows windows(platform.platform(), tmp.path(), QCoreApplication::applicationFilePath());
+    AppContext &context = windows.context();
+    DeskBackgroundParts &deskBackground = windows.deskBackground();
+    DeskWindow &desk = windows.desk();
     desk.start(QRect(0, 0, 1920, 1080), false);
     QCoreApplication::processEvents();
     if (context.cards.count() != kCards) {

@@ -7,9 +7,8 @@
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 QTWEBENGINE_DISABLE_SANDBOX=1
 //   build/bench/desk/bench_pens [ROUNDS [CARDS...]]
 
-#include "background/ui/background_dialog.h"
+#include "app/app_windows.h"
 #include "background/ui/desk_background_parts.h"
-#include "background/ui/web_viewer.h"
 #include "bench_cards.h"
 #include "desk/app_context.h"
 #include "desk/desk_fonts.h"
@@ -17,10 +16,7 @@
 #include "desk/ui/desk_window.h"
 #include "desk/ui/picture_layer.h"
 #include "images/pen_strokes.h"
-#include "images/ui/floating_window.h"
-#include "images/ui/image_viewer.h"
 #include "platform/qt/qt_platform.h"
-#include "windows/editors.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -122,17 +118,10 @@ void run(QtPlatform &platform, int cards, int rounds) {
     QTemporaryDir tmp;
     for (int i = 0; i < cards; ++i)
         bench::writeBenchCard(tmp.path() + '/', bench::benchCard(i), i);
-    AppContext context;
-    context.platform = platform.platform();
-    ShellEditors editors(context.platform.shell);
-    DeskBackgroundParts deskBackground(context, editors);
-    DeskWindow desk(context, editors, deskBackground);
-    desk.setHomeFolder(tmp.path());
-    FloatingWindow floating(context);
-    WebViewer web(context, desk, editors);
-    ImageViewer viewer(context, desk);
-    BackgroundDialog backgroundDialog(context, desk, editors, deskBackground.layers());
-    desk.connectWindows({floating, viewer, web, backgroundDialog});
+    // Every window, as the program builds and connects them.
+    AppWindows windows(platform.platform(), tmp.path(), QCoreApplication::applicationFilePath());
+    AppContext &context = windows.context();
+    DeskWindow &desk = windows.desk();
     desk.start(QRect(0, 0, 1920, 1080), false);
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
