@@ -80,8 +80,8 @@ done
 # ae A B: the number of differing pixels (ImageMagick's absolute error count, no fuzz).
 ae() {
   local n
-  n=$(compare -metric AE "$1" "$2" null: 2>&1 >/dev/null) || true
-  [[ "$n" =~ ^[0-9]+$ ]] || n=$(printf '%.0f' "$n" 2>/dev/null) || n=""
+  n=$(compare -precision 15 -metric AE "$1" "$2" null: 2>&1 >/dev/null) || true
+  [[ "$n" =~ ^[0-9]+$ ]] || n=""
   echo "$n"
 }
 pictures() { # SIDE SCENE: the scene's pictures (one, or two blink phases)

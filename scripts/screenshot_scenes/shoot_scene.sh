@@ -180,6 +180,9 @@ wait_window '^tavlo$' >/dev/null
 wait_count "$desk_windows"
 while [ $((SECONDS - started)) -lt 3 ]; do sleep 0.2; done
 
+# What the scene shows: the name of its front window and how many windows are up.
+front='^tavlo$'
+count=1
 case "$scene" in
 lesson | desk60) ;;
 card_editor | note_editor)
@@ -193,22 +196,32 @@ card_editor | note_editor)
   xdotool key Down Down Down Down Down
   sleep 0.3
   xdotool key Return
-  editor=$(wait_window "/$folder/${card:0:3}")
+  front="/$folder/${card:0:3}"
+  count=2
+  editor=$(wait_window "$front")
   if [ "$scene" = note_editor ]; then
     # The card editor's "編集" (731 x 540; the button at 608,498, 114 x 20) edits the
     # linked note.
     read -r ex ey < <(place "$editor")
     sleep 0.5
     click $((ex + 665)) $((ey + 508))
-    wait_window '\.html$' >/dev/null
+    front='\.html$'
+    count=3
+    wait_window "$front" >/dev/null
   fi
   ;;
 background)
   # The toolbar's background button (SpeedButton6), sixth from the top of the right column.
   click 1898 274
-  wait_window "/$folder/?\$" >/dev/null
+  front="/$folder/?\$"
+  count=2
+  wait_window "$front" >/dev/null
   ;;
 esac
+wait_count "$count"
 sleep 0.5
 settle
+# The picture kept shows the scene only if its windows are still the ones it needs.
+[ -n "$(windows "$front")" ] && [ "$(window_count)" -eq "$count" ] ||
+  { rm -f "$out/$scene.png" "$out/$scene.alt.png"; fail "the scene's windows changed while it settled"; }
 say "windows: $(for w in $(windows ''); do printf '[%s] ' "$(xdotool getwindowname "$w")"; done)"
