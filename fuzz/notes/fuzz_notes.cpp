@@ -25,10 +25,10 @@ void check(bool ok, const char *what, const QString &text) {
 
 QString loadAndSave(const QString &text) {
     NoteDocument doc;
-    doc.Memo82 = text;
+    doc.sourceText = text;
     Edit_LOAD(doc, QString()); // no folder: no picture lookups on disk
     Edit_SAVE(doc);
-    return doc.Memo82;
+    return doc.sourceText;
 }
 
 } // namespace
