@@ -51,6 +51,12 @@ file -b --mime-type "$usr/share/icons/hicolor/48x48/apps/tavlo.png" | grep -q im
   || fail "48x48 icon is not a PNG"
 
 desktop-file-validate "$usr/share/applications/tavlo.desktop" || fail "desktop entry is not valid"
+# File managers offer the program for a folder only when the entry says it opens folders, and
+# the folder reaches the program only through a field code on the Exec line.
+grep -q '^MimeType=\(.*;\)\?inode/directory;' "$usr/share/applications/tavlo.desktop" \
+  || fail "desktop entry does not open folders (MimeType)"
+grep -Eq '^Exec=tavlo %[fFuU]$' "$usr/share/applications/tavlo.desktop" \
+  || fail "desktop entry's Exec line takes no folder"
 grep -q '^Name\[ja\]=' "$usr/share/applications/tavlo.desktop" || fail "no Japanese name"
 grep -q '^Comment\[ja\]=' "$usr/share/applications/tavlo.desktop" || fail "no Japanese comment"
 
