@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Packs tavlo as a Debian package from the build folder given as $1, unpacks it into a scratch
 # root, checks that every file lies where a freedesktop desktop looks for it, validates the
-# desktop entry and the copyright file and starts the unpacked program headless on the unpacked
-# sample lesson.
+# desktop entry and the copyright file, has lintian find nothing to warn about and starts the
+# unpacked program headless on the unpacked sample lesson.
 set -euo pipefail
 build="$1"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-package.XXXXXX")"
@@ -15,7 +15,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # What the package holds is built first (nothing happens when it is up to date).
-cmake --build "$build" -j2 --target tavlo tavlo_icons >/dev/null
+cmake --build "$build" -j2 --target tavlo tavlo_icons tavlo_docs >/dev/null
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >/dev/null
 debs=("$scratch"/out/tavlo_*.deb)
 [ -f "${debs[0]}" ] || fail "no package was made"
@@ -91,6 +91,13 @@ awk '
         print "Files paragraph " p " lacks Copyright or License"; exit 1
       }
   }' "$copyright" || fail "copyright file is not in the machine-readable format"
+
+# Lintian: no error and no warning (its exit status is 1 for those, 2 when it could not run).
+lintian_log="$scratch/lintian.log"
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$lintian_log" 2>&1; then
+  cat "$lintian_log" >&2
+  fail "lintian reports errors or warnings"
+fi
 
 "$usr/bin/tavlo" --version | grep -q '^tavlo ' || fail "installed --version"
 
