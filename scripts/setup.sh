@@ -15,7 +15,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   qt6-translations-l10n
-  librsvg2-bin desktop-file-utils dpkg-dev file poppler-utils
+  librsvg2-bin desktop-file-utils dpkg-dev file poppler-utils lintian
   samba smbnetfs
 )
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packs tavlo as a Debian package from the build folder given as $1, unpacks it into a scratch
 # root, checks that every file lies where a freedesktop desktop looks for it, validates the
-# desktop entry and starts the unpacked program headless on the unpacked sample lesson.
+# desktop entry and the copyright file, has lintian find nothing to warn about and starts the
+# unpacked program headless on the unpacked sample lesson.
 set -euo pipefail
 build="$1"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-package.XXXXXX")"
@@ -14,7 +15,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # What the package holds is built first (nothing happens when it is up to date).
-cmake --build "$build" -j2 --target tavlo tavlo_icons >/dev/null
+cmake --build "$build" -j2 --target tavlo tavlo_icons tavlo_docs >/dev/null
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >/dev/null
 debs=("$scratch"/out/tavlo_*.deb)
 [ -f "${debs[0]}" ] || fail "no package was made"
@@ -51,8 +52,52 @@ file -b --mime-type "$usr/share/icons/hicolor/48x48/apps/tavlo.png" | grep -q im
   || fail "48x48 icon is not a PNG"
 
 desktop-file-validate "$usr/share/applications/tavlo.desktop" || fail "desktop entry is not valid"
+# File managers offer the program for a folder only when the entry says it opens folders, and
+# the folder reaches the program only through a field code on the Exec line.
+grep -q '^MimeType=\(.*;\)\?inode/directory;' "$usr/share/applications/tavlo.desktop" \
+  || fail "desktop entry does not open folders (MimeType)"
+grep -Eq '^Exec=tavlo %[fFuU]$' "$usr/share/applications/tavlo.desktop" \
+  || fail "desktop entry's Exec line takes no folder"
 grep -q '^Name\[ja\]=' "$usr/share/applications/tavlo.desktop" || fail "no Japanese name"
 grep -q '^Comment\[ja\]=' "$usr/share/applications/tavlo.desktop" || fail "no Japanese comment"
+
+# The copyright file in the machine-readable format: a Format line in the header paragraph,
+# then Files paragraphs, each with its Copyright and License.
+copyright="$usr/share/doc/tavlo/copyright"
+[ -f "$copyright" ] || fail "missing /usr/share/doc/tavlo/copyright"
+awk '
+  BEGIN { paragraph = 0; fresh = 1 }
+  /^[ \t]*$/ { fresh = 1; next }
+  fresh { paragraph++; fresh = 0 }
+  /^#/ { next }
+  /^[ \t]/ { if (!field) bad = "continuation line without a field: " $0; next }
+  /^[A-Za-z0-9-]+:/ {
+    field = substr($0, 1, index($0, ":") - 1)
+    if (paragraph == 1 && field == "Format" &&
+        $0 ~ /^Format: https?:\/\/www\.debian\.org\/doc\/packaging-manuals\/copyright-format\/1\.0\/?$/)
+      format = 1
+    if (paragraph > 1 && field == "Files") { files++; open_files[paragraph] = 1 }
+    if (field == "Copyright") copyrights[paragraph] = 1
+    if (field == "License") licenses[paragraph] = 1
+    next
+  }
+  { bad = "not a field: " $0 }
+  END {
+    if (bad) { print bad; exit 1 }
+    if (!format) { print "no Format line in the header paragraph"; exit 1 }
+    if (!files) { print "no Files paragraph"; exit 1 }
+    for (p in open_files)
+      if (!(p in copyrights) || !(p in licenses)) {
+        print "Files paragraph " p " lacks Copyright or License"; exit 1
+      }
+  }' "$copyright" || fail "copyright file is not in the machine-readable format"
+
+# Lintian: no error and no warning (its exit status is 1 for those, 2 when it could not run).
+lintian_log="$scratch/lintian.log"
+if ! lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$lintian_log" 2>&1; then
+  cat "$lintian_log" >&2
+  fail "lintian reports errors or warnings"
+fi
 
 "$usr/bin/tavlo" --version | grep -q '^tavlo ' || fail "installed --version"
 
