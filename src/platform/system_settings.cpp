@@ -76,8 +76,8 @@ SystemSettings SystemSettings::load(const QSettings &settings, const QString &pr
 }
 
 SystemSettings SystemSettings::load(const QSettings &settings) {
-    return load(settings, QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                       : QString());
+    return load(settings,
+                QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
 }
 
 SystemSettings SystemSettings::load() {

@@ -23,9 +23,9 @@ private slots:
 
         QTest::newRow("installed") << QStringList{"usr/share/tavlo/help/index.html"} << "usr/bin"
                                    << "usr/share/tavlo/help/index.html";
-        QTest::newRow("beside the program") << QStringList{"opt/tavlo/help/index.html"}
-                                            << "opt/tavlo"
-                                            << "opt/tavlo/help/index.html";
+        QTest::newRow("beside the program")
+            << QStringList{"opt/tavlo/help/index.html"} << "opt/tavlo"
+            << "opt/tavlo/help/index.html";
         QTest::newRow("beside the program wins over the prefix")
             << QStringList{"p/bin/help/index.html", "p/share/tavlo/help/index.html"} << "p/bin"
             << "p/bin/help/index.html";
@@ -109,15 +109,18 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("searched");
         const QString none = QString::fromLatin1(kDefaultHelpPageAddress);
-        QTest::newRow("none") << "" << "" << none << true;
-        QTest::newRow("beside the program")
-            << "p/bin/help/index.html" << "" << "file://{R}/p/bin/help/index.html" << false;
-        QTest::newRow("in the prefix") << "p/share/tavlo/help/index.html" << ""
+        QTest::newRow("none") << ""
+                              << "" << none << true;
+        QTest::newRow("beside the program") << "p/bin/help/index.html"
+                                            << ""
+                                            << "file://{R}/p/bin/help/index.html" << false;
+        QTest::newRow("in the prefix") << "p/share/tavlo/help/index.html"
+                                       << ""
                                        << "file://{R}/p/share/tavlo/help/index.html" << false;
-        QTest::newRow("the user's page") << "" << "https://example.org/help/"
+        QTest::newRow("the user's page") << ""
+                                         << "https://example.org/help/"
                                          << "https://example.org/help/" << false;
-        QTest::newRow("the user's placeholder")
-            << "" << QString(none) << QString(none) << false;
+        QTest::newRow("the user's placeholder") << "" << QString(none) << QString(none) << false;
     }
 
     void settingsTellTheFoldersLookedIn() {

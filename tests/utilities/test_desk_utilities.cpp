@@ -365,17 +365,24 @@ void TestDeskUtilities::bundledHelp_data() {
     QTest::addColumn<QString>("page");          // created under the root, empty: none
     QTest::addColumn<QString>("userPage");      // the user's help_page setting
     QTest::addColumn<QString>("opened");        // empty: nothing opened, the message instead
-    QTest::newRow("this test program's folder holds none")
-        << "{APP}" << "" << "" << "";
-    QTest::newRow("no help anywhere") << "build" << "" << "" << "";
-    QTest::newRow("help beside the program")
-        << "opt/tavlo" << "opt/tavlo/help/index.html" << ""
-        << "file://{R}/opt/tavlo/help/index.html";
-    QTest::newRow("help in the prefix")
-        << "usr/bin" << "usr/share/tavlo/help/index.html" << ""
-        << "file://{R}/usr/share/tavlo/help/index.html";
-    QTest::newRow("the user's page where none is bundled")
-        << "build" << "" << kHelpPage << kHelpPage;
+    QTest::newRow("this test program's folder holds none") << "{APP}"
+                                                           << ""
+                                                           << ""
+                                                           << "";
+    QTest::newRow("no help anywhere") << "build"
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("help beside the program") << "opt/tavlo"
+                                             << "opt/tavlo/help/index.html"
+                                             << ""
+                                             << "file://{R}/opt/tavlo/help/index.html";
+    QTest::newRow("help in the prefix") << "usr/bin"
+                                        << "usr/share/tavlo/help/index.html"
+                                        << ""
+                                        << "file://{R}/usr/share/tavlo/help/index.html";
+    QTest::newRow("the user's page where none is bundled") << "build"
+                                                           << "" << kHelpPage << kHelpPage;
 }
 
 void TestDeskUtilities::bundledHelp() {
