@@ -1,13 +1,16 @@
 #include "app/command_line.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 
 #ifndef TAVLO_VERSION
@@ -52,6 +55,28 @@ QString helpText() {
         "オプション:\n"
         "  -h, --help     この説明を表示して終了します\n"
         "  -v, --version  バージョンを表示して終了します\n");
+}
+
+QString noDisplayText() {
+    return QStringLiteral("画面（ディスプレイ）に接続できません。"
+                          "デスクを開くにはディスプレイが必要です");
+}
+
+QtMessageHandler qtHandler = nullptr;
+
+void displayFailureHandler(QtMsgType type, const QMessageLogContext &context,
+                           const QString &message) {
+    // Qt aborts after a fatal message; while QApplication is still starting, that is its
+    // platform (the display) failing to open.
+    if (type == QtFatalMsg && QCoreApplication::startingUp()) {
+        // Qt's own warnings above it name the display and the platform.
+        const QByteArray text =
+            (QStringLiteral("tavlo: ") + noDisplayText() + QLatin1Char('\n')).toLocal8Bit();
+        std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+        std::fflush(stderr);
+        std::_Exit(2);
+    }
+    qtHandler(type, context, message);
 }
 
 CommandLine failure(const QString &text) {
@@ -193,9 +218,66 @@ QString defaultHomeFolder(const QString &programFolder, const QString &userFolde
     return QDir::cleanPath(userFolder);
 }
 
+bool hasDisplay(const QStringList &arguments, const QProcessEnvironment &environment) {
+    QString platform = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
+    QString display = environment.value(QStringLiteral("DISPLAY"));
+    // Qt's options win over the environment, in either spelling, with the value after "=" or
+    // as the next argument.
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        if (arg == QLatin1String("--") || arg == QLatin1String("--webEngineArgs"))
+            break;
+        if (!arg.startsWith(QLatin1Char('-')))
+            continue;
+        QString name = arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+        QString value;
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            value = name.mid(equals + 1);
+            name.truncate(equals);
+        } else if (i + 1 < arguments.size()) {
+            value = arguments.at(i + 1);
+        }
+        if (name == QLatin1String("platform"))
+            platform = value;
+        else if (name == QLatin1String("display"))
+            display = value;
+    }
+    const bool x11 = !display.isEmpty();
+    const bool wayland = !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() ||
+                         !environment.value(QStringLiteral("WAYLAND_SOCKET")).isEmpty();
+    if (platform.trimmed().isEmpty())
+        return x11 || wayland;
+    for (const QString &entry : platform.split(QLatin1Char(';'))) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed(); // options follow
+        if (name.isEmpty())
+            continue;
+        if (name == QLatin1String("xcb")) {
+            if (x11)
+                return true;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (wayland)
+                return true;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+void refuseWhenTheDisplayFails() {
+    qtHandler = qInstallMessageHandler(displayFailureHandler);
+}
+
 CommandLine readCommandLine(int argc, char **argv) {
-    CommandLine result = parseCommandLine(commandLineArguments(argc, argv));
-    if (result.action != CommandLine::Action::Run || !result.folder.isEmpty())
+    const QStringList arguments = commandLineArguments(argc, argv);
+    CommandLine result = parseCommandLine(arguments);
+    if (result.action != CommandLine::Action::Run)
+        return result;
+    // After the folder: a folder that cannot be opened is the more useful answer.
+    if (!hasDisplay(arguments, QProcessEnvironment::systemEnvironment()))
+        return failure(noDisplayText());
+    if (!result.folder.isEmpty())
         return result;
     // The program's own folder, known before any QCoreApplication exists.
     const QString program =

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcessEnvironment;
+
 namespace tavlo {
 
 struct CommandLine {
@@ -26,9 +28,22 @@ CommandLine parseCommandLine(const QStringList &arguments);
 // The arguments of main() after the program name, decoded as the system's locale says.
 QStringList commandLineArguments(int argc, char **argv);
 
+// Whether the platform Qt will start for these arguments and this environment has a display to
+// open: xcb needs DISPLAY (or Qt's -display option), wayland WAYLAND_DISPLAY or WAYLAND_SOCKET,
+// Qt's default either of them. The first usable entry of a list ("wayland;xcb") is enough, and
+// the platforms without a display server (offscreen, minimal, vnc, eglfs, ...) always are. A
+// display named but not reachable passes: refuseWhenTheDisplayFails() catches that one.
+bool hasDisplay(const QStringList &arguments, const QProcessEnvironment &environment);
+
+// Turns Qt's fatal failure to start its platform while the application is being built (a
+// display named but not there, a plugin that cannot start) into the same refusal as a missing
+// display, exit code 2, instead of Qt's abort; every other message goes where it went.
+void refuseWhenTheDisplayFails();
+
 // parseCommandLine() on main()'s arguments, with the default home folder of the running program
 // filled in (defaultHomeFolder(), with the user's documents folder + "/tavlo" and the installed
-// sample lesson); a default folder that cannot be made is an error like a bad named folder.
+// sample lesson); a default folder that cannot be made is an error like a bad named folder, and
+// so is starting a desk without a display (hasDisplay() on the system's environment).
 // Needs no QCoreApplication.
 CommandLine readCommandLine(int argc, char **argv);
 

@@ -16,6 +16,7 @@ int main(int argc, char **argv) {
     if (commandLine.action != tavlo::CommandLine::Action::Run)
         return tavlo::reportCommandLine(commandLine);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    tavlo::refuseWhenTheDisplayFails();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavlo"));
     QApplication::setOrganizationName(QStringLiteral("tavlo"));

@@ -15,6 +15,7 @@
 // value means the default. The file path or address is always appended as the last argument.
 
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -32,20 +33,35 @@ inline constexpr const char *kWebHomePageKey = "system/web_home_page";
 inline constexpr const char *kPaintProgramKey = "system/paint_program";
 inline constexpr const char *kPictureViewerKey = "system/picture_viewer";
 
-// The bundled help pages' "file://" address for the program in `programFolder`: installed,
-// <prefix>/share/tavlo/help beside <prefix>/bin; run from the build folder inside the source
-// tree, the source's resources/help. Empty when neither holds an "index.html".
+// The folders looked in for the bundled help pages of the program in `programFolder`, in this
+// order: beside the program (help/); installed, <prefix>/share/tavlo/help beside <prefix>/bin;
+// a build folder inside the source tree, the source's resources/help; and, only for the program
+// run from `buildFolder` (where it was built, wherever that is), `sourceHelp`. None without a
+// program folder.
+QStringList helpFolders(const QString &programFolder, const QString &buildFolder,
+                        const QString &sourceHelp);
+// The same with this build's own build folder and source tree.
+QStringList helpFolders(const QString &programFolder);
+// The "file://" address of the "index.html" in the first of `folders` that holds one; empty
+// when none does.
+QString helpPageIn(const QStringList &folders);
+// The bundled help pages' address for the program in `programFolder`, empty when there are none.
 QString bundledHelpPage(const QString &programFolder);
 
 struct SystemSettings {
     QString helpPageAddress = QString::fromLatin1(kDefaultHelpPageAddress);
+    // The folders looked in when neither they nor the user's setting gave a help page (then
+    // helpPageAddress is the placeholder), so that the user can be told; empty otherwise.
+    QStringList helpFoldersSearched;
     QString webHomePage = QString::fromLatin1(kDefaultWebHomePage);
     // Empty: the first program of the built-in list found on PATH (outside_programs.h).
     QString paintProgram;
     QString pictureViewer;
 
     // The defaults with the user's overrides from `settings` applied. The help page defaults
-    // to the bundled pages of the running program when there is one.
+    // to the bundled pages of the program in `programFolder` when there are any.
+    static SystemSettings load(const QSettings &settings, const QString &programFolder);
+    // The same for the running program.
     static SystemSettings load(const QSettings &settings);
     // The same from the application's default QSettings.
     static SystemSettings load();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,6 +93,49 @@ private slots:
             QVERIFY2(result.output.contains(part), qPrintable(result.output));
         QCOMPARE(result.output.isEmpty(), action == int(Action::Run));
         QCOMPARE(result.exitCode, exitCode);
+    }
+
+    void display_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment"); // NAME=value
+        QTest::addColumn<bool>("display");
+        QTest::newRow("nothing") << QStringList() << QStringList() << false;
+        QTest::newRow("X") << QStringList() << QStringList{"DISPLAY=:0"} << true;
+        QTest::newRow("Wayland") << QStringList() << QStringList{"WAYLAND_DISPLAY=wayland-0"}
+                                 << true;
+        QTest::newRow("an empty DISPLAY") << QStringList() << QStringList{"DISPLAY="} << false;
+        QTest::newRow("xcb without X")
+            << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=w"} << false;
+        QTest::newRow("wayland without Wayland")
+            << QStringList() << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:0"} << false;
+        QTest::newRow("a list, the second usable")
+            << QStringList() << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:0"} << true;
+        QTest::newRow("offscreen needs none")
+            << QStringList() << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
+        QTest::newRow("vnc with options needs none")
+            << QStringList() << QStringList{"QT_QPA_PLATFORM=vnc:size=800x600"} << true;
+        QTest::newRow("xcb with options")
+            << QStringList() << QStringList{"QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=:1"} << true;
+        QTest::newRow("-platform over the environment")
+            << QStringList{"-platform", "xcb", "lesson"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
+            << false;
+        QTest::newRow("--platform=offscreen over the environment")
+            << QStringList{"--platform=offscreen"} << QStringList{"QT_QPA_PLATFORM=xcb"} << true;
+        QTest::newRow("-display names the X display")
+            << QStringList{"-display", ":3"} << QStringList{"QT_QPA_PLATFORM=xcb"} << true;
+        QTest::newRow("the web engine's arguments are not Qt's")
+            << QStringList{"lesson", "--webEngineArgs", "-platform", "offscreen"}
+            << QStringList{"QT_QPA_PLATFORM=xcb"} << false;
+    }
+
+    void display() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(bool, display);
+        QProcessEnvironment env;
+        for (const QString &pair : environment)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        QCOMPARE(hasDisplay(arguments, env), display);
     }
 
     void installedProgramGetsAUserLessonFilledOnce() {
@@ -198,6 +242,50 @@ private slots:
             QCOMPARE(stdErr, QString());
         else
             QVERIFY2(stdErr.startsWith(err.replace("{T}", dir())), qPrintable(stdErr));
+    }
+
+    // A desk needs a display: without one the program refuses in Japanese like any refusal,
+    // instead of Qt's abort; the display that is named but not there is caught when Qt fails.
+    void deskRefusedWithoutADisplay_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM, empty: unset
+        QTest::addColumn<QString>("display");  // DISPLAY, empty: unset
+        QTest::newRow("xcb, no display") << QStringList{"{T}/授業"} << "xcb"
+                                         << "";
+        QTest::newRow("the default platform, no display") << QStringList{"{T}/授業"} << ""
+                                                          << "";
+        QTest::newRow("-platform xcb over offscreen")
+            << QStringList{"-platform", "xcb", "{T}/授業"} << "offscreen"
+            << "";
+        QTest::newRow("a named display that is not there") << QStringList{"{T}/授業"} << "xcb"
+                                                           << ":4711";
+    }
+
+    void deskRefusedWithoutADisplay() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        if (!platform.isEmpty())
+            env.insert("QT_QPA_PLATFORM", platform);
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
+        env.insert("LC_ALL", "C.UTF-8");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TAVLO_PROGRAM), expand(arguments));
+        QVERIFY2(program.waitForFinished(30000), "the program did not end on its own");
+        const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QCOMPARE(program.readAllStandardOutput(), QByteArray());
+        QVERIFY2(stdErr.contains(QStringLiteral("tavlo: 画面（ディスプレイ）に接続できません")),
+                 qPrintable(stdErr));
+        // Without any display the refusal comes before Qt speaks.
+        if (display.isEmpty())
+            QVERIFY2(stdErr.startsWith(QStringLiteral("tavlo: ")), qPrintable(stdErr));
     }
 
     // The program copied into an installed layout, started without a folder: it takes the

@@ -17,6 +17,7 @@
 
 #include <QCursor>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTimer>
 #include <QToolButton>
 
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void notesButtonOpensMenu();
     void help_data();
     void help();
+    void bundledHelp_data();
+    void bundledHelp();
 };
 
 void TestDeskUtilities::csvWithoutCards() {
@@ -354,6 +357,74 @@ void TestDeskUtilities::help() {
     QCOMPARE(d.desk->toast().text(), QStringLiteral("tavlo WEBページを起動・・・"));
     QVERIFY(d.desk->toast().isVisible());
     d.fake.advance(1000);
+    QVERIFY(!d.desk->toast().isVisible());
+}
+
+void TestDeskUtilities::bundledHelp_data() {
+    QTest::addColumn<QString>("programFolder"); // under a scratch root; "{APP}": this test's own
+    QTest::addColumn<QString>("page");          // created under the root, empty: none
+    QTest::addColumn<QString>("userPage");      // the user's help_page setting
+    QTest::addColumn<QString>("opened");        // empty: nothing opened, the message instead
+    QTest::newRow("this test program's folder holds none") << "{APP}"
+                                                           << ""
+                                                           << ""
+                                                           << "";
+    QTest::newRow("no help anywhere") << "build"
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("help beside the program") << "opt/tavlo"
+                                             << "opt/tavlo/help/index.html"
+                                             << ""
+                                             << "file://{R}/opt/tavlo/help/index.html";
+    QTest::newRow("help in the prefix") << "usr/bin"
+                                        << "usr/share/tavlo/help/index.html"
+                                        << ""
+                                        << "file://{R}/usr/share/tavlo/help/index.html";
+    QTest::newRow("the user's page where none is bundled") << "build"
+                                                           << "" << kHelpPage << kHelpPage;
+}
+
+void TestDeskUtilities::bundledHelp() {
+    QFETCH(QString, programFolder);
+    QFETCH(QString, page);
+    QFETCH(QString, userPage);
+    QFETCH(QString, opened);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString r = root.path();
+    const QString program = programFolder == QLatin1String("{APP}")
+                                ? QCoreApplication::applicationDirPath()
+                                : r + QLatin1Char('/') + programFolder;
+    QVERIFY(QDir().mkpath(program));
+    if (!page.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(r + QLatin1Char('/') + page).path()));
+        QFile file(r + QLatin1Char('/') + page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QSettings user(r + QStringLiteral("/tavlo.conf"), QSettings::IniFormat);
+    if (!userPage.isEmpty())
+        user.setValue(kHelpPageKey, userPage);
+    UtilityDesk d;
+    d.util().setSystemSettings(SystemSettings::load(user, program));
+    d.menuItem(QStringLiteral("HELP"))->trigger();
+    const QStringList opens = d.fake.calls().filter(QStringLiteral("open "));
+    const QStringList dialogs = d.dialogKinds();
+    if (!opened.isEmpty()) {
+        QCOMPARE(opens, QStringList{QStringLiteral("open ") + opened.replace("{R}", r)});
+        QCOMPARE(dialogs, QStringList());
+        return;
+    }
+    // No blank page: the user is told where the help was looked for.
+    QCOMPARE(opens, QStringList());
+    QCOMPARE(dialogs.size(), 1);
+    QVERIFY2(dialogs[0].startsWith(QStringLiteral("error ヘルプのページが見つかりません")),
+             qPrintable(dialogs[0]));
+    for (const QString &folder : helpFolders(program))
+        QVERIFY2(dialogs[0].contains(QStringLiteral("  ") + folder + QLatin1Char('\n')),
+                 qPrintable(dialogs[0]));
+    QVERIFY(dialogs[0].contains(QDir::cleanPath(program + QStringLiteral("/../share/tavlo/help"))));
+    // The desk stays as it is: no toast of a starting web page.
     QVERIFY(!d.desk->toast().isVisible());
 }
 

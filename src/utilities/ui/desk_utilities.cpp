@@ -71,10 +71,25 @@ void DeskUtilities::showFolderReport() {
 void DeskUtilities::openHelp() {
     const DeskState &st = ctx_.state;
     desk_.OTO2();
+    const QString local = st.KIJUNDIR + QStringLiteral("HELP/index.html");
+    const bool hasLocal = QFileInfo(local).isFile();
+    if (!hasLocal && !system_.helpFoldersSearched.isEmpty()) {
+        // Nothing to show: say where the pages were looked for instead of opening a blank page.
+        QStringList folders;
+        for (const QString &folder : system_.helpFoldersSearched)
+            folders << QStringLiteral("  ") + QDir::toNativeSeparators(folder);
+        ctx_.platform.dialogs.error(
+            &window_, QStringLiteral("tavlo"),
+            QStringLiteral("ヘルプのページが見つかりません。\n"
+                           "次のフォルダに index.html がありません:\n") +
+                folders.join(QLatin1Char('\n')) +
+                QStringLiteral("\n\nヘルプのページは ~/.config/tavlo/tavlo.conf の [system] "
+                               "help_page で指定できます。"));
+        return;
+    }
     desk_.MATHU(QStringLiteral("tavlo WEBページを起動・・・"), 1000);
     OutsidePrograms programs(ctx_.platform.shell, system_);
-    const QString local = st.KIJUNDIR + QStringLiteral("HELP/index.html");
-    if (QFileInfo(local).isFile())
+    if (hasLocal)
         programs.open(QStringLiteral("file://") + local);
     else
         programs.open(system_.helpPageAddress);

@@ -36,7 +36,8 @@ public:
     void exportCsv();
     // "フォルダ構成": the report window, modal. Nothing while the desk is busy.
     void showFolderReport();
-    // "HELP": the local help of the current folder, else the help web page, with the shell.
+    // "HELP": the local help of the current folder, else the help web page, with the shell;
+    // when there is no help page at all, a message naming the folders looked in.
     void openHelp();
     // The "備考" button: the note-folder menu 150 pixels left of the pointer.
     void openNotesMenu();
