@@ -74,6 +74,8 @@ private Q_SLOTS:
     void selectionToClipboardAndFile_data();
     void selectionToClipboardAndFile();
     void rightPressClosesWithoutCopying();
+    void emptySelectionLeavesTheClipboard_data();
+    void emptySelectionLeavesTheClipboard();
     void captureButtonOpensMenuLeftOfPointer();
     void captureMenuDelays_data();
     void captureMenuDelays();
@@ -179,6 +181,31 @@ void TestCaptureWindows::rightPressClosesWithoutCopying() {
     send(&c.clip, QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(c.fake.calls(), QStringList());
     QCOMPARE(closed.size(), 2);
+}
+
+void TestCaptureWindows::emptySelectionLeavesTheClipboard_data() {
+    QTest::addColumn<QPoint>("drag"); // from the press point to the release point
+    QTest::newRow("no move") << QPoint(0, 0);
+    QTest::newRow("no width") << QPoint(0, 200);
+    QTest::newRow("no height") << QPoint(-200, 0);
+}
+
+void TestCaptureWindows::emptySelectionLeavesTheClipboard() {
+    QFETCH(QPoint, drag);
+    Clip c;
+    const QImage copiedElsewhere = screenPicture(QSize(8, 4));
+    c.fake.setClipboardImage(copiedElsewhere);
+    QSignalSpy closed(&c.clip, &ClipWindow::closed);
+    const QPoint start(300, 200);
+    send(&c.clip, QEvent::MouseButtonPress, start);
+    send(&c.clip, QEvent::MouseMove, start + drag, Qt::NoButton);
+    send(&c.clip, QEvent::MouseButtonRelease, start + drag, Qt::LeftButton, Qt::NoButton);
+    // A move to a 0 x 0 selection may beep its 16:9 read-out; nothing else happens.
+    QCOMPARE(c.fake.calls().filter(QStringLiteral("clipboard")), QStringList());
+    QVERIFY(!c.fake.sounds().contains(Sound::Warning));
+    QCOMPARE(c.fake.dialogs().size(), 0);
+    QCOMPARE(c.fake.clipboardImage(), copiedElsewhere);
+    QCOMPARE(closed.size(), 1);
 }
 
 void TestCaptureWindows::captureButtonOpensMenuLeftOfPointer() {

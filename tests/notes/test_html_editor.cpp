@@ -5,6 +5,7 @@
 #include "app/window_editors.h"
 #include "desk/app_context.h"
 #include "notes/ui/html_editor.h"
+#include "notes/ui/note_editor.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 
@@ -89,6 +91,8 @@ class TestHtmlEditor : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void opensThePageAsPlainText();
+    void buttonsShowWhatTheNoteEditorsShow_data();
+    void buttonsShowWhatTheNoteEditorsShow();
     void emptyPathOpensTheCurrentCardsNote();
     void unreadablePageIsNotShown();
     void wrapButtonsReplaceTheSelection_data();
@@ -128,6 +132,40 @@ void TestHtmlEditor::opensThePageAsPlainText() {
             QCOMPARE(f.editor.height(), f.desk.deskOnScreen().height());
         },
         htmleditor::kClose);
+}
+
+void TestHtmlEditor::buttonsShowWhatTheNoteEditorsShow_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("red") << htmleditor::kRed << "選択文字を赤色";
+    QTest::newRow("blue") << htmleditor::kBlue << "選択文字を青色";
+    QTest::newRow("underline") << htmleditor::kUnderline << "選択文字に下線";
+    QTest::newRow("bold") << htmleditor::kBold << "選択文字を太字";
+    QTest::newRow("bigger") << htmleditor::kBigger << "選択文字を大きく";
+    QTest::newRow("superscript") << htmleditor::kSuperscript << "上付き";
+    QTest::newRow("subscript") << htmleditor::kSubscript << "下付き";
+    QTest::newRow("ruby") << htmleditor::kRuby << "ルビ";
+    QTest::newRow("picture") << htmleditor::kPicture << "画像の挿入";
+    QTest::newRow("link") << htmleditor::kLink << "リンクの挿入";
+}
+
+void TestHtmlEditor::buttonsShowWhatTheNoteEditorsShow() {
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    Fixture f;
+    NoteEditor note(f.ctx, f.desk, f.markup);
+    auto *own = f.editor.findChild<QToolButton *>(button);
+    auto *noteButton = note.findChild<QToolButton *>(button);
+    QVERIFY(own && noteButton);
+    // The editor's own caption, also as the hint.
+    QCOMPARE(own->text(), caption);
+    QCOMPARE(own->toolTip(), caption);
+    // The picture of the note editor's button of the same name, shown the same way.
+    QCOMPARE(own->toolButtonStyle(), noteButton->toolButtonStyle());
+    QCOMPARE(own->icon().isNull(), noteButton->icon().isNull());
+    if (!noteButton->icon().isNull())
+        QCOMPARE(own->icon().pixmap(own->iconSize()).toImage(),
+                 noteButton->icon().pixmap(own->iconSize()).toImage());
 }
 
 void TestHtmlEditor::emptyPathOpensTheCurrentCardsNote() {

@@ -8,6 +8,7 @@
 #include "notes/note_document.h"
 #include "notes/note_picture.h"
 #include "notes/note_styles.h"
+#include "notes/quiz.h"
 #include "notes/ui/note_editor.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void saveUnderANewName();
     void deleteEmptiesTheFields();
     void sourceViewAndBack();
+    void pictureLinkFrameShowsQuizBlocks();
     void kindsOfOpening_data();
     void kindsOfOpening();
     void emptyCaptionTakesTheCurrentCardsNote();
@@ -284,6 +286,33 @@ void TestNoteEditor::sourceViewAndBack() {
     QCOMPARE(readAll(e.path("n.html")), before);
     e.click("BitBtn4");
     QVERIFY(text(e.path("n.html")).contains("<TITLE>新しい題</TITLE>"));
+}
+
+void TestNoteEditor::pictureLinkFrameShowsQuizBlocks() {
+    Editor e;
+    // Every save writes quiz blocks; the same note without them stands for a page written
+    // elsewhere.
+    writeNote(e.path("quiz.html"), [](NoteDocument &d) { d.textParagraph = "答えは(水)"; });
+    const QString withBlocks = text(e.path("quiz.html"));
+    QVERIFY(withBlocks.contains("<!--beginKivrun"));
+    QVERIFY(writeAll(e.path("plain.html"), TAGcut(withBlocks).toUtf8()));
+    // Raised (not auto-raised) with quiz blocks, flat without; each load decides afresh.
+    QVERIFY(e.open("quiz.html"));
+    QVERIFY(!e.find("SpeedButton17")->autoRaise());
+    QVERIFY(e.open("plain.html"));
+    QVERIFY(e.find("SpeedButton17")->autoRaise());
+    QVERIFY(e.open("quiz.html"));
+    QVERIFY(!e.find("SpeedButton17")->autoRaise());
+    // Back from the source view the text is loaded again, and so is what the frame shows.
+    e.click("SpeedButton28");
+    QPlainTextEdit *memo82 = e.memo("Memo82");
+    QVERIFY(memo82->toPlainText().contains("<!--beginKivrun"));
+    memo82->setPlainText(TAGcut(memo82->toPlainText()));
+    e.click("SpeedButton28");
+    QVERIFY(e.find("SpeedButton17")->autoRaise());
+    // A new note has no quiz blocks yet.
+    QVERIFY(e.open("new.html"));
+    QVERIFY(e.find("SpeedButton17")->autoRaise());
 }
 
 void TestNoteEditor::kindsOfOpening_data() {

@@ -136,6 +136,13 @@ void TestQuiz::markers_data() {
                                   << "(say \"hi\")" << 0;
     QTest::newRow("angle bracket") << "(a<b)"
                                    << "(a<b)" << 0;
+    // Sizes count UTF-16 units: a character outside the basic plane counts twice.
+    QTest::newRow("character outside the basic plane")
+        << "(𠮷野家)"
+        << "<input type=\"text\" name=\"𠮷野家\" size=\"7\">" << 1;
+    QTest::newRow("two answers, one of them an emoji")
+        << "(🍎/りんご)"
+        << "<input type=\"text\" name=\"🍎/りんご\" size=\"9\">" << 1;
     QTest::newRow("empty pair") << "()"
                                 << "<input type=\"text\" name=\"\" size=\"3\">" << 1;
     QTest::newRow("blank content") << "( )"

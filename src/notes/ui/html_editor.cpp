@@ -1,7 +1,6 @@
 #include "notes/ui/html_editor.h"
 
 #include "desk/app_context.h"
-#include "desk/glyph_icon.h"
 #include "files/text_file.h"
 #include "windows/desk_control.h"
 
@@ -21,6 +20,7 @@ namespace tavlo {
 namespace {
 
 constexpr int kButtonWidth = 80;
+constexpr int kFormatButtonWidth = 150;
 constexpr int kButtonHeight = 40;
 constexpr int kEditorWidth = 1280;
 
@@ -54,51 +54,45 @@ HtmlEditor::HtmlEditor(AppContext &ctx, DeskControl &desk, MarkupDialogs &dialog
 
     auto *column = new QVBoxLayout;
     column->setSpacing(2);
-    auto addButton = [&](const char *name, const QString &hint, const QString &glyph,
-                         const QColor &colour) {
+    // Captions as the note editor's buttons of the same name show them, in a column as wide
+    // as the note editor's, so that the longest caption fits.
+    auto addButton = [&](const char *name, const QString &caption) {
         auto *b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoRaise(true);
-        b->setFixedSize(kButtonWidth, kButtonHeight);
-        b->setIconSize(QSize(kButtonWidth - 4, kButtonHeight - 4));
-        b->setIcon(glyphIcon(glyph, colour, Qt::white, kButtonWidth - 4, kButtonHeight - 4));
-        b->setToolTip(hint);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setFixedSize(kFormatButtonWidth, kButtonHeight);
+        b->setText(caption);
+        b->setToolTip(caption);
         b->setFocusPolicy(Qt::NoFocus); // the selection stays in the text area
         column->addWidget(b);
         return b;
     };
     struct Wrap {
         const char *name;
-        const char *hint;
-        const char *glyph;
-        QColor colour;
+        const char *caption;
         PageWrap wrap;
     };
     const Wrap wraps[] = {
-        {htmleditor::kRed, "選択文字を赤色", "赤", QColor(200, 0, 0), PageWrap::Red},
-        {htmleditor::kBlue, "選択文字を青色", "青", QColor(0, 0, 200), PageWrap::Blue},
-        {htmleditor::kUnderline, "選択文字に下線", "下線", QColor(64, 64, 64), PageWrap::Underline},
-        {htmleditor::kBold, "選択文字を太字", "太字", QColor(64, 64, 64), PageWrap::Bold},
-        {htmleditor::kBigger, "選択文字を大きく", "大", QColor(64, 64, 64), PageWrap::Bigger},
-        {htmleditor::kSuperscript, "上付き", "x²", QColor(64, 64, 64), PageWrap::Superscript},
-        {htmleditor::kSubscript, "下付き", "x₂", QColor(64, 64, 64), PageWrap::Subscript},
+        {htmleditor::kRed, "選択文字を赤色", PageWrap::Red},
+        {htmleditor::kBlue, "選択文字を青色", PageWrap::Blue},
+        {htmleditor::kUnderline, "選択文字に下線", PageWrap::Underline},
+        {htmleditor::kBold, "選択文字を太字", PageWrap::Bold},
+        {htmleditor::kBigger, "選択文字を大きく", PageWrap::Bigger},
+        {htmleditor::kSuperscript, "上付き", PageWrap::Superscript},
+        {htmleditor::kSubscript, "下付き", PageWrap::Subscript},
     };
     for (const Wrap &w : wraps) {
-        QToolButton *b =
-            addButton(w.name, QString::fromUtf8(w.hint), QString::fromUtf8(w.glyph), w.colour);
+        QToolButton *b = addButton(w.name, QString::fromUtf8(w.caption));
         const PageWrap wrap = w.wrap;
         connect(b, &QToolButton::clicked, this, [this, wrap] { wrapSelection(wrap); });
     }
-    const QColor insertColour(0, 96, 96);
-    connect(
-        addButton(htmleditor::kRuby, QStringLiteral("ルビ"), QStringLiteral("ルビ"), insertColour),
-        &QToolButton::clicked, this, &HtmlEditor::addRuby);
-    connect(addButton(htmleditor::kPicture, QStringLiteral("画像の挿入"), QStringLiteral("画像"),
-                      insertColour),
-            &QToolButton::clicked, this, &HtmlEditor::insertPicture);
-    connect(addButton(htmleditor::kLink, QStringLiteral("リンクの挿入"), QStringLiteral("リンク"),
-                      insertColour),
-            &QToolButton::clicked, this, &HtmlEditor::insertLink);
+    connect(addButton(htmleditor::kRuby, QStringLiteral("ルビ")), &QToolButton::clicked, this,
+            &HtmlEditor::addRuby);
+    connect(addButton(htmleditor::kPicture, QStringLiteral("画像の挿入")), &QToolButton::clicked,
+            this, &HtmlEditor::insertPicture);
+    connect(addButton(htmleditor::kLink, QStringLiteral("リンクの挿入")), &QToolButton::clicked,
+            this, &HtmlEditor::insertLink);
     column->addStretch(1);
 
     auto addClosing = [&](const char *name, const QString &caption, const QString &hint) {

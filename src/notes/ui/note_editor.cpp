@@ -136,6 +136,7 @@ bool NoteEditor::prepare(const QString &path, HtmlEditOrigin origin) {
 
     openFailed_ = !openNote(doc_, path_);
     documentToFields();
+    showQuizBlocks();
 
     sourceFlag_ = 0;
     sourceButton_->setToolTip(QStringLiteral("ソースの編集"));
@@ -187,6 +188,10 @@ void NoteEditor::documentToFields() {
     framedMemo_->setPlainText(toField(doc_.framedText));
     textMemo_->setPlainText(toField(doc_.textParagraph));
     pictureLinkField_->setText(doc_.pictureLink);
+}
+
+void NoteEditor::showQuizBlocks() {
+    barPictureLinkButton_->setAutoRaise(!doc_.hadQuizBlocks);
 }
 
 void NoteEditor::fieldsToDocument() {
@@ -256,6 +261,7 @@ void NoteEditor::toggleSourceView() {
     doc_.sourceText = toModel(sourceMemo_->toPlainText());
     Edit_LOAD(doc_, path_);
     documentToFields();
+    showQuizBlocks();
     sourceButton_->setToolTip(QStringLiteral("ソースの編集"));
     topBar_->setFixedHeight(26);
     views_->setCurrentIndex(0);

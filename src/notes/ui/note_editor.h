@@ -101,6 +101,9 @@ private:
     QToolButton *button(const char *name, const QString &caption, const QString &hint);
 
     void documentToFields();
+    // The bottom bar's picture link button is drawn raised when the loaded text carried quiz
+    // blocks and flat when it did not.
+    void showQuizBlocks();
     // The restore after a load: alignment buttons, picture and layout, look and heights.
     void restore();
     void showPicture();
@@ -157,6 +160,7 @@ private:
     std::array<QToolButton *, 3> framedButtons_{};  // SpeedButton19..21
     std::array<PressButton *, 4> layoutButtons_{};  // SpeedButton3, 11, 10, 12 by layout
     std::array<PressButton *, 3> pictureButtons_{}; // SpeedButton1, 2, 37
+    PressButton *barPictureLinkButton_ = nullptr;   // SpeedButton17
 };
 using TForm4 = NoteEditor;
 

@@ -303,8 +303,9 @@ QWidget *NoteEditor::buildPictureBar() {
     pictureLinkField_->setObjectName(QStringLiteral("Edit2"));
     pictureLinkField_->setToolTip(QStringLiteral("リンクファイル名"));
     row->addWidget(pictureLinkField_, 1);
-    press("SpeedButton17", QStringLiteral("画像へのリンク"), QStringLiteral("画像へのリンク"),
-          [this](Qt::MouseButton b) { pictureLinkButton(b); });
+    barPictureLinkButton_ =
+        press("SpeedButton17", QStringLiteral("画像へのリンク"), QStringLiteral("画像へのリンク"),
+              [this](Qt::MouseButton b) { pictureLinkButton(b); });
     return bar;
 }
 
