@@ -7,6 +7,7 @@
 #include "desk/app_context.h"
 #include "desk/card_colours.h"
 #include "desk/card_model.h"
+#include "desk/desk_fonts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -215,7 +216,10 @@ void CardEditor::buildBottom() {
 
     helpMemo_ = memo(this, "Memo4", QRect(8, 454, 478, 82));
     helpMemo_->setReadOnly(true);
+    // The Latin font first: the Japanese fonts draw "\" as a yen sign, and the help is about
+    // backslashes. The Japanese text comes from the desk's proportional font, so every line fits.
     QFont small = helpMemo_->font();
+    small.setFamilies({QStringLiteral("DejaVu Sans"), QString::fromUtf8(kDeskFont)});
     small.setPointSize(8);
     helpMemo_->setFont(small);
     helpMemo_->setPlainText(helpLines().join(QLatin1Char('\n')));

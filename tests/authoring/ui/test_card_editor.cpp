@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 
@@ -86,6 +87,22 @@ CardRecord markedCard(const QString &name, const QString &mark) {
     return c;
 }
 
+// How dark each pixel of `cell` is on the memo's white: 0 paper, 1 black ink.
+double ink(const QImage &cell, int x, int y) {
+    return 1.0 - qGray(cell.pixel(x, y)) / 255.0;
+}
+
+// The ink's mean column in rows [top, bottom) of `cell`; -1 when those rows hold no ink.
+double inkColumn(const QImage &cell, int top, int bottom) {
+    double sum = 0, weight = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            sum += x * ink(cell, x, y);
+            weight += ink(cell, x, y);
+        }
+    return weight > 0.5 ? sum / weight : -1;
+}
+
 } // namespace
 
 class TestCardEditor : public QObject {
@@ -94,6 +111,7 @@ private Q_SLOTS:
     void initTestCase() { installFontSubstitutes(); }
     void cleanup() { closeOpenMenus(); }
     void showsTheCard();
+    void helpMemoShowsEveryBackslash();
     void closingWithoutChangeLeavesEverything_data();
     void closingWithoutChangeLeavesEverything();
     void typingLaysTheCardOutAgain_data();
@@ -168,6 +186,43 @@ void TestCardEditor::showsTheCard() {
     QCOMPARE(d.control<QToolButton>("SpeedButton10")->toolTip(), QString("スタンプ"));
     QCOMPARE(d.control<QToolButton>("SpeedButton29")->toolTip(), QString("ペロリ"));
     QCOMPARE(d.memo("Memo2")->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+// Every "\" of the link help is drawn as a backslash, a stroke falling from top left to bottom
+// right (a yen sign stands upright: its ink is as far right at the top as at the bottom), and the
+// end of line 2, a "\", lies inside the memo's visible area.
+void TestCardEditor::helpMemoShowsEveryBackslash() {
+    EditorDesk d({cardRecord("a.txt", QRect(200, 150, 400, 200))});
+    d.open(0);
+    QPlainTextEdit *help = d.memo("Memo4");
+    const QImage shown = help->viewport()->grab().toImage();
+    const QString text = help->toPlainText();
+    const auto left = [&](int position) {
+        QTextCursor c(help->document());
+        c.setPosition(position);
+        return help->cursorRect(c);
+    };
+    int backslashes = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\\'))
+            continue;
+        ++backslashes;
+        const QRect at = left(i);
+        const QRect cell(at.left(), at.top(), left(i + 1).left() - at.left(), at.height());
+        QVERIFY2(shown.rect().contains(cell), qPrintable(QString::number(i)));
+        const QImage glyph = shown.copy(cell);
+        const int half = glyph.height() / 2;
+        const double top = inkColumn(glyph, 0, half),
+                     bottom = inkColumn(glyph, half, glyph.height());
+        QVERIFY2(top >= 0 && bottom >= 0, qPrintable(QString("no ink at %1").arg(i)));
+        QVERIFY2(bottom - top >= 0.75,
+                 qPrintable(QString("not a backslash at %1: %2 %3").arg(i).arg(top).arg(bottom)));
+    }
+    QCOMPARE(backslashes, 4);
+    const QTextBlock line2 = help->document()->findBlockByNumber(1);
+    QVERIFY(line2.text().endsWith(QLatin1Char('\\')));
+    const int end = line2.position() + line2.length() - 1;
+    QVERIFY(left(end).left() <= help->viewport()->width());
 }
 
 void TestCardEditor::closingWithoutChangeLeavesEverything_data() {
