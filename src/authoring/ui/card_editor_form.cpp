@@ -30,6 +30,8 @@ constexpr const char *kCardColourButtons[] = {
 constexpr const char *kTextColourButtons[] = {"SpeedButton14", "SpeedButton31", "SpeedButton32",
                                               "SpeedButton15", "SpeedButton16", "SpeedButton17",
                                               "SpeedButton18", "SpeedButton33", "SpeedButton19"};
+// The text colour index of white.
+constexpr int kWhiteTextColour = 6;
 constexpr const char *kPositionNames[] = {"Edit4", "Edit5", "Edit6", "Edit7"};
 constexpr const char *kPositionCaptions[] = {"X位置", "Y位置", "幅", "縦"};
 
@@ -97,8 +99,11 @@ void CardEditor::buildTopStrip() {
             button(kTextColourButtons[i], QStringLiteral("あ"), QRect(384 + 22 * i, 22, 21, 24));
         b->setAutoRaise(false);
         b->setToolTip(QStringLiteral("文字１と文字２の色"));
-        b->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:#e8e8e8;font-weight:bold}")
-                             .arg(swatchColour(false, index).name()));
+        // White would vanish on the light face the others share: it gets a dark one.
+        b->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:%2;font-weight:bold}")
+                             .arg(swatchColour(false, index).name(),
+                                  index == kWhiteTextColour ? QStringLiteral("#404040")
+                                                            : QStringLiteral("#e8e8e8")));
         connect(b, &QToolButton::clicked, this, [this, index] { setTextColourIndex(index); });
     }
 

@@ -14,6 +14,7 @@
 #include "images/jpeg_codec.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +22,9 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 Q_DECLARE_METATYPE(tavlo::CardRecord)
 
@@ -87,6 +91,39 @@ CardRecord markedCard(const QString &name, const QString &mark) {
     return c;
 }
 
+// WCAG contrast ratio of two colours: 1 for the same, 21 for black on white.
+double contrast(QColor a, QColor b) {
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of `area` show, and the strongest contrast any pixel makes with it:
+// the glyph drawn on a plain background.
+double glyphContrast(const QImage &area) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ++counts[area.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double strongest = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        strongest = std::max(strongest, contrast(QColor(background), QColor(it.key())));
+    return strongest;
+}
+
 // How dark each pixel of `cell` is on the memo's white: 0 paper, 1 black ink.
 double ink(const QImage &cell, int x, int y) {
     return 1.0 - qGray(cell.pixel(x, y)) / 255.0;
@@ -112,6 +149,7 @@ private Q_SLOTS:
     void cleanup() { closeOpenMenus(); }
     void showsTheCard();
     void helpMemoShowsEveryBackslash();
+    void whiteTextButtonIsReadable();
     void closingWithoutChangeLeavesEverything_data();
     void closingWithoutChangeLeavesEverything();
     void typingLaysTheCardOutAgain_data();
@@ -223,6 +261,20 @@ void TestCardEditor::helpMemoShowsEveryBackslash() {
     QVERIFY(line2.text().endsWith(QLatin1Char('\\')));
     const int end = line2.position() + line2.length() - 1;
     QVERIFY(left(end).left() <= help->viewport()->width());
+}
+
+// The white "あ" of the last text-colour button stands out from what is behind it, as the
+// other buttons' glyphs do.
+void TestCardEditor::whiteTextButtonIsReadable() {
+    EditorDesk d({cardRecord("a.txt", QRect(200, 150, 400, 200))});
+    d.open(0);
+    for (const char *name : {"SpeedButton19", "SpeedButton14"}) {
+        QToolButton *b = d.control<QToolButton>(name);
+        // Inside the button's border.
+        const QImage face = b->grab().toImage().copy(b->rect().adjusted(3, 3, -3, -3));
+        QVERIFY2(glyphContrast(face) >= 4.5,
+                 qPrintable(QString("%1: %2").arg(name).arg(glyphContrast(face))));
+    }
 }
 
 void TestCardEditor::closingWithoutChangeLeavesEverything_data() {
