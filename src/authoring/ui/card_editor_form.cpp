@@ -147,10 +147,10 @@ void CardEditor::buildMiddle() {
     picturePreview_->setObjectName(QStringLiteral("Image1"));
     picturePreview_->setGeometry(4, 4, 122, 102);
     picturePreview_->setScaledContents(true);
-    QToolButton *pick = button("SpeedButton1", QStringLiteral("画像"), QRect(512, 54, 40, 20),
-                               QStringLiteral("画像の読み込み"));
-    pick->raise();
-    connect(pick, &QToolButton::clicked, this, &CardEditor::choosePicture);
+    pictureButton_ = button("SpeedButton1", QStringLiteral("画像"), QRect(512, 54, 40, 20),
+                            QStringLiteral("画像の読み込み"));
+    pictureButton_->raise();
+    connect(pictureButton_, &QToolButton::clicked, this, &CardEditor::choosePicture);
 
     pictureField_ = new QLineEdit(this);
     pictureField_->setObjectName(QStringLiteral("Edit8"));

@@ -150,6 +150,8 @@ private Q_SLOTS:
     void showsTheCard();
     void helpMemoShowsEveryBackslash();
     void whiteTextButtonIsReadable();
+    void pictureButtonIsReadableOnTheBox_data();
+    void pictureButtonIsReadableOnTheBox();
     void closingWithoutChangeLeavesEverything_data();
     void closingWithoutChangeLeavesEverything();
     void typingLaysTheCardOutAgain_data();
@@ -275,6 +277,31 @@ void TestCardEditor::whiteTextButtonIsReadable() {
         QVERIFY2(glyphContrast(face) >= 4.5,
                  qPrintable(QString("%1: %2").arg(name).arg(glyphContrast(face))));
     }
+}
+
+void TestCardEditor::pictureButtonIsReadableOnTheBox_data() {
+    QTest::addColumn<int>("cardColour");
+    QTest::newRow("navy") << 11;
+    QTest::newRow("black") << 6;
+    QTest::newRow("blue") << 10;
+    QTest::newRow("maroon") << 16;
+    QTest::newRow("yellow") << 4;
+    QTest::newRow("white") << 1;
+    QTest::newRow("gray") << 7;
+    QTest::newRow("transparent") << 19;
+}
+
+// "画像" lies on the picture box, which shows the card's colour: its caption stays readable on
+// dark colours as on light ones.
+void TestCardEditor::pictureButtonIsReadableOnTheBox() {
+    QFETCH(int, cardColour);
+    CardRecord c = cardRecord("a.txt", QRect(200, 150, 400, 200));
+    c.P = cardColour;
+    EditorDesk d({c});
+    d.open(0);
+    QToolButton *pick = d.control<QToolButton>("SpeedButton1");
+    const QImage area = d.editor.grab(pick->geometry()).toImage();
+    QVERIFY2(glyphContrast(area) >= 4.5, qPrintable(QString::number(glyphContrast(area))));
 }
 
 void TestCardEditor::closingWithoutChangeLeavesEverything_data() {
