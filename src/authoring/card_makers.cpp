@@ -7,6 +7,7 @@
 #include "desk/card_format.h"
 #include "desk/card_model.h"
 #include "desk/desk_state.h"
+#include "desk/desk_units.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/thumbnails.h"
@@ -64,11 +65,12 @@ CardRecord newCard(const QString &now) {
     return r;
 }
 
-// Card width for a picture of `size` at height n; a picture of unknown size is square.
+// Card width for a picture of `size` at height n, halves to even as every desk scales; a picture
+// of unknown size is square.
 int widthFor(QSize size, int n) {
     if (size.width() <= 0 || size.height() <= 0)
         return n;
-    return qMax(1, int(qRound64(double(n) * size.width() / size.height())));
+    return qMax(1, roundHalfEven(static_cast<long double>(n) * size.width() / size.height()));
 }
 
 void letEventsRun() {

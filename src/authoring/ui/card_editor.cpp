@@ -27,6 +27,9 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tavlo {
 
 namespace {
@@ -35,6 +38,20 @@ constexpr int kClientWidth = 731;
 constexpr int kClientHeight = 540;
 
 const QColor kMemoCream(0xFF, 0xFB, 0xF0);
+
+// The relative luminance of a colour as the web's contrast rules weigh it.
+double relativeLuminance(const QColor &c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// How well one colour reads on the other: 1 the same, 21 black on white.
+double contrastRatio(const QColor &a, const QColor &b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 } // namespace
 
@@ -201,6 +218,15 @@ void CardEditor::colourPreview() {
     frame.setColor(QPalette::Window, back);
     pictureFrame_->setPalette(frame);
     pictureFrame_->setAutoFillBackground(cardIndex != kTransparentCardColour);
+    // "画像" lies on the frame: light on a dark frame, the usual ink on a light one.
+    const QColor behind =
+        cardIndex == kTransparentCardColour ? palette().color(QPalette::Window) : back;
+    const QColor usual = palette().color(QPalette::ButtonText);
+    QPalette caption = pictureButton_->palette();
+    caption.setColor(QPalette::ButtonText,
+                     contrastRatio(Qt::white, behind) > contrastRatio(usual, behind) ? Qt::white
+                                                                                     : usual);
+    pictureButton_->setPalette(caption);
     for (QPlainTextEdit *m : {textMemo_, flashMemo_}) {
         QPalette pal = m->palette();
         pal.setColor(QPalette::Base, back);

@@ -134,7 +134,8 @@ private:
     QPlainTextEdit *flashMemo_ = nullptr;     // フラッシュ文字
     QPlainTextEdit *helpMemo_ = nullptr;      // help
     QFrame *pictureFrame_ = nullptr;
-    QLabel *picturePreview_ = nullptr; // the picture preview
+    QToolButton *pictureButton_ = nullptr; // 画像, drawn on the frame
+    QLabel *picturePreview_ = nullptr;     // the picture preview
     QLineEdit *pictureField_ = nullptr;
     QCheckBox *stampBox_ = nullptr;  // stamp
     QCheckBox *peelBox_ = nullptr;   // peel

@@ -7,6 +7,7 @@
 #include "desk/app_context.h"
 #include "desk/card_colours.h"
 #include "desk/card_model.h"
+#include "desk/desk_fonts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -29,6 +30,8 @@ constexpr const char *kCardColourButtons[] = {
 constexpr const char *kTextColourButtons[] = {"SpeedButton14", "SpeedButton31", "SpeedButton32",
                                               "SpeedButton15", "SpeedButton16", "SpeedButton17",
                                               "SpeedButton18", "SpeedButton33", "SpeedButton19"};
+// The text colour index of white.
+constexpr int kWhiteTextColour = 6;
 constexpr const char *kPositionNames[] = {"Edit4", "Edit5", "Edit6", "Edit7"};
 constexpr const char *kPositionCaptions[] = {"X位置", "Y位置", "幅", "縦"};
 
@@ -96,8 +99,11 @@ void CardEditor::buildTopStrip() {
             button(kTextColourButtons[i], QStringLiteral("あ"), QRect(384 + 22 * i, 22, 21, 24));
         b->setAutoRaise(false);
         b->setToolTip(QStringLiteral("文字１と文字２の色"));
-        b->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:#e8e8e8;font-weight:bold}")
-                             .arg(swatchColour(false, index).name()));
+        // White would vanish on the light face the others share: it gets a dark one.
+        b->setStyleSheet(QStringLiteral("QToolButton{color:%1;background:%2;font-weight:bold}")
+                             .arg(swatchColour(false, index).name(),
+                                  index == kWhiteTextColour ? QStringLiteral("#404040")
+                                                            : QStringLiteral("#e8e8e8")));
         connect(b, &QToolButton::clicked, this, [this, index] { setTextColourIndex(index); });
     }
 
@@ -141,10 +147,10 @@ void CardEditor::buildMiddle() {
     picturePreview_->setObjectName(QStringLiteral("Image1"));
     picturePreview_->setGeometry(4, 4, 122, 102);
     picturePreview_->setScaledContents(true);
-    QToolButton *pick = button("SpeedButton1", QStringLiteral("画像"), QRect(512, 54, 40, 20),
-                               QStringLiteral("画像の読み込み"));
-    pick->raise();
-    connect(pick, &QToolButton::clicked, this, &CardEditor::choosePicture);
+    pictureButton_ = button("SpeedButton1", QStringLiteral("画像"), QRect(512, 54, 40, 20),
+                            QStringLiteral("画像の読み込み"));
+    pictureButton_->raise();
+    connect(pictureButton_, &QToolButton::clicked, this, &CardEditor::choosePicture);
 
     pictureField_ = new QLineEdit(this);
     pictureField_->setObjectName(QStringLiteral("Edit8"));
@@ -215,7 +221,10 @@ void CardEditor::buildBottom() {
 
     helpMemo_ = memo(this, "Memo4", QRect(8, 454, 478, 82));
     helpMemo_->setReadOnly(true);
+    // The Latin font first: the Japanese fonts draw "\" as a yen sign, and the help is about
+    // backslashes. The Japanese text comes from the desk's proportional font, so every line fits.
     QFont small = helpMemo_->font();
+    small.setFamilies({QStringLiteral("DejaVu Sans"), QString::fromUtf8(kDeskFont)});
     small.setPointSize(8);
     helpMemo_->setFont(small);
     helpMemo_->setPlainText(helpLines().join(QLatin1Char('\n')));

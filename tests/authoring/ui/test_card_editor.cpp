@@ -14,12 +14,17 @@
 #include "images/jpeg_codec.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 Q_DECLARE_METATYPE(tavlo::CardRecord)
 
@@ -86,6 +91,55 @@ CardRecord markedCard(const QString &name, const QString &mark) {
     return c;
 }
 
+// WCAG contrast ratio of two colours: 1 for the same, 21 for black on white.
+double contrast(QColor a, QColor b) {
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of `area` show, and the strongest contrast any pixel makes with it:
+// the glyph drawn on a plain background.
+double glyphContrast(const QImage &area) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            ++counts[area.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double strongest = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        strongest = std::max(strongest, contrast(QColor(background), QColor(it.key())));
+    return strongest;
+}
+
+// How dark each pixel of `cell` is on the memo's white: 0 paper, 1 black ink.
+double ink(const QImage &cell, int x, int y) {
+    return 1.0 - qGray(cell.pixel(x, y)) / 255.0;
+}
+
+// The ink's mean column in rows [top, bottom) of `cell`; -1 when those rows hold no ink.
+double inkColumn(const QImage &cell, int top, int bottom) {
+    double sum = 0, weight = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            sum += x * ink(cell, x, y);
+            weight += ink(cell, x, y);
+        }
+    return weight > 0.5 ? sum / weight : -1;
+}
+
 } // namespace
 
 class TestCardEditor : public QObject {
@@ -94,6 +148,10 @@ private Q_SLOTS:
     void initTestCase() { installFontSubstitutes(); }
     void cleanup() { closeOpenMenus(); }
     void showsTheCard();
+    void helpMemoShowsEveryBackslash();
+    void whiteTextButtonIsReadable();
+    void pictureButtonIsReadableOnTheBox_data();
+    void pictureButtonIsReadableOnTheBox();
     void closingWithoutChangeLeavesEverything_data();
     void closingWithoutChangeLeavesEverything();
     void typingLaysTheCardOutAgain_data();
@@ -168,6 +226,82 @@ void TestCardEditor::showsTheCard() {
     QCOMPARE(d.control<QToolButton>("SpeedButton10")->toolTip(), QString("スタンプ"));
     QCOMPARE(d.control<QToolButton>("SpeedButton29")->toolTip(), QString("ペロリ"));
     QCOMPARE(d.memo("Memo2")->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+// Every "\" of the link help is drawn as a backslash, a stroke falling from top left to bottom
+// right (a yen sign stands upright: its ink is as far right at the top as at the bottom), and the
+// end of line 2, a "\", lies inside the memo's visible area.
+void TestCardEditor::helpMemoShowsEveryBackslash() {
+    EditorDesk d({cardRecord("a.txt", QRect(200, 150, 400, 200))});
+    d.open(0);
+    QPlainTextEdit *help = d.memo("Memo4");
+    const QImage shown = help->viewport()->grab().toImage();
+    const QString text = help->toPlainText();
+    const auto left = [&](int position) {
+        QTextCursor c(help->document());
+        c.setPosition(position);
+        return help->cursorRect(c);
+    };
+    int backslashes = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\\'))
+            continue;
+        ++backslashes;
+        const QRect at = left(i);
+        const QRect cell(at.left(), at.top(), left(i + 1).left() - at.left(), at.height());
+        QVERIFY2(shown.rect().contains(cell), qPrintable(QString::number(i)));
+        const QImage glyph = shown.copy(cell);
+        const int half = glyph.height() / 2;
+        const double top = inkColumn(glyph, 0, half),
+                     bottom = inkColumn(glyph, half, glyph.height());
+        QVERIFY2(top >= 0 && bottom >= 0, qPrintable(QString("no ink at %1").arg(i)));
+        QVERIFY2(bottom - top >= 0.75,
+                 qPrintable(QString("not a backslash at %1: %2 %3").arg(i).arg(top).arg(bottom)));
+    }
+    QCOMPARE(backslashes, 4);
+    const QTextBlock line2 = help->document()->findBlockByNumber(1);
+    QVERIFY(line2.text().endsWith(QLatin1Char('\\')));
+    const int end = line2.position() + line2.length() - 1;
+    QVERIFY(left(end).left() <= help->viewport()->width());
+}
+
+// The white "あ" of the last text-colour button stands out from what is behind it, as the
+// other buttons' glyphs do.
+void TestCardEditor::whiteTextButtonIsReadable() {
+    EditorDesk d({cardRecord("a.txt", QRect(200, 150, 400, 200))});
+    d.open(0);
+    for (const char *name : {"SpeedButton19", "SpeedButton14"}) {
+        QToolButton *b = d.control<QToolButton>(name);
+        // Inside the button's border.
+        const QImage face = b->grab().toImage().copy(b->rect().adjusted(3, 3, -3, -3));
+        QVERIFY2(glyphContrast(face) >= 4.5,
+                 qPrintable(QString("%1: %2").arg(name).arg(glyphContrast(face))));
+    }
+}
+
+void TestCardEditor::pictureButtonIsReadableOnTheBox_data() {
+    QTest::addColumn<int>("cardColour");
+    QTest::newRow("navy") << 11;
+    QTest::newRow("black") << 6;
+    QTest::newRow("blue") << 10;
+    QTest::newRow("maroon") << 16;
+    QTest::newRow("yellow") << 4;
+    QTest::newRow("white") << 1;
+    QTest::newRow("gray") << 7;
+    QTest::newRow("transparent") << 19;
+}
+
+// "画像" lies on the picture box, which shows the card's colour: its caption stays readable on
+// dark colours as on light ones.
+void TestCardEditor::pictureButtonIsReadableOnTheBox() {
+    QFETCH(int, cardColour);
+    CardRecord c = cardRecord("a.txt", QRect(200, 150, 400, 200));
+    c.P = cardColour;
+    EditorDesk d({c});
+    d.open(0);
+    QToolButton *pick = d.control<QToolButton>("SpeedButton1");
+    const QImage area = d.editor.grab(pick->geometry()).toImage();
+    QVERIFY2(glyphContrast(area) >= 4.5, qPrintable(QString::number(glyphContrast(area))));
 }
 
 void TestCardEditor::closingWithoutChangeLeavesEverything_data() {

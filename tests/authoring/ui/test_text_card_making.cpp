@@ -40,6 +40,8 @@ private Q_SLOTS:
     void listedCardsAreEditedAndDeleted();
     void editWithoutSelectionMakesTheCardAndOpensTheEditor();
     void enlargeCardsGetUniqueNames();
+    void pictureCardWidthsRoundHalvesToEven_data();
+    void pictureCardWidthsRoundHalvesToEven();
     void branchCardMakesItsFolder();
     void branchRunStopsWhenItsFolderCannotBeMade();
     void backgroundSwitchCardsStopAtAMissingFile();
@@ -306,6 +308,57 @@ void TestTextCardMaking::enlargeCardsGetUniqueNames() {
         d.fake.calls().contains("openFiles  -> " + d.source("a.jpg") + " ; " + d.source("a.bmp")));
     QVERIFY(!d.st().BUSY);
     QVERIFY(d.poller().running());
+}
+
+// The three picture makers by the button that starts them.
+enum class PictureButton { Enlarge, Branch, BackgroundSwitch };
+
+void TestTextCardMaking::pictureCardWidthsRoundHalvesToEven_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("width");
+    // The width comes from the 600-high thumbnail: 300 x 400 gives 450 x 600, so 150 x 450 /
+    // 600 = 112.5.
+    QTest::newRow("enlarge 112.5 down")
+        << int(PictureButton::Enlarge) << QSize(300, 400) << 150 << 112;
+    QTest::newRow("enlarge 113.5 up")
+        << int(PictureButton::Enlarge) << QSize(303, 400) << 150 << 114;
+    QTest::newRow("enlarge 150") << int(PictureButton::Enlarge) << QSize(400, 400) << 150 << 150;
+    QTest::newRow("branch 74.5 down") << int(PictureButton::Branch) << QSize(149, 200) << 100 << 74;
+    QTest::newRow("branch 75.5 up") << int(PictureButton::Branch) << QSize(151, 200) << 100 << 76;
+    QTest::newRow("background 74.5 down")
+        << int(PictureButton::BackgroundSwitch) << QSize(149, 200) << 100 << 74;
+    QTest::newRow("background 22.5 down")
+        << int(PictureButton::BackgroundSwitch) << QSize(45, 200) << 100 << 22;
+}
+
+// The card's stored width, and the next card of the row 5 further right of it.
+void TestTextCardMaking::pictureCardWidthsRoundHalvesToEven() {
+    QFETCH(int, button);
+    QFETCH(QSize, picture);
+    QFETCH(int, height);
+    QFETCH(int, width);
+    AuthoringDesk d;
+    QVERIFY(AuthoringDesk::picture(d.source("p.jpg"), picture.width(), picture.height()));
+    QVERIFY(AuthoringDesk::picture(d.source("q.jpg"), 100, 100));
+    d.fake.answerFiles({d.source("p.jpg"), d.source("q.jpg")});
+    TextCardWindow &w = d.textCards();
+    QToolButton *start = button == int(PictureButton::Enlarge)  ? w.enlargeCardsButton
+                         : button == int(PictureButton::Branch) ? w.branchCardsButton
+                                                                : w.backgroundSwitchButton;
+    ModalScript script(w, d.poller());
+    script.add([&] { press(start); });
+    press(d.desk->toolbar().cardsButton);
+
+    QCOMPARE(d.cardFiles(), (QStringList{"p.txt", "q.txt"}));
+    const CardRecord p = storedCard(d.dir() + "p.txt");
+    const CardRecord q = storedCard(d.dir() + "q.txt");
+    const QPoint at = typedPlace(d);
+    QCOMPARE(QRect(p.X, p.Y, p.XX, p.YY), QRect(at, QSize(width, height)));
+    QCOMPARE(QRect(q.X, q.Y, q.XX, q.YY), QRect(at + QPoint(width + 5, 0), QSize(height, height)));
+    // The desk shows the cards where their files put them.
+    QCOMPARE(d.ctx.cards.at(d.cardOf("p.txt")).body(), QRect(at, QSize(width, height)));
 }
 
 void TestTextCardMaking::branchCardMakesItsFolder() {
