@@ -12,7 +12,7 @@ packages=(
   qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libcanberra-dev sound-theme-freedesktop
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic fonts-dejavu-core
   xvfb xauth xdotool x11-apps x11-utils imagemagick
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils dpkg-dev file poppler-utils lintian
