@@ -13,9 +13,9 @@ void ScrollNumber::setPosition(int value) {
     text = QString::number(position);
 }
 
-void ScrollNumber::take(int value) {
-    setPosition(value);
-    text = QString::number(value);
+void ScrollNumber::take(const StoredNumber &number) {
+    setPosition(number.value);
+    text = number.text;
 }
 
 int ScrollNumber::value() const {
@@ -89,10 +89,11 @@ QRect deskRect(const ScrollNumber &left, const ScrollNumber &top, const ScrollNu
                  toDesk(sane(height.value(), 1080, true), NOWY, 1080));
 }
 
-std::optional<int> boxNumber(const ScrollNumber &n) {
-    bool ok = false;
-    const int v = n.text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(v) : std::nullopt;
+// The box's text is written as it stands: what a settings file gave it comes back unchanged.
+std::optional<StoredNumber> boxNumber(const ScrollNumber &n) {
+    if (n.text.isEmpty())
+        return std::nullopt;
+    return StoredNumber(n.value(), n.text);
 }
 
 } // namespace

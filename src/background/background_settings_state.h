@@ -21,8 +21,9 @@ struct ScrollNumber {
 
     // Moving the bar: the position, kept in range, is written into the number box.
     void setPosition(int value);
-    // A value as loaded from a settings file: the bar moves to it, the box shows it as stored.
-    void take(int value);
+    // A number as loaded from a settings file: the bar moves to its value, the box shows its
+    // text as stored (also a text that is not an integer, whose bar takes the default).
+    void take(const StoredNumber &number);
     // The number box as an integer; its bar's position when the box holds no integer.
     int value() const;
 };
@@ -76,8 +77,7 @@ struct BackgroundSettingsState {
     // list name + "(" + mask + ")"
     QString listHeading() const;
 
-    // The records to write: the number boxes' texts (a box without an integer gives an empty
-    // field) and the ribbon flag.
+    // The records to write: the number boxes' texts as they stand and the ribbon flag.
     HtmlSettings htmlSettings(const QString &address, const QString &timeStamp) const;
     DirSettings dirSettings(const QString &timeStamp) const;
 };

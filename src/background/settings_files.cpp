@@ -37,13 +37,18 @@ private:
     bool cutOff_ = false;
 };
 
-// Empty: absent. Not an integer: the default.
-std::optional<int> numberField(const QString &text, int fallback) {
+// Empty: absent. An integer in its plain form. Not an integer: the text with the default as
+// value.
+std::optional<StoredNumber> numberField(const QString &text, int fallback) {
     if (text.isEmpty())
         return std::nullopt;
     bool ok = false;
     const int value = text.toInt(&ok);
-    return ok ? value : fallback;
+    return ok ? StoredNumber(value) : StoredNumber(fallback, text);
+}
+
+QString numberText(const std::optional<StoredNumber> &number) {
+    return number ? number->text : QString();
 }
 
 QString numberText(const std::optional<int> &value) {
@@ -104,7 +109,8 @@ HtmlSettings readHtmlSettings(const QString &text) {
     s.top = numberField(n[1], HtmlSettings::kDefaultTop);
     s.width = numberField(n[2], HtmlSettings::kDefaultWidth);
     s.height = numberField(n[3], HtmlSettings::kDefaultHeight);
-    s.ribbon = numberField(n[4], HtmlSettings::kDefaultRibbon);
+    if (const auto ribbon = numberField(n[4], HtmlSettings::kDefaultRibbon))
+        s.ribbon = ribbon->value;
     return s;
 }
 

@@ -16,6 +16,18 @@ inline const QString kWallSettingsFile = QStringLiteral("wall.ini");
 inline const QString kHtmlSettingsFile = QStringLiteral("html.ini");
 inline const QString kDirSettingsFile = QStringLiteral("dir.ini");
 
+// A number field as the file holds it: the text itself, which the dialog's number box shows and
+// a save writes back, and the value its scroll bar takes: the integer, or the field's default
+// when the text is not one.
+struct StoredNumber {
+    int value = 0;
+    QString text;
+    StoredNumber() = default;
+    StoredNumber(int v) : value(v), text(QString::number(v)) {} // an integer in its plain form
+    StoredNumber(int v, const QString &t) : value(v), text(t) {}
+    bool operator==(const StoredNumber &) const = default;
+};
+
 // wall.ini: <PANEL="picture",timestamp>
 struct WallSettings {
     bool found = false; // at least one record in the text
@@ -26,7 +38,8 @@ struct WallSettings {
 
 // html.ini: <URL="address",timestamp,left,top,width,height,ribbon>
 // Numbers are reference-frame units. An empty number is absent (the caller keeps what it had);
-// a number that is not an integer takes its default.
+// a number that is not an integer keeps its text and takes its default as value; a ribbon flag
+// that is not an integer is the default flag.
 struct HtmlSettings {
     static constexpr int kDefaultLeft = 200;
     static constexpr int kDefaultTop = 0;
@@ -40,14 +53,14 @@ struct HtmlSettings {
     bool found = false;
     QString address;
     QString timeStamp;
-    std::optional<int> left, top, width, height;
+    std::optional<StoredNumber> left, top, width, height;
     std::optional<int> ribbon; // above 0: ribbon shown
     bool operator==(const HtmlSettings &) const = default;
 };
 
 // dir.ini: <MASK="mask","list name",timestamp,left,top,width,height>
 // Numbers: an empty field keeps the value of an earlier record (or is absent); a field that is
-// not an integer takes its default.
+// not an integer keeps its text and takes its default as value.
 struct DirSettings {
     static constexpr int kDefaultLeft = 0;
     static constexpr int kDefaultTop = 0;
@@ -58,7 +71,7 @@ struct DirSettings {
     QString mask; // patterns separated by ";"
     QString listName;
     QString timeStamp;
-    std::optional<int> left, top, width, height;
+    std::optional<StoredNumber> left, top, width, height;
     bool operator==(const DirSettings &) const = default;
 };
 
@@ -71,7 +84,7 @@ WallSettings readWallSettings(const QString &text);
 HtmlSettings readHtmlSettings(const QString &text);
 DirSettings readDirSettings(const QString &text);
 
-// The record lines. Absent numbers are written as empty fields.
+// The record lines. Numbers are written as their texts; absent ones as empty fields.
 QString wallSettingsLine(const WallSettings &settings);
 QString htmlSettingsLine(const HtmlSettings &settings);
 QString dirSettingsLine(const DirSettings &settings);

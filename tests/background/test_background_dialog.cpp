@@ -134,6 +134,8 @@ private Q_SLOTS:
     void removePageThenCloseBox();
     void removePageThenClose();
     void listTypeThenSave();
+    void numberNotAnInteger_data();
+    void numberNotAnInteger();
     void closePutsBarsBack();
     void positionButtons();
     void ribbonButton();
@@ -315,6 +317,63 @@ void TestBackgroundDialog::listTypeThenSave() {
     QCOMPARE(f.layers().listHeading()->text(), QString("PDFファイル(*.pdf)"));
     QCOMPARE(f.layers().fileList()->count(), 1);
     QVERIFY(f.layers().webShown());
+}
+
+void TestBackgroundDialog::numberNotAnInteger_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("text");    // what the box shows
+    QTest::addColumn<int>("position");    // the bar's default
+    QTest::addColumn<QString>("written"); // the file after 保存・提案, without its time stamp
+    QTest::newRow("web top") << "html.ini"
+                             << "<URL=\"page.html\",T,120,top,1680,365,1>"
+                             << "Edit9"
+                             << "webTopBar"
+                             << "top" << 0 << "<URL=\"page.html\",@,120,top,1680,365,1>";
+    QTest::newRow("web height") << "html.ini"
+                                << "<URL=\"page.html\",T,120,125,1680,2.5e2,0>"
+                                << "Edit11"
+                                << "webHeightBar"
+                                << "2.5e2" << 800 << "<URL=\"page.html\",@,120,125,1680,2.5e2,0>";
+    QTest::newRow("list left") << "dir.ini"
+                               << "<MASK=\"*.pdf\",\"PDF\",T,x,410,422,630>"
+                               << "Edit4"
+                               << "listLeftBar"
+                               << "x" << 0 << "<MASK=\"*.pdf\",\"PDF\",@,x,410,422,630>";
+    QTest::newRow("list height") << "dir.ini"
+                                 << "<MASK=\"*.pdf\",\"PDF\",T,440,410,422,63O>"
+                                 << "Edit7"
+                                 << "listHeightBar"
+                                 << "63O" << 10 << "<MASK=\"*.pdf\",\"PDF\",@,440,410,422,63O>";
+}
+
+// A number that is not an integer moves only its scroll bar to the default; its box shows the
+// text as stored, and saving writes that text back.
+void TestBackgroundDialog::numberNotAnInteger() {
+    QFETCH(QString, file);
+    QFETCH(QString, line);
+    QFETCH(QString, box);
+    QFETCH(QString, bar);
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, written);
+    Fixture f;
+    // The bars start away from their defaults.
+    f.press([&] {
+        f.button("webBottomButton")->click();
+        f.button("listRightButton")->click();
+    });
+    QVERIFY(writeTextLines(f.dir() + file, {line}));
+    f.desk->presenter().presentAnew();
+    const int code = f.press([&] {
+        QCOMPARE(f.edit(box.toLatin1().constData())->text(), text);
+        QCOMPARE(f.bar(bar.toLatin1().constData())->value(), position);
+        f.button("saveProposeButton")->click();
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(readAll(f.dir() + file), lineFile(QString(written).replace("@", kStamp)));
 }
 
 void TestBackgroundDialog::closePutsBarsBack() {

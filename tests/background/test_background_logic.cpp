@@ -459,10 +459,15 @@ void TestBackgroundLogic::settingsKeepPreviousValues() {
     s.takeHtml(readHtmlSettings("<URL=\"d.html\",20240101-000003,870,0,990,800,1>"));
     QCOMPARE(s.web.left.text, QString("0"));
     QCOMPARE(s.web.width.text, QString("1840"));
-    // A number that is not an integer takes the default.
+    // A number that is not an integer: its bar takes the default, its box keeps the text and
+    // a save writes it back.
     s.takeHtml(readHtmlSettings("<URL=\"d.html\",20240101-000003,0,x,990,800,y>"));
-    QCOMPARE(s.web.top.text, QString("0"));
+    QCOMPARE(s.web.top.text, QString("x"));
+    QCOMPARE(s.web.top.position, 0);
+    QCOMPARE(s.web.top.value(), 0);
     QCOMPARE(s.web.ribbon, 1);
+    QCOMPARE(htmlSettingsLine(s.htmlSettings("d.html", "T")),
+             QString("<URL=\"d.html\",T,0,x,990,800,1>"));
 }
 
 void TestBackgroundLogic::htmlSettingsNumbers() {

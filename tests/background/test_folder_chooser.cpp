@@ -7,10 +7,13 @@
 #include "support/recording_platform.h"
 
 #include <QDir>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+
+#include <algorithm>
 
 using namespace tavlo;
 using namespace tavlo::testing;
@@ -46,6 +49,7 @@ private Q_SLOTS:
     void currentFolderKeepsTheOldLink();
     void cancelAndCloseRestoreTheOldLink();
     void showsFoldersOnly();
+    void opensAtTheCurrentFolder();
 };
 
 void TestFolderChooser::choosingWritesTheStoredForm_data() {
@@ -132,6 +136,49 @@ void TestFolderChooser::showsFoldersOnly() {
     QCOMPARE(names, QStringList({"sub", "画像 集"}));
     QVERIFY(f.chooser->windowFlags() & Qt::WindowStaysOnTopHint);
     QVERIFY(f.chooser->isModal());
+}
+
+// The tree opens on the current folder however deep it lies: once the folders above it have
+// been read (and their other folders have pushed it down), it is still selected, every folder
+// above it is expanded, and it is in view.
+void TestFolderChooser::opensAtTheCurrentFolder() {
+    Fixture f;
+    const QString deep = f.dir.path() + "/lesson/sub/deeper/年/組/";
+    QVERIFY(QDir().mkpath(deep));
+    for (int i = 0; i < 40; ++i) // sorted before "sub"
+        QVERIFY(QDir().mkpath(f.dir.path() + QString("/lesson/aa%1").arg(i, 2, 10, QChar('0'))));
+    f.ctx.state.KIJUNDIR = deep;
+    QTreeView *tree = f.chooser->folderTree();
+    auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+    QVERIFY(model);
+    QStringList loaded;
+    connect(model, &QFileSystemModel::directoryLoaded, this,
+            [&](const QString &path) { loaded << QDir::cleanPath(path); });
+    QStringList above; // the current folder and every folder above it
+    for (QDir up(deep); !up.isRoot(); up.cdUp())
+        above << up.absolutePath();
+    above << QDir::rootPath();
+
+    f.chooser->prepare("old.html");
+    f.chooser->show();
+    QTRY_VERIFY(std::all_of(above.cbegin(), above.cend(),
+                            [&](const QString &path) { return loaded.contains(path); }));
+    QCoreApplication::processEvents(); // the folders just read are sorted
+
+    auto shownAtTheFolder = [&] {
+        const QModelIndex current = tree->currentIndex();
+        if (model->filePath(current) != QDir::cleanPath(deep) ||
+            !tree->selectionModel()->isSelected(current))
+            return false;
+        for (QModelIndex up = current.parent(); up.isValid(); up = up.parent())
+            if (!tree->isExpanded(up))
+                return false;
+        const QRect place = tree->visualRect(current);
+        return !place.isEmpty() && tree->viewport()->rect().contains(place);
+    };
+    QTRY_VERIFY(shownAtTheFolder());
+    QVERIFY(f.writes.isEmpty()); // opening is no choice
+    QCOMPARE(f.chooser->selectedFolder(), QDir::cleanPath(deep));
 }
 
 QTEST_MAIN(TestFolderChooser)

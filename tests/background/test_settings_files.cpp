@@ -19,6 +19,7 @@ Q_DECLARE_METATYPE(tavlo::DirSettings)
 namespace {
 
 using Opt = std::optional<int>;
+using Num = std::optional<StoredNumber>;
 
 WallSettings wall(bool found, const QString &picture, const QString &ts) {
     WallSettings s;
@@ -28,8 +29,8 @@ WallSettings wall(bool found, const QString &picture, const QString &ts) {
     return s;
 }
 
-HtmlSettings html(bool found, const QString &address, const QString &ts, Opt left, Opt top,
-                  Opt width, Opt height, Opt ribbon) {
+HtmlSettings html(bool found, const QString &address, const QString &ts, Num left, Num top,
+                  Num width, Num height, Opt ribbon) {
     HtmlSettings s;
     s.found = found;
     s.address = address;
@@ -42,8 +43,8 @@ HtmlSettings html(bool found, const QString &address, const QString &ts, Opt lef
     return s;
 }
 
-DirSettings dir(bool found, const QString &mask, const QString &name, const QString &ts, Opt left,
-                Opt top, Opt width, Opt height) {
+DirSettings dir(bool found, const QString &mask, const QString &name, const QString &ts, Num left,
+                Num top, Num width, Num height) {
     DirSettings s;
     s.found = found;
     s.mask = mask;
@@ -58,6 +59,10 @@ DirSettings dir(bool found, const QString &mask, const QString &name, const QStr
 
 QString describe(const std::optional<int> &v) {
     return v ? QString::number(*v) : "-";
+}
+
+QString describe(const Num &n) {
+    return n ? QString::number(n->value) + "'" + n->text + "'" : "-";
 }
 
 } // namespace
@@ -181,9 +186,9 @@ void TestSettingsFiles::readHtml_data() {
         << "<URL=\"p.html\",T,abc,10,990,800,1>" << html(true, "p.html", "T", 0, 10, 1840, 800, 1);
     QTest::newRow("width not a number")
         << "<URL=\"p.html\",T,100,10,9x,800,1>" << html(true, "p.html", "T", 0, 10, 1840, 800, 1);
-    QTest::newRow("top, height and ribbon not numbers take defaults")
+    QTest::newRow("top, height and ribbon not numbers take defaults, keeping their texts")
         << "<URL=\"p.html\",T,100,top,990,1.5,yes>"
-        << html(true, "p.html", "T", 100, 0, 990, 800, 1);
+        << html(true, "p.html", "T", 100, StoredNumber(0, "top"), 990, StoredNumber(800, "1.5"), 1);
     QTest::newRow("empty numbers are absent")
         << "<URL=\"p.html\",T,100,,990,,>"
         << html(true, "p.html", "T", 100, std::nullopt, 990, std::nullopt, std::nullopt);
@@ -235,9 +240,10 @@ void TestSettingsFiles::readDir_data() {
     QTest::newRow("empty numbers keep the earlier record's")
         << "<MASK=\"*.pdf\",\"A\",T1,1,2,3,4>\r\n<MASK=\"*.txt\",\"B\",T2,,,30,>\r\n"
         << dir(true, "*.txt", "B", "T2", 1, 2, 30, 4);
-    QTest::newRow("numbers not integers take defaults")
+    QTest::newRow("numbers not integers take defaults, keeping their texts")
         << "<MASK=\"*.pdf\",\"A\",T1,x,1e3,,9.5>"
-        << dir(true, "*.pdf", "A", "T1", 0, 0, std::nullopt, 10);
+        << dir(true, "*.pdf", "A", "T1", StoredNumber(0, "x"), StoredNumber(0, "1e3"), std::nullopt,
+               StoredNumber(10, "9.5"));
     QTest::newRow("comma inside the list name")
         << "<MASK=\"*.pdf\",\"A, B\",T1,1,2,3,4>" << dir(true, "*.pdf", "A, B", "T1", 1, 2, 3, 4);
     QTest::newRow("empty mask") << "<MASK=\"\",\"\",T,1,2,3,4>"

@@ -3,10 +3,13 @@
 
 #include "background/ui/web_viewer.h"
 #include "desk/app_context.h"
+#include "desk/card_colours.h"
+#include "desk/desk_fonts.h"
 #include "support/desk_fixture.h"
 #include "support/recording_platform.h"
 #include "support/test_files.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,8 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <cmath>
 
 using namespace tavlo;
 using namespace tavlo::testing;
@@ -93,6 +98,7 @@ class TestWebViewer : public QObject {
     };
 
 private Q_SLOTS:
+    void initTestCase() { installFontSubstitutes(); }
     void printPageBytes_data();
     void printPageBytes();
     void printPageNeedsALocalFile();
@@ -103,6 +109,9 @@ private Q_SLOTS:
     void siblingProjectIsCaught();
     void siblingProjectFromAPageLink();
     void openElsewhereAndEdit();
+    void rightButtonsShowTheirCaptions();
+    void backAndForwardReadableOnTheCardColour_data();
+    void backAndForwardReadableOnTheCardColour();
 };
 
 void TestWebViewer::printPageBytes_data() {
@@ -330,6 +339,104 @@ void TestWebViewer::openElsewhereAndEdit() {
     QCOMPARE(edited.size(), 2);
     QVERIFY(!f.viewer->isOpen());
     QCOMPARE(f.fake.dialogs().size(), 1);
+}
+
+// The four right-hand buttons show their whole captions, inside the 40 pixels between them.
+void TestWebViewer::rightButtonsShowTheirCaptions() {
+    Fixture f;
+    f.viewer->openPage(f.page("a.html", "<P>a</P>"));
+    const std::pair<const char *, QString> buttons[] = {{"elsewhereButton", "他で開く"},
+                                                        {"editButton", "編集"},
+                                                        {"printButton", "印刷"},
+                                                        {"namePrintButton", "名前欄を入れて印刷"}};
+    QRect before;
+    for (const auto &[name, caption] : buttons) {
+        auto *b = f.viewer->findChild<QToolButton *>(QLatin1String(name));
+        QVERIFY(b);
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(b->toolTip(), caption);
+        QAccessibleInterface *access = QAccessible::queryAccessibleInterface(b);
+        QVERIFY(access);
+        QCOMPARE(access->text(QAccessible::Name), caption);
+        const QRect inside = b->rect();
+        const QRect text =
+            b->fontMetrics().boundingRect(inside, Qt::AlignCenter | Qt::TextWordWrap, b->text());
+        QVERIFY2(inside.contains(text), qPrintable(QString("%1: %2 x %3 in %4 x %5")
+                                                       .arg(caption)
+                                                       .arg(text.width())
+                                                       .arg(text.height())
+                                                       .arg(inside.width())
+                                                       .arg(inside.height())));
+        // Shown as its text, not as a picture.
+        QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        QVERIFY(b->icon().isNull());
+        // Neither overlapping its neighbour nor leaving the bar.
+        const QRect place = b->geometry();
+        QVERIFY(!place.intersects(before));
+        QVERIFY(f.viewer->titleBar()->rect().contains(place));
+        before = place;
+    }
+}
+
+void TestWebViewer::backAndForwardReadableOnTheCardColour_data() {
+    QTest::addColumn<int>("colour"); // card colour index
+    QTest::newRow("black") << 6;
+    QTest::newRow("navy") << 11;
+    QTest::newRow("maroon") << 16;
+    QTest::newRow("green") << 14;
+    QTest::newRow("white") << 1;
+    QTest::newRow("yellow") << 4;
+}
+
+// Enabled "戻る" and "進む" on the window's card colour: their glyphs stand out from what is
+// drawn behind them.
+void TestWebViewer::backAndForwardReadableOnTheCardColour() {
+    QFETCH(int, colour);
+    Fixture f;
+    const QString a = f.page("a.html", "<P>a</P>");
+    QVERIFY(f.openAndWait(a));
+    QVERIFY(f.loadAndWait(f.page("b.html", "<P>b</P>")));
+    QVERIFY(f.loadAndWait(f.page("c.html", "<P>c</P>")));
+    {
+        QSignalSpy loaded(f.viewer.get(), &WebViewer::pageLoaded);
+        f.viewer->goBack();
+        QVERIFY(loaded.wait(kLoadWait));
+    }
+    QTRY_VERIFY(f.viewer->backButton()->isEnabled() && f.viewer->forwardButton()->isEnabled());
+    f.viewer->followCardColour(colour);
+    QCOMPARE(f.viewer->palette().color(QPalette::Window), *cardColour(colour));
+
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    for (QToolButton *b : {f.viewer->backButton(), f.viewer->forwardButton()}) {
+        const QImage shot =
+            f.viewer->grab(QRect(b->mapTo(f.viewer.get(), QPoint(0, 0)), b->size())).toImage();
+        // What is behind the glyphs: the colour most of the button shows.
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb ground = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        const double lg = luminance(QColor(ground));
+        double best = 1.0; // the strongest contrast ratio of a glyph pixel against it
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const double l = luminance(QColor(shot.pixel(x, y)));
+                best = std::max(best, (std::max(l, lg) + 0.05) / (std::min(l, lg) + 0.05));
+            }
+        QVERIFY2(
+            best >= 4.5,
+            qPrintable(
+                QString("%1 on %2: contrast %3").arg(b->text(), QColor(ground).name()).arg(best)));
+    }
 }
 
 int main(int argc, char **argv) {

@@ -1,14 +1,16 @@
 #include "background/ui/folder_chooser.h"
 
 #include "desk/app_context.h"
-#include "windows/desk_control.h"
 #include "files/path_rules.h"
+#include "windows/desk_control.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -34,6 +36,16 @@ FolderChooser::FolderChooser(AppContext &context, DeskControl &desk)
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FolderChooser::selectionChanged);
+    // Connected after the view's own handlers, so the rows are laid out when the tree follows.
+    connect(model_, &QFileSystemModel::directoryLoaded, this, &FolderChooser::folderRead);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &FolderChooser::revealStartFolder);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &FolderChooser::revealStartFolder);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &FolderChooser::revealStartFolder);
+    // Any input of the user's in the tree ends the following.
+    for (QWidget *w : {static_cast<QWidget *>(tree_), tree_->viewport(),
+                       static_cast<QWidget *>(tree_->verticalScrollBar()),
+                       static_cast<QWidget *>(tree_->horizontalScrollBar())})
+        w->installEventFilter(this);
 
     decide_ = new QPushButton(QStringLiteral("開くフォルダに決定"), this);
     decide_->setObjectName(QStringLiteral("decideButton"));
@@ -57,9 +69,43 @@ FolderChooser::~FolderChooser() = default;
 void FolderChooser::prepare(const QString &linkBefore) {
     setWindowTitle(linkBefore);
     startFolder_ = ctx_.state.KIJUNDIR;
+    followingStart_ = true;
+    revealStartFolder();
+}
+
+void FolderChooser::revealStartFolder() {
+    if (!followingStart_ || settingUp_)
+        return;
+    const QModelIndex index = model_->index(QDir::cleanPath(startFolder_));
+    if (!index.isValid())
+        return;
     settingUp_ = true;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        tree_->expand(up);
     selectFolder(startFolder_);
     settingUp_ = false;
+}
+
+void FolderChooser::folderRead(const QString &folder) {
+    const QString start = QDir::cleanPath(startFolder_);
+    const QString read = QDir::cleanPath(folder);
+    const QString prefix = read.endsWith(QLatin1Char('/')) ? read : read + QLatin1Char('/');
+    if (read == start || start.startsWith(prefix))
+        revealStartFolder();
+}
+
+bool FolderChooser::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        followingStart_ = false;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int FolderChooser::chooseFor(const QString &linkBefore) {
@@ -73,6 +119,8 @@ void FolderChooser::selectFolder(const QString &folder) {
     const QModelIndex index = model_->index(QDir::cleanPath(folder));
     if (!index.isValid())
         return;
+    if (!settingUp_)
+        followingStart_ = false;
     tree_->setCurrentIndex(index);
     tree_->expand(index);
     tree_->scrollTo(index);
@@ -104,12 +152,14 @@ void FolderChooser::selectionChanged() {
 }
 
 void FolderChooser::decide() {
+    followingStart_ = false;
     const QString link = selectedLink();
     write(link.isEmpty() ? windowTitle() : link);
     accept();
 }
 
 void FolderChooser::cancel() {
+    followingStart_ = false;
     write(windowTitle());
     QDialog::reject();
 }

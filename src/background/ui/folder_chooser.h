@@ -48,10 +48,14 @@ public:
 
 protected:
     void reject() override; // the close box and Escape count as "キャンセル"
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void write(const QString &text);
     void selectionChanged();
+    // Selects, expands down to and scrolls to the current folder while the tree still follows it.
+    void revealStartFolder();
+    void folderRead(const QString &folder);
 
     AppContext &ctx_;
     DeskControl &desk_;
@@ -62,6 +66,9 @@ private:
     std::function<void(const QString &)> linkField_;
     QString startFolder_;
     bool settingUp_ = false; // the tree moves to the current folder: not the user's choice
+    // The model reads the folders in the background and each folder read moves the rows below
+    // it: the tree keeps the current folder in view until the user takes it over.
+    bool followingStart_ = false;
 };
 using TForm26 = FolderChooser;
 

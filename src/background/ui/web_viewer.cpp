@@ -6,7 +6,7 @@
 
 #include "desk/app_context.h"
 #include "desk/card_colours.h"
-#include "desk/glyph_icon.h"
+#include "desk/desk_fonts.h"
 #include "files/text_file.h"
 #include "windows/desk_control.h"
 #include "windows/editors.h"
@@ -16,8 +16,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QWebEngineView>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavlo {
 
@@ -32,6 +38,67 @@ const QString kNoteMarker = QStringLiteral("Kivrun_TEXT");
 bool isExistingFile(const QString &path) {
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
+
+double luminance(const QColor &c) {
+    auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The right-hand buttons sit 40 pixels apart: each shows its whole caption on a face of its
+// own, wrapped and in the largest size that fits, so it reads on any window colour.
+class CaptionButton : public QToolButton {
+public:
+    explicit CaptionButton(QWidget *parent) : QToolButton(parent) {}
+
+    // Sizes the button and picks the caption's font.
+    void fit(QSize size) {
+        resize(size);
+        QFont f(QString::fromUtf8(kDeskFont));
+        f.setBold(true);
+        for (int pixels = kLargest; pixels >= kSmallest; --pixels) {
+            f.setPixelSize(pixels);
+            if (captionFits(QFontMetrics(f)))
+                break;
+        }
+        setFont(f);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QStylePainter p(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        option.icon = QIcon();
+        p.drawComplexControl(QStyle::CC_ToolButton, option); // the panel under the mouse
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::Button));
+        p.drawRoundedRect(QRectF(face()), 5, 5);
+        p.setPen(QColor(0, 0, 128));
+        p.drawText(face(), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+
+private:
+    static constexpr int kLargest = 15;
+    static constexpr int kSmallest = 6;
+
+    QRect face() const { return rect().adjusted(2, 2, -2, -2); }
+    bool captionFits(const QFontMetrics &metrics) const {
+        const QRect inside = face();
+        const QRect used = metrics.boundingRect(inside, Qt::AlignCenter | Qt::TextWordWrap, text());
+        return used.width() <= inside.width() && used.height() <= inside.height();
+    }
+};
 
 } // namespace
 
@@ -56,8 +123,8 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
         titles_[std::size_t(i)] = label;
     }
 
-    auto button = [this](const QString &caption, const char *name, void (WebViewer::*action)()) {
-        auto *b = new QToolButton(bar_);
+    auto button = [this](QToolButton *b, const QString &caption, const char *name,
+                         void (WebViewer::*action)()) {
         b->setObjectName(QLatin1String(name));
         b->setText(caption);
         b->setToolTip(caption);
@@ -65,30 +132,26 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
         connect(b, &QToolButton::clicked, this, action);
         return b;
     };
-    back_ = button(QStringLiteral("戻る"), "backButton", &WebViewer::goBack);
-    forward_ = button(QStringLiteral("進む"), "forwardButton", &WebViewer::goForward);
+    back_ = button(new QToolButton(bar_), QStringLiteral("戻る"), "backButton", &WebViewer::goBack);
+    forward_ = button(new QToolButton(bar_), QStringLiteral("進む"), "forwardButton",
+                      &WebViewer::goForward);
     back_->setEnabled(false);
     forward_->setEnabled(false);
     back_->resize(60, 30);
     forward_->resize(60, 30);
-    elsewhere_ = button(QStringLiteral("他で開く"), "elsewhereButton", &WebViewer::openElsewhere);
-    edit_ = button(QStringLiteral("編集"), "editButton", &WebViewer::edit);
-    print_ = button(QStringLiteral("印刷"), "printButton", &WebViewer::printPreview);
-    namePrint_ = button(QStringLiteral("名前欄を入れて印刷"), "namePrintButton",
-                        &WebViewer::printWithNameField);
-    // The right-hand buttons sit 40 pixels apart: a glyph each, the caption as hint.
-    const QColor face = palette().color(QPalette::Button);
-    const QColor ink(0, 0, 128);
-    const std::pair<QToolButton *, QString> glyphs[] = {{elsewhere_, QStringLiteral("他")},
-                                                        {edit_, QStringLiteral("編")},
-                                                        {print_, QStringLiteral("印")},
-                                                        {namePrint_, QStringLiteral("名")}};
-    for (const auto &[b, glyph] : glyphs) {
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        b->setIcon(glyphIcon(glyph, face, ink, 32, 28));
-        b->setIconSize(QSize(32, 28));
-        b->resize(38, 34);
-    }
+    auto captioned = [&](const QString &caption, const char *name, void (WebViewer::*action)()) {
+        auto *b = new CaptionButton(bar_);
+        button(b, caption, name, action);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->fit(QSize(38, 38));
+        return b;
+    };
+    elsewhere_ =
+        captioned(QStringLiteral("他で開く"), "elsewhereButton", &WebViewer::openElsewhere);
+    edit_ = captioned(QStringLiteral("編集"), "editButton", &WebViewer::edit);
+    print_ = captioned(QStringLiteral("印刷"), "printButton", &WebViewer::printPreview);
+    namePrint_ = captioned(QStringLiteral("名前欄を入れて印刷"), "namePrintButton",
+                           &WebViewer::printWithNameField);
 
     // Projects of the sibling program go to the one under the current folder, without a beep.
     web_ = new WebPane(ctx_, desk_, {.fromHomeFolder = false, .warn = false}, this);
@@ -150,6 +213,16 @@ void WebViewer::followCardColour(int index) {
         QPalette pal = palette();
         pal.setColor(QPalette::Window, *colour);
         setPalette(pal);
+        // "戻る" and "進む" are drawn straight on the window colour: their text takes the usual
+        // button text colour or white, whichever reads better on it.
+        const QColor usual = QPalette().color(QPalette::Active, QPalette::ButtonText);
+        const QColor white(Qt::white);
+        const QColor ink = contrast(usual, *colour) >= contrast(white, *colour) ? usual : white;
+        QPalette own;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            own.setColor(group, QPalette::ButtonText, ink);
+        back_->setPalette(own);
+        forward_->setPalette(own);
     }
 }
 
