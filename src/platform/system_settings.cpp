@@ -85,4 +85,17 @@ SystemSettings SystemSettings::load() {
     return load(settings);
 }
 
+QString SystemSettings::missingHelpMessage() const {
+    if (helpFoldersSearched.isEmpty())
+        return QString();
+    QStringList folders;
+    for (const QString &folder : helpFoldersSearched)
+        folders << QStringLiteral("  ") + QDir::toNativeSeparators(folder);
+    return QStringLiteral("ヘルプのページが見つかりません。\n"
+                          "次のフォルダに index.html がありません:\n") +
+           folders.join(QLatin1Char('\n')) +
+           QStringLiteral("\n\nヘルプのページは ~/.config/tavlo/tavlo.conf の [system] "
+                          "help_page で指定できます。");
+}
+
 } // namespace tavlo

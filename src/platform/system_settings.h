@@ -58,6 +58,10 @@ struct SystemSettings {
     QString paintProgram;
     QString pictureViewer;
 
+    // What the user is told when there is no help page to open (helpFoldersSearched is not
+    // empty): the folders looked in and the setting that names a page. Empty when there is one.
+    QString missingHelpMessage() const;
+
     // The defaults with the user's overrides from `settings` applied. The help page defaults
     // to the bundled pages of the program in `programFolder` when there are any.
     static SystemSettings load(const QSettings &settings, const QString &programFolder);

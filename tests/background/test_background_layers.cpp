@@ -630,6 +630,18 @@ void TestBackgroundLayers::homeAndHelpPages() {
     QVERIFY(writeAll(desk.dir() + "HELP/index.html", "<html></html>"));
     desk.layers->ribbonButton("?")->click();
     QCOMPARE(desk.layers->openedAddress(), desk.dir() + "HELP/index.html");
+    // No help page anywhere: the user is told where it was looked for, and nothing opens.
+    QVERIFY(QFile::remove(desk.dir() + "HELP/index.html"));
+    desk.layers->KABEWEBLOAD("HOME");
+    system.helpFoldersSearched = {desk.home() + "nowhere/help"};
+    desk.layers->setSystemSettings(system);
+    desk.fake.clearCalls();
+    desk.layers->ribbonButton("?")->click();
+    QCOMPARE(desk.layers->openedAddress(), desk.home() + "start.html");
+    QCOMPARE(desk.fake.dialogs().size(), 1);
+    QCOMPARE(desk.fake.dialogs().first().kind, QString("error"));
+    QVERIFY(desk.fake.dialogs().first().text.contains("ヘルプのページが見つかりません"));
+    QVERIFY(desk.fake.dialogs().first().text.contains(desk.home() + "nowhere/help"));
 }
 
 void TestBackgroundLayers::dialogResults() {

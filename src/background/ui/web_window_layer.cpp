@@ -333,6 +333,12 @@ void WebWindowLayer::print() {
 void WebWindowLayer::help() {
     const DeskState &st = ctx_.state;
     const QString local = st.KIJUNDIR + QStringLiteral("HELP/index.html");
+    if (!fileExists(local) && !system_.helpFoldersSearched.isEmpty()) {
+        // No help page anywhere: tell the user rather than show a blank page.
+        ctx_.platform.dialogs.error(deskPanel_, QStringLiteral("tavlo"),
+                                    system_.missingHelpMessage());
+        return;
+    }
     openInBrowser(fileExists(local) ? QUrl::fromLocalFile(local) : QUrl(system_.helpPageAddress));
 }
 

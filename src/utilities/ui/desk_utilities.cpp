@@ -75,16 +75,8 @@ void DeskUtilities::openHelp() {
     const bool hasLocal = QFileInfo(local).isFile();
     if (!hasLocal && !system_.helpFoldersSearched.isEmpty()) {
         // Nothing to show: say where the pages were looked for instead of opening a blank page.
-        QStringList folders;
-        for (const QString &folder : system_.helpFoldersSearched)
-            folders << QStringLiteral("  ") + QDir::toNativeSeparators(folder);
-        ctx_.platform.dialogs.error(
-            &window_, QStringLiteral("tavlo"),
-            QStringLiteral("ヘルプのページが見つかりません。\n"
-                           "次のフォルダに index.html がありません:\n") +
-                folders.join(QLatin1Char('\n')) +
-                QStringLiteral("\n\nヘルプのページは ~/.config/tavlo/tavlo.conf の [system] "
-                               "help_page で指定できます。"));
+        ctx_.platform.dialogs.error(&window_, QStringLiteral("tavlo"),
+                                    system_.missingHelpMessage());
         return;
     }
     desk_.MATHU(QStringLiteral("tavlo WEBページを起動・・・"), 1000);
