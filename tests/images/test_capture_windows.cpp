@@ -74,8 +74,8 @@ private Q_SLOTS:
     void selectionToClipboardAndFile_data();
     void selectionToClipboardAndFile();
     void rightPressClosesWithoutCopying();
-    void emptySelectionLeavesTheClipboard_data();
-    void emptySelectionLeavesTheClipboard();
+    void emptySelectionGoesToTheClipboardUnsaved_data();
+    void emptySelectionGoesToTheClipboardUnsaved();
     void captureButtonOpensMenuLeftOfPointer();
     void captureMenuDelays_data();
     void captureMenuDelays();
@@ -174,23 +174,26 @@ void TestCaptureWindows::rightPressClosesWithoutCopying() {
     QCOMPARE(closed.size(), 1);
     QVERIFY(!c.clip.isVisible());
     QCOMPARE(c.fake.calls(), QStringList());
-    // A press and release without a move offers no save dialog either.
+    // A press and release without a move offers no save dialog either: only its empty
+    // selection goes to the clipboard.
     c.clip.showFrozen(c.frozen);
     c.fake.clearCalls();
     send(&c.clip, QEvent::MouseButtonPress, {10, 10});
     send(&c.clip, QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(c.fake.calls(), QStringList());
+    QCOMPARE(c.fake.calls(), QStringList{"clipboard 0x0"});
     QCOMPARE(closed.size(), 2);
 }
 
-void TestCaptureWindows::emptySelectionLeavesTheClipboard_data() {
+// The selection goes to the clipboard before its size is tested, an empty one too; only a
+// selection of at least 1 x 1 is offered for saving.
+void TestCaptureWindows::emptySelectionGoesToTheClipboardUnsaved_data() {
     QTest::addColumn<QPoint>("drag"); // from the press point to the release point
     QTest::newRow("no move") << QPoint(0, 0);
     QTest::newRow("no width") << QPoint(0, 200);
     QTest::newRow("no height") << QPoint(-200, 0);
 }
 
-void TestCaptureWindows::emptySelectionLeavesTheClipboard() {
+void TestCaptureWindows::emptySelectionGoesToTheClipboardUnsaved() {
     QFETCH(QPoint, drag);
     Clip c;
     const QImage copiedElsewhere = screenPicture(QSize(8, 4));
@@ -200,11 +203,12 @@ void TestCaptureWindows::emptySelectionLeavesTheClipboard() {
     send(&c.clip, QEvent::MouseButtonPress, start);
     send(&c.clip, QEvent::MouseMove, start + drag, Qt::NoButton);
     send(&c.clip, QEvent::MouseButtonRelease, start + drag, Qt::LeftButton, Qt::NoButton);
-    // A move to a 0 x 0 selection may beep its 16:9 read-out; nothing else happens.
-    QCOMPARE(c.fake.calls().filter(QStringLiteral("clipboard")), QStringList());
+    // A move to a 0 x 0 selection may beep its 16:9 read-out; no warning, no save dialog.
+    QCOMPARE(c.fake.calls().filter(QStringLiteral("clipboard")), QStringList{"clipboard 0x0"});
+    QVERIFY(c.fake.clipboardImage().isNull());
+    QVERIFY(c.fake.clipboardImage() != copiedElsewhere);
     QVERIFY(!c.fake.sounds().contains(Sound::Warning));
     QCOMPARE(c.fake.dialogs().size(), 0);
-    QCOMPARE(c.fake.clipboardImage(), copiedElsewhere);
     QCOMPARE(closed.size(), 1);
 }
 

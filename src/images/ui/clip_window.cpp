@@ -129,11 +129,12 @@ void ClipWindow::mouseReleaseEvent(QMouseEvent *event) {
     FDrag_ = false;
     rectShown_ = false;
     const QRect r = R_ & frozen_.rect();
-    // An empty selection leaves the clipboard as it was: there is nothing to put on it.
+    // The selection goes to the clipboard as it is, an empty one too; only a picture of at
+    // least 1 x 1 is offered for saving.
+    const Bitmap piece = r.isEmpty() ? Bitmap() : bitmapFromQImage(frozen_.copy(r));
+    ctx_.platform.clipboard.setImage(bitmapToQImage(piece));
+    hide(); // out of the save dialog's way
     if (r.width() >= 1 && r.height() >= 1) {
-        const Bitmap piece = bitmapFromQImage(frozen_.copy(r));
-        ctx_.platform.clipboard.setImage(bitmapToQImage(piece));
-        hide(); // out of the save dialog's way
         ctx_.platform.sounds.play(Sound::Warning);
         const QString chosen = ctx_.platform.dialogs.saveFile(
             this, QStringLiteral("名前を付けて保存"), ctx_.state.KIJUNDIR, QString(),
