@@ -12,6 +12,7 @@
 #include "desk/desk_units.h"
 #include "files/text_file.h"
 #include "support/desk_observation.h"
+#include "support/samba_share.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,18 +21,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <array>
-#include <csignal>
 #include <memory>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace tavlo;
 using namespace tavlo::testing;
@@ -63,77 +57,13 @@ QByteArray bytesOf(const CardRecord &c) {
     return cardFileBytes(formatCardLine(c, 0));
 }
 
-// A TCP port on 127.0.0.1 that nothing listens on right now.
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
-
-bool portAnswers(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0)
-        return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(quint16(port));
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
-bool mounted(const QString &mountPoint) {
-    QFile mounts("/proc/mounts");
-    if (!mounts.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray needle = " " + QFile::encodeName(QDir(mountPoint).absolutePath()) + " ";
-    return mounts.readAll().contains(needle);
-}
-
-QString program(const QString &name) {
-    QString path = QStandardPaths::findExecutable(name);
-    if (path.isEmpty())
-        path = QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin"});
-    return path;
-}
-
-// Ends a process that was started by this test; for a group leader, then whatever of its
-// group is left (the leader ends its own children first when it can).
-void endProcess(QProcess *p, bool group) {
-    if (!p || p->state() == QProcess::NotRunning)
-        return;
-    const qint64 pid = p->processId();
-    p->terminate();
-    const bool ended = p->waitForFinished(5000);
-    if (group && pid > 0)
-        ::kill(-pid_t(pid), ended ? SIGTERM : SIGKILL);
-    if (!ended) {
-        p->kill();
-        p->waitForFinished(5000);
-    }
-}
-
 } // namespace
 
 class TestSharedFolderSmb : public QObject {
     Q_OBJECT
 
     QTemporaryDir root_;
-    int port_ = 0;
-    std::unique_ptr<QProcess> server_;
-    std::array<std::unique_ptr<QProcess>, 2> mounts_;
+    SambaShare share_{root_.path()};
     std::array<std::unique_ptr<QProcess>, 2> displays_;
     std::array<QString, 2> displayNames_;
     std::array<std::unique_ptr<QProcess>, 2> desks_;
@@ -141,12 +71,9 @@ class TestSharedFolderSmb : public QObject {
 
     QString path(const QString &relative) const { return root_.filePath(relative); }
     // The folder as the server keeps it; what a program on the server PC writes.
-    QString serverDir() const { return path("share") + '/'; }
-    QString mountPoint(int i) const { return path(i == 0 ? "pcA" : "pcB"); }
+    QString serverDir() const { return share_.serverDir(); }
     // The folder as PC i sees it through its mount.
-    QString lessonOn(int i) const {
-        return mountPoint(i) + QString("/127.0.0.1:%1/lesson").arg(port_);
-    }
+    QString lessonOn(int i) const { return share_.shareOn(i); }
     QString observeFile(int i) const { return path(QString("desk%1.json").arg(i)); }
 
     Observation observe(int i) const { return readObservation(observeFile(i)); }
@@ -166,52 +93,6 @@ class TestSharedFolderSmb : public QObject {
 
     QStringList serverFiles() const {
         return QDir(serverDir()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    }
-
-    bool writeSambaConfig() {
-        for (const char *d : {"share", "samba/private", "samba/lock", "samba/state", "samba/cache",
-                              "samba/pid", "samba/log", "client/.smb", "pcA", "pcB"})
-            if (!QDir().mkpath(path(d)))
-                return false;
-        QFile::setPermissions(path("share"), QFile::Permissions(0x7777));
-        const QString s = path("samba");
-        const QStringList server = {
-            "[global]",
-            "server role = standalone server",
-            QString("smb ports = %1").arg(port_),
-            "interfaces = 127.0.0.1",
-            "bind interfaces only = yes",
-            "disable netbios = yes",
-            "map to guest = Bad User",
-            "guest account = nobody",
-            "passdb backend = tdbsam:" + s + "/private/passdb.tdb",
-            "private dir = " + s + "/private",
-            "lock directory = " + s + "/lock",
-            "state directory = " + s + "/state",
-            "cache directory = " + s + "/cache",
-            "pid directory = " + s + "/pid",
-            "ncalrpc dir = " + s + "/private/ncalrpc",
-            "log file = " + s + "/log/smbd.log",
-            "load printers = no",
-            "printing = bsd",
-            "printcap name = /dev/null",
-            "disable spoolss = yes",
-            "[lesson]",
-            "path = " + path("share"),
-            "read only = no",
-            "guest ok = yes",
-            "force user = " + qEnvironmentVariable("USER", "root"),
-        };
-        // The client's own settings: guest access, SMB2 or later; nothing of the system's.
-        const QStringList client = {"[global]", "client min protocol = SMB2"};
-        const QStringList netfs = {"auth \"guest\" \"\"", "smb_query_browsers false"};
-        if (!writeFileAtomic(path("samba/smb.conf"), server.join('\n').toUtf8() + '\n') ||
-            !writeFileAtomic(path("client/.smb/smb.conf"), client.join('\n').toUtf8() + '\n') ||
-            !writeFileAtomic(path("client/.smb/smbnetfs.conf"), netfs.join('\n').toUtf8() + '\n'))
-            return false;
-        // smbnetfs reads passwords only from a file no one else may read.
-        return QFile::setPermissions(path("client/.smb/smbnetfs.conf"),
-                                     QFile::ReadOwner | QFile::WriteOwner);
     }
 
     // An X server of its own for desk i; its display name comes back on its standard output.
@@ -265,17 +146,7 @@ class TestSharedFolderSmb : public QObject {
             endProcess(p.get(), false);
         for (auto &p : displays_)
             endProcess(p.get(), false);
-        // smbnetfs unmounts when it ends; a mount left behind is taken away lazily.
-        for (int i = 0; i < 2; ++i) {
-            endProcess(mounts_[i].get(), false);
-            if (root_.isValid() && mounted(mountPoint(i))) {
-                QProcess umount;
-                umount.start("umount", {"-l", mountPoint(i)});
-                if (!umount.waitForFinished(10000))
-                    umount.kill();
-            }
-        }
-        endProcess(server_.get(), true); // smbd -F leads a process group of its own
+        share_.stop(); // the mounts, then the server
     }
 
 public:
@@ -283,19 +154,13 @@ public:
 
 private slots:
     void initTestCase() {
-        const QString smbd = program("smbd");
-        const QString smbnetfs = program("smbnetfs");
-        const QString xvfb = program("Xvfb");
-        xdotool_ = program("xdotool");
-        if (smbd.isEmpty() || smbnetfs.isEmpty() || xvfb.isEmpty() || xdotool_.isEmpty())
+        const QString xvfb = findProgram("Xvfb");
+        xdotool_ = findProgram("xdotool");
+        if (!SambaShare::missingPrograms().isEmpty() || xvfb.isEmpty() || xdotool_.isEmpty())
             QSKIP("smbd, smbnetfs, Xvfb or xdotool is not installed (scripts/setup.sh installs "
                   "them)");
-        if (!QFileInfo("/dev/fuse").exists())
-            QSKIP("this machine has no /dev/fuse: FUSE mounts are refused here");
         QVERIFY(root_.isValid());
-        port_ = freePort();
-        QVERIFY(port_ > 0);
-        QVERIFY(writeSambaConfig());
+        QVERIFY(share_.prepare());
 
         // The lesson as the server holds it: a card that moves itself and saves, and another.
         QVERIFY(writeFileAtomic(serverDir() + "a.txt", bytesOf(card("a.txt", {100, 100, 400, 200},
@@ -304,42 +169,12 @@ private slots:
             serverDir() + "m.txt",
             bytesOf(card("m.txt", {600, 500, 400, 200}, "移動", ">SR30", "20240101-120000"))));
 
-        // The server, a process group of its own so that its children end with it.
-        server_ = std::make_unique<QProcess>();
-        server_->setProcessChannelMode(QProcess::MergedChannels);
-        server_->setStandardOutputFile(path("samba/log/stdout.txt"));
-        server_->start(smbd, {"-F", "--debug-stdout", "-s", path("samba/smb.conf")});
-        QVERIFY2(server_->waitForStarted(5000), qPrintable(server_->errorString()));
-        QDeadlineTimer serverUp(kStartTimeoutMs);
-        while (!portAnswers(port_) && !serverUp.hasExpired() &&
-               server_->state() == QProcess::Running)
-            QTest::qWait(100);
-        QVERIFY2(portAnswers(port_), "the Samba server did not start listening");
-
-        // Two mounts of the share, one per PC, each by its own smbnetfs in the foreground.
-        for (int i = 0; i < 2; ++i) {
-            auto p = std::make_unique<QProcess>();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("HOME", path("client")); // its smb.conf and smbnetfs.conf, not the user's
-            p->setProcessEnvironment(env);
-            p->setProcessChannelMode(QProcess::MergedChannels);
-            p->setStandardOutputFile(path(QString("samba/log/smbnetfs%1.txt").arg(i)));
-            p->start(smbnetfs,
-                     {mountPoint(i), "-f", "-o", "config=" + path("client/.smb/smbnetfs.conf")});
-            QVERIFY2(p->waitForStarted(5000), qPrintable(p->errorString()));
-            mounts_[i] = std::move(p);
-            QDeadlineTimer mountUp(kStartTimeoutMs);
-            while (!mounted(mountPoint(i)) && !mountUp.hasExpired() &&
-                   mounts_[i]->state() == QProcess::Running)
-                QTest::qWait(100);
-            if (!mounted(mountPoint(i))) {
-                QFile log(path(QString("samba/log/smbnetfs%1.txt").arg(i)));
-                log.open(QIODevice::ReadOnly);
-                const QString why = QString::fromLocal8Bit(log.readAll()).trimmed();
-                QSKIP(qPrintable("the machine refused the FUSE mount of the share: " +
-                                 (why.isEmpty() ? QStringLiteral("no mount appeared") : why)));
-            }
-        }
+        // The server and two mounts of the share, one per PC.
+        QString why;
+        const SambaShare::Started started = share_.start(2, &why);
+        if (started == SambaShare::Started::Skipped)
+            QSKIP(qPrintable(why));
+        QVERIFY2(started == SambaShare::Started::Yes, qPrintable(why));
         for (int i = 0; i < 2; ++i)
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lessonOn(i) + "/m.txt"), kStartTimeoutMs);
 
@@ -355,8 +190,8 @@ private slots:
     void cleanupTestCase() {
         stopAll();
         for (int i = 0; i < 2; ++i)
-            QVERIFY2(!mounted(mountPoint(i)), "a mount of the share was left behind");
-        QVERIFY(!server_ || server_->state() == QProcess::NotRunning);
+            QVERIFY2(!share_.mounted(i), "a mount of the share was left behind");
+        QVERIFY(!share_.serverRunning());
     }
 
     void saveOnOneDeskAppearsOnTheOther() {
