@@ -1,11 +1,11 @@
 #pragma once
-// The editors as windows. main() builds the desk first (it takes the editors), then the editor
+// The editors as windows. AppWindows builds the desk first (it takes the editors), then the editor
 // windows, and hands each to this router; an edit asked for before its window is handed over
 // opens the file through the shell, as ShellEditors does.
 
+#include "notes/html_page.h"
 #include "windows/card_editor_route.h"
 #include "windows/editors.h"
-#include "notes/html_page.h"
 #include "windows/note_editor_route.h"
 
 namespace tavlo {

@@ -1,6 +1,6 @@
 #pragma once
 // Desk-wide state: the current and home folders, the desk size and the mode flags. Owned by the
-// context that main() creates; every window reads and changes it.
+// context that AppWindows creates; every window reads and changes it.
 
 #include "desk/card_record.h"
 #include "desk/dialog_folder.h"

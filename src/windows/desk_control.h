@@ -1,7 +1,7 @@
 #pragma once
 // What the other windows may ask of the desk window, without knowing the window: stowing it,
 // its sounds and toast, the pen and one-shot right-click modes, the change poll, and where
-// it lies on the screen. The desk window implements it; main() hands it to the windows that
+// it lies on the screen. The desk window implements it; AppWindows hands it to the windows that
 // need it.
 
 #include <QRect>

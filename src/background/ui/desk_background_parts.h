@@ -1,6 +1,6 @@
 #pragma once
 // What the background subsystem builds for the desk window: its background layers and its
-// change poll. main() owns one and hands it to the desk; tests reach the concrete parts here.
+// change poll. AppWindows owns one and hands it to the desk; tests reach the concrete parts here.
 
 #include "windows/desk_background.h"
 

@@ -246,7 +246,7 @@ QAction *DeskWindow::deskMenuAction(const char *objectName) const {
 }
 
 void DeskWindow::start(const QRect &screenArea, bool fullScreen) {
-    Q_ASSERT(windows_); // main() connects the windows before the desk shows
+    Q_ASSERT(windows_); // AppWindows connects the windows before the desk shows
     setGeometry(screenArea);
     fullScreen_ = fullScreen;
     if (fullScreen)

@@ -36,7 +36,7 @@ class DeskPens;
 class BackgroundDialogWindow;
 
 // The windows the desk hands work to. They are built after the desk (they need it), and
-// main() connects them before the desk shows.
+// AppWindows connects them before the desk shows.
 struct DeskWindows {
     FlashWindow &flash;      // TForm2
     PictureViewer &pictures; // TForm21

@@ -1,8 +1,8 @@
 #pragma once
 // The desk's small services: the card information as CSV (exportCsv, also the link ">CSV"),
 // the folder report ("フォルダ構成", TForm22), the note-folder menu of the "備考" button and
-// help ("HELP"). Built by main() after the desk; it connects itself to the desk menu's items and
-// the toolbar's "備考" button, found in the desk window by their object names.
+// help ("HELP"). Built after the desk; it connects itself to the desk menu's items, found in the
+// desk window by their object names, and the desk's "備考" button reaches it through a signal.
 
 #include "platform/system_settings.h"
 
