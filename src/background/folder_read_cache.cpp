@@ -23,6 +23,17 @@ namespace {
 
 // The entry of `fileName` in the folder opened as `folderFd`, links followed as the card list
 // follows them; nothing when it does not exist or cannot be looked at.
+FolderEntry folderEntryOf(const struct stat &st) {
+    FolderEntry e;
+    e.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    e.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    e.device = st.st_dev;
+    e.inode = st.st_ino;
+    e.size = st.st_size;
+    e.links = st.st_nlink;
+    return e;
+}
+
 FileEntry entryOf(const struct stat &st) {
     FileEntry e;
     e.size = st.st_size;
@@ -97,6 +108,10 @@ void FolderReadCache::forget() {
     settingsTexts_.clear();
     order_.clear();
     reads_ = 0;
+    folderEntry_.reset();
+    trustedFrom_ = 0;
+    complete_ = false;
+    last_ = {};
 }
 
 int FolderReadCache::keptFiles() const {
@@ -119,18 +134,37 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
     }
     FolderSnapshot s;
     s.folder = folder;
+    // The folder's own entry first: one look, however many files it holds.
+    struct stat folderStat {};
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &folderStat) != 0 ||
+        !S_ISDIR(folderStat.st_mode)) {
+        folderEntry_.reset();
+        return s;
+    }
+    const FolderEntry folderEntry = folderEntryOf(folderStat);
+    const quint64 readNumber = reads_++;
+    const bool full = readNumber % kFullReadEvery == 0;
+    stats_.full = full;
+    if (!full && complete_ && folderEntry_ == folderEntry &&
+        readNumber >= trustedFrom_)
+        return last_;
+    const bool folderChanged = folderEntry_ != folderEntry;
+    folderEntry_ = folderEntry;
+    complete_ = false;
     const QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists() || !QFileInfo(folder).isReadable())
+    if (!QFileInfo(folder).isReadable())
         return s;
     s.listed = true;
-    const bool full = reads_ % kFullReadEvery == 0;
-    ++reads_;
-    stats_.full = full;
+    stats_.listing = true;
+    // Whether this listing saw anything change, and whether it read everything it lists.
+    bool changed = folderChanged;
+    bool complete = true;
 
     const FolderHandle handle(folder);
     QHash<QByteArray, FileEntry> listed;
     listed.reserve(order_.size() + 16);
     const bool listedAll = handle.cardFiles(&listed);
+    complete = complete && listedAll;
     // The listing's entry of each card file of the last read, while they are the same files.
     std::vector<const FileEntry *> now;
     bool sameFiles = listedAll && !full && listed.size() == order_.size();
@@ -153,6 +187,7 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
         s.cardFiles =
             dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         stats_.ordered = true;
+        changed = changed || s.cardFiles != order_;
         QHash<QString, FileEntry> before;
         for (qsizetype i = 0; i < order_.size(); ++i)
             if (orderEntries_[size_t(i)])
@@ -185,7 +220,8 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
         std::optional<FileEntry> &kept = orderEntries_[size_t(i)];
         const std::optional<FileEntry> entry =
             now[size_t(i)] ? std::optional<FileEntry>(*now[size_t(i)]) : handle.entry(name);
-        if (!full && entry && entry->regular && kept == entry)
+        const bool same = entry && entry->regular && kept == entry;
+        if (!full && same)
             continue; // its text and records are held
         QString text;
         if (!readFile(folder + name, &text)) {
@@ -193,9 +229,14 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
             kept.reset();
             texts_.remove(name);
             records_.remove(name);
+            complete = false;
             continue;
         }
         const QString joined = joinedLines(text);
+        if (!same || texts_.value(name) != joined)
+            changed = true;
+        if (!entry || !entry->regular)
+            complete = false;
         records_.insert(name, parseCardText(joined));
         texts_.insert(name, joined);
         kept = entry && entry->regular ? entry : std::nullopt;
@@ -210,32 +251,40 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
         if (handle.open())
             entry = handle.entry(name);
         if (!entry && (handle.open() || !QFileInfo::exists(path))) {
-            settingsEntries_.remove(name);
+            if (settingsEntries_.remove(name))
+                changed = true;
             settingsTexts_.remove(name);
             return std::nullopt;
         }
-        if (!full && entry && entry->regular) {
-            const auto old = settingsEntries_.constFind(name);
-            if (old != settingsEntries_.cend() && *old == *entry)
-                return settingsTexts_.value(name);
-        }
+        const auto old = settingsEntries_.constFind(name);
+        const bool same = entry && entry->regular && old != settingsEntries_.cend() && *old == *entry;
+        if (!full && same)
+            return settingsTexts_.value(name);
         // Anything but an ordinary file (a folder, a pipe) is read every time, as it always
         // was. A file that is there but cannot be read yet counts as holding no record.
         QString text;
         const bool read = readFile(path, &text);
         const QString joined = read ? joinedLines(text) : QString();
+        if (!same || settingsTexts_.value(name) != joined)
+            changed = true;
         if (read && entry && entry->regular) {
             settingsEntries_.insert(name, *entry);
             settingsTexts_.insert(name, joined);
         } else {
             settingsEntries_.remove(name);
             settingsTexts_.remove(name);
+            complete = false;
         }
         return joined;
     };
     s.wallText = settings(kWallSettingsFile);
     s.htmlText = settings(kHtmlSettingsFile);
     s.dirText = settings(kDirSettingsFile);
+
+    if (changed)
+        trustedFrom_ = readNumber + 1 + kUnsettledReads;
+    complete_ = complete;
+    last_ = s;
     return s;
 }
 

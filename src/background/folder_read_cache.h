@@ -1,17 +1,26 @@
 #pragma once
 // Reading a polled folder again without opening what has not changed.
 //
-// Each read lists the card files once, with every file's size, modification time and identity
+// Each read first looks at the folder's own entry (its modification and change times to the
+// nanosecond, identity, size and link count). Every desk writes by renaming a new file over the
+// old one, and adding, removing or replacing a file changes the folder's entry; while it stays
+// the same, the read lists nothing and opens nothing and gives the snapshot of the last listing.
+// A change within the time stamps' resolution may hide a second one made just after it, so a
+// folder whose entry or files were seen changing stays unknown for the next kUnsettledReads
+// reads (at least 4 s apart at the poll's period): they list again. A listing that could not
+// read everything is not trusted either, so what failed is tried on every read.
+//
+// A listing lists the card files once, with every file's size, modification time and identity
 // (device and inode; the list's order is asked of QDir again only when the set of files
-// changed), and opens only the card files and settings files whose entry differs from
-// the one it had when it was last read; the others give the text read then. Every fifth read
-// opens everything, for file systems whose times are too coarse to show a quick rewrite of the
-// same size. Every desk writes by renaming a new file over the old one, so a save always brings
-// a new identity, even within the same second and at the same size.
+// changed), and opens only the card files and settings files whose entry differs from the one
+// it had when it was last read; the others give the text read then. Every kFullReadEvery-th
+// read (about once a minute at the poll's period) lists and opens everything, for another
+// program that rewrites a file in place at the same size, which changes neither the folder nor,
+// within the time resolution, the file's entry.
 //
 // The entry kept for a file is the one listed before it was opened: a file that changes while
 // it is read (another program writing it in place) differs from it afterwards and is read again
-// on the next read. A file that could not be read is not kept, so it is tried on every read.
+// on the next listing. A file that could not be read is not kept, so it is tried on every read.
 //
 // One read at a time: the poll runs one read per tick, and ticks never overlap.
 
@@ -37,11 +46,23 @@ struct FileEntry {
     bool operator==(const FileEntry &) const = default;
 };
 
+// What the folder's own entry tells: anything a file added, removed or renamed over changes.
+struct FolderEntry {
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0; // inode change time
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    quint64 links = 0;
+    bool operator==(const FolderEntry &) const = default;
+};
+
 // What one read did.
 struct FolderReadStats {
     int listed = 0;       // card files listed
     int opened = 0;       // files handed to the reader (card and settings files)
-    bool full = false;    // a read of everything (the first, every fifth, or a new folder)
+    bool full = false;    // a read of everything (the first, every kFullReadEvery-th, new folder)
+    bool listing = false; // the folder was listed (its entry changed, is unknown, or full)
     bool ordered = false; // the card list was sorted afresh (other files than last time, or full)
 };
 
@@ -49,7 +70,8 @@ class FolderReadCache {
 public:
     // Reads one file as readTextFile does: false when it cannot be read.
     using Reader = std::function<bool(const QString &path, QString *text)>;
-    static constexpr int kFullReadEvery = 5;
+    static constexpr int kFullReadEvery = 30;
+    static constexpr int kUnsettledReads = 2;
 
     // Without a reader, files are read with readTextFile.
     explicit FolderReadCache(Reader reader = {});
@@ -81,6 +103,12 @@ private:
     QHash<QString, FileEntry> settingsEntries_;
     QHash<QString, QString> settingsTexts_;
     quint64 reads_ = 0; // reads of folder_ so far
+    // The folder's entry at the last listing, and the first read that may trust it: until
+    // then, and while a listing left something unread, every read lists.
+    std::optional<FolderEntry> folderEntry_;
+    quint64 trustedFrom_ = 0;
+    bool complete_ = false;
+    FolderSnapshot last_;
     FolderReadStats stats_;
 };
 

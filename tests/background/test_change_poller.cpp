@@ -232,7 +232,11 @@ private slots:
         QCOMPARE(d.body(1), QRect(10, 300, 200, 100));
         QVERIFY(d.tick());
         QCOMPARE(d.poller().lastRead().opened, 0);
-        // The fifth read after a whole one reads everything again.
+        // A safety period after a whole read, everything is read again.
+        while (d.poller().ticks() < FolderReadCache::kFullReadEvery) {
+            QVERIFY(d.tick());
+            QVERIFY(!d.poller().lastRead().full);
+        }
         QVERIFY(d.tick());
         QVERIFY(d.poller().lastRead().full);
         QCOMPARE(d.poller().lastRead().opened, 2);
@@ -322,6 +326,84 @@ private slots:
         QVERIFY(d.tick());
         QCOMPARE(d.cards().count(), 2);
         QVERIFY(!d.st().BUSY);
+    }
+
+    // An idle desk on an unchanged folder looks only at the folder itself. Another desk's save
+    // renames a new file over the card file, which changes the folder: the next tick takes it
+    // over, and the ticks right after it list the folder again before it settles.
+    void anotherDesksSaveIsTakenAtTheNextTickOfASettledFolder() {
+        PolledDesk d(
+            {cardRecord("a.txt", {10, 10, 200, 100}), cardRecord("b.txt", {10, 300, 200, 100})});
+        // `listing` ticks that list both files, then quiet ones.
+        const auto settles = [&](int listing) {
+            for (int i = 0; i < listing; ++i) {
+                if (!d.tick() || d.poller().lastRead().listed != 2)
+                    return false;
+            }
+            for (int i = 0; i < 3; ++i) {
+                if (!d.tick() || d.poller().lastRead().listed != 0 ||
+                    d.poller().lastRead().opened != 0)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(settles(1 + FolderReadCache::kUnsettledReads));
+
+        CardRecord moved = cardRecord("a.txt", {700, 500, 200, 100});
+        moved.FT = kNew;
+        QVERIFY(writeFileAtomic(d.dir() + "a.txt", cardBytes(moved, 0)));
+        QVERIFY(d.tick());
+        QCOMPARE(d.poller().lastRead().opened, 1);
+        QCOMPARE(d.card(0).FT, kNew);
+        QCOMPARE(d.body(0), QRect(700, 500, 200, 100));
+        QCOMPARE(d.body(1), QRect(10, 300, 200, 100));
+        // The ticks right after the change list the folder again, then it settles.
+        QVERIFY(settles(FolderReadCache::kUnsettledReads));
+    }
+
+    // Another program rewrites a card file in place at the same size, its time put back (a file
+    // system that keeps whole seconds): neither the folder nor the file's entry shows it. The
+    // read of everything takes it over within the safety period, and until then the ticks open
+    // nothing.
+    void inPlaceRewriteIsTakenWithinTheSafetyPeriod() {
+        PolledDesk d(
+            {cardRecord("a.txt", {10, 10, 200, 100}), cardRecord("b.txt", {10, 300, 200, 100})});
+        const QString path = d.dir() + "a.txt";
+        constexpr time_t kSecond = 1714557600;
+        const auto setModified = [&](time_t seconds) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+        };
+        QVERIFY(setModified(kSecond));
+        QVERIFY(d.tick());
+        const QByteArray before = readAll(path);
+        CardRecord moved = cardRecord("a.txt", {40, 10, 200, 100});
+        moved.FT = kNew;
+        const QByteArray after = cardBytes(moved, 0);
+        QCOMPARE(after.size(), before.size());
+        QVERIFY(after != before);
+        struct stat was {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &was) == 0);
+        QVERIFY(writeAll(path, after));
+        QVERIFY(setModified(kSecond));
+        struct stat now {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &now) == 0);
+        QCOMPARE(now.st_ino, was.st_ino);
+
+        int quiet = 0;
+        while (d.card(0).FT != moved.FT && d.poller().ticks() <= FolderReadCache::kFullReadEvery) {
+            QVERIFY(d.tick());
+            if (d.poller().lastRead().full)
+                break;
+            QCOMPARE(d.poller().lastRead().opened, 0);
+            if (d.poller().lastRead().listed == 0)
+                ++quiet;
+        }
+        QVERIFY(d.poller().lastRead().full);
+        QCOMPARE(d.card(0).FT, moved.FT);
+        QCOMPARE(d.body(0), QRect(40, 10, 200, 100));
+        QCOMPARE(d.body(1), QRect(10, 300, 200, 100));
+        QCOMPARE(quiet, FolderReadCache::kFullReadEvery - 1 - FolderReadCache::kUnsettledReads);
     }
 
     // A settled folder whose files did not change is still compared with the desk when the

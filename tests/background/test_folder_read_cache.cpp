@@ -259,31 +259,93 @@ private slots:
     }
 
     // A rewrite in the same file at the same size within the file system's time resolution
-    // leaves the listing as it was; the fifth read after a full one catches it.
-    void everyFifthReadOpensEverything() {
+    // changes neither the folder nor the file's entry; the read of everything a safety period
+    // after the last one catches it.
+    void everyFullReadEveryReadsOpensEverything() {
         Folder f;
-        QList<bool> full;
-        QList<int> opens;
-        QString seenA;
+        constexpr int kEvery = FolderReadCache::kFullReadEvery;
+        QList<int> fullAt, openedAt;
         const QByteArray a = readAll(f.dir() + "a.txt");
         const QByteArray other = sameSizeOther(a);
-        for (int read = 1; read <= 11; ++read) {
+        for (int read = 1; read <= 2 * kEvery + 1; ++read) {
             const FolderSnapshot s = f.read();
-            full << f.cache.lastRead().full;
-            opens << f.opened.size();
+            if (f.cache.lastRead().full)
+                fullAt << read;
+            if (!f.opened.isEmpty()) {
+                openedAt << read;
+                QCOMPARE(f.opened.size(), 6);
+            }
             if (read == 1) {
                 QVERIFY(writeAll(f.dir() + "a.txt", other));
                 QVERIFY(setModified(f.dir() + "a.txt", kSecond));
-            } else if (read < 6) {
+            } else if (read <= kEvery) {
                 QCOMPARE(s.cardTexts.value("a.txt"), joinedLines(textFromFileBytes(a)));
             } else {
                 QCOMPARE(s.cardTexts.value("a.txt"), joinedLines(textFromFileBytes(other)));
                 compareWithWholeRead(s, f.dir());
             }
         }
-        QCOMPARE(full, QList<bool>({true, false, false, false, false, true, false, false, false,
-                                    false, true}));
-        QCOMPARE(opens, QList<int>({6, 0, 0, 0, 0, 6, 0, 0, 0, 0, 6}));
+        const QList<int> want = {1, kEvery + 1, 2 * kEvery + 1};
+        QCOMPARE(fullAt, want);
+        QCOMPARE(openedAt, want);
+    }
+
+    // Once the folder has been seen unchanged for long enough, a read lists nothing and opens
+    // nothing. Adding, removing or renaming a new file over an old one changes the folder: the
+    // next read lists and opens what changed, and the reads right after it list again, for a
+    // second change hidden within the time stamps' resolution.
+    void settledFolderIsNotListedUntilItChanges_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QStringList>("opens");
+        for (const QString file : {"b.txt", "wall.ini", "html.ini", "dir.ini"})
+            QTest::newRow(qPrintable(file + " replaced")) << file << false << QStringList{file};
+        QTest::newRow("new card file") << "d.txt" << false << QStringList{"d.txt"};
+        QTest::newRow("card file removed") << "b.txt" << true << QStringList();
+        QTest::newRow("settings file removed") << "html.ini" << true << QStringList();
+    }
+    void settledFolderIsNotListedUntilItChanges() {
+        QFETCH(QString, file);
+        QFETCH(bool, removed);
+        QFETCH(QStringList, opens);
+        Folder f;
+        const auto settle = [&] {
+            for (int i = 0; i < FolderReadCache::kUnsettledReads; ++i) {
+                const FolderSnapshot s = f.read();
+                QCOMPARE(f.opened, QStringList());
+                QCOMPARE(f.cache.lastRead().listed, int(s.cardFiles.size()));
+            }
+            for (int i = 0; i < 3; ++i) {
+                const FolderSnapshot s = f.read();
+                QCOMPARE(f.opened, QStringList());
+                QCOMPARE(f.cache.lastRead().listed, 0);
+                compareWithWholeRead(s, f.dir());
+            }
+        };
+        f.read();
+        settle();
+        if (QTest::currentTestFailed())
+            return;
+        // Another program's rewrite in place, longer: the folder is not listed, so unseen.
+        const QByteArray c = readAll(f.dir() + "c.txt");
+        QVERIFY(writeAll(f.dir() + "c.txt", cardBytes("c.txt", "ううう")));
+        QCOMPARE(f.read().cardTexts.value("c.txt"), joinedLines(textFromFileBytes(c)));
+        QCOMPARE(f.opened, QStringList());
+        QVERIFY(writeAll(f.dir() + "c.txt", c));
+        QVERIFY(setModified(f.dir() + "c.txt", kSecond));
+
+        if (removed) {
+            QVERIFY(QFile::remove(f.dir() + file));
+        } else {
+            const QString path = f.dir() + file;
+            const QByteArray before = QFile::exists(path) ? readAll(path) : cardBytes(file, "え");
+            f.write(file, sameSizeOther(before)); // same size and time: only renamed over
+        }
+        const FolderSnapshot s = f.read();
+        QCOMPARE(f.opened, opens);
+        QVERIFY(f.cache.lastRead().listed > 0);
+        compareWithWholeRead(s, f.dir());
+        settle();
     }
 
     // Another program finishes writing the file after it was listed and while it was read: the

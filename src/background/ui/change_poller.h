@@ -4,8 +4,9 @@
 // card files added and removed (PANELLOADCHK) and cards saved again (PANELLOADCHKT).
 //
 // A tick reads the folder on a worker thread, so a slow shared folder does not freeze the desk,
-// and applies what changed on the user-interface thread. The read lists the folder and opens
-// only the files that changed since the last tick (every fifth tick opens all of them;
+// and applies what changed on the user-interface thread. The read looks at the folder's own
+// entry first and lists the folder only when it changed or may hide a change; a listing opens
+// only the files that changed since (about once a minute a read opens all of them;
 // folder_read_cache.h); what it hands on is the whole folder as a full read would give it. Timer2
 // stays stopped from the tick's start until its changes are applied. Every operation that changes
 // the card lists or opens a modal window stops the poll (stop(), start() afterwards); a tick whose
