@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -17,9 +18,12 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
+std::atomic<quint64> folderSyncs{0};
+
 void syncFolder(const QString &folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
+        folderSyncs.fetch_add(1, std::memory_order_relaxed);
         ::fsync(fd);
         ::close(fd);
     }
@@ -83,7 +87,11 @@ QString joinedLines(const QString &text) {
     return textLines(text).join(QStringLiteral("\r\n"));
 }
 
-bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
+namespace {
+
+// Writes a temporary file, syncs it and renames it over `path`; the folder is synced by the
+// caller (`folder` is set to it, ending in "/").
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *folderOut) {
     const QFileInfo target(path);
     const QString name = target.fileName();
     if (name.isEmpty())
@@ -116,8 +124,36 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
         temp.remove();
         return false;
     }
+    *folderOut = folder;
+    return true;
+}
+
+} // namespace
+
+quint64 folderSyncCount() {
+    return folderSyncs.load(std::memory_order_relaxed);
+}
+
+bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
+    QString folder;
+    if (!replaceFile(path, bytes, &folder))
+        return false;
     syncFolder(folder);
     return true;
+}
+
+AtomicWrites::~AtomicWrites() {
+    finish();
+}
+
+bool AtomicWrites::write(const QString &path, const QByteArray &bytes) {
+    return writeFileAtomic(path, bytes);
+}
+
+void AtomicWrites::finish() {
+    for (const QString &folder : std::as_const(unsynced_))
+        syncFolder(folder);
+    unsynced_.clear();
 }
 
 bool isAtomicTemporaryName(const QString &fileName) {
