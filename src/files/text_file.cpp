@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavlo {
@@ -128,6 +130,33 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *folderOu
     return true;
 }
 
+// True when `path` is a plain file (not a link) holding exactly `bytes`: one open, one fstat
+// and, only when the size matches, one read.
+bool holdsBytes(const QString &path, const QByteArray &bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size();
+    if (same) {
+        // One byte more than expected tells a file that grew since the fstat.
+        QByteArray held(bytes.size() + 1, Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < held.size()) {
+            const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        same = got == bytes.size() && std::memcmp(held.constData(), bytes.constData(),
+                                                  size_t(bytes.size())) == 0;
+    }
+    ::close(fd);
+    return same;
+}
+
 } // namespace
 
 quint64 folderSyncCount() {
@@ -147,7 +176,22 @@ AtomicWrites::~AtomicWrites() {
 }
 
 bool AtomicWrites::write(const QString &path, const QByteArray &bytes) {
-    return writeFileAtomic(path, bytes);
+    if (holdsBytes(path, bytes)) {
+        // Nothing to write, but a folder that a write would fail in still fails, as it did
+        // when every file was rewritten.
+        const QString folder = QFileInfo(path).absolutePath();
+        auto known = writable_.constFind(folder);
+        if (known == writable_.cend())
+            known = writable_.insert(
+                folder, ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0);
+        return *known;
+    }
+    QString folder;
+    if (!replaceFile(path, bytes, &folder))
+        return false;
+    if (!unsynced_.contains(folder))
+        unsynced_ << folder;
+    return true;
 }
 
 void AtomicWrites::finish() {
