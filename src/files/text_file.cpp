@@ -139,10 +139,11 @@ bool holdsBytes(const QString &path, const QByteArray &bytes) {
     struct stat st {};
     bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size();
     if (same) {
-        // One byte more than expected tells a file that grew since the fstat.
+        // Asking for one byte more than expected tells a file that grew since the fstat; a
+        // short read of a plain file is its end, so one read is enough for a small file.
         QByteArray held(bytes.size() + 1, Qt::Uninitialized);
         qsizetype got = 0;
-        while (got < held.size()) {
+        while (got < bytes.size()) {
             const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
             if (n < 0 && errno == EINTR)
                 continue;
