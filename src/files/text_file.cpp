@@ -151,8 +151,8 @@ bool holdsBytes(const QString &path, const QByteArray &bytes) {
                 break;
             got += n;
         }
-        same = got == bytes.size() && std::memcmp(held.constData(), bytes.constData(),
-                                                  size_t(bytes.size())) == 0;
+        same = got == bytes.size() &&
+               std::memcmp(held.constData(), bytes.constData(), size_t(bytes.size())) == 0;
     }
     ::close(fd);
     return same;

@@ -48,8 +48,8 @@ public:
     void finish();
 
 private:
-    QStringList unsynced_;           // folders with a rename not yet synced
-    QHash<QString, bool> writable_;  // folders checked for a skipped write
+    QStringList unsynced_;          // folders with a rename not yet synced
+    QHash<QString, bool> writable_; // folders checked for a skipped write
 };
 // How many times this process has synced a folder after renaming a file into it.
 quint64 folderSyncCount();

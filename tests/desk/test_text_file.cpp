@@ -387,12 +387,12 @@ void TestTextFile::batchWritesOnlyWhatDiffers_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("the same bytes") << "file:new card\r\n" << QByteArray("new card\r\n") << false
-                                    << true;
+    QTest::newRow("the same bytes") << "file:new card\r\n"
+                                    << QByteArray("new card\r\n") << false << true;
     QTest::newRow("empty, nothing to write") << "file:" << QByteArray() << false << true;
     QTest::newRow("other bytes") << "file:old" << QByteArray("new card\r\n") << true << true;
-    QTest::newRow("other bytes, same size")
-        << "file:old card\r\n" << QByteArray("new card\r\n") << true << true;
+    QTest::newRow("other bytes, same size") << "file:old card\r\n"
+                                            << QByteArray("new card\r\n") << true << true;
     QTest::newRow("longer, same start")
         << "file:new card\r\nmore" << QByteArray("new card\r\n") << true << true;
     QTest::newRow("missing") << "missing" << QByteArray("new card\r\n") << true << true;

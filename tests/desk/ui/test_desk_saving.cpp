@@ -485,9 +485,8 @@ void TestDeskSaving::savePassesWriteOnlyWhatChanged() {
     CardDesk d({a, b, peel});
     QCOMPARE(d.body(2).size(), QSize(20, 20)); // folded
 
-    QMap<QString, QByteArray> expected = {{"a.txt", cardBytes(a, 0)},
-                                          {"b.txt", cardBytes(b, 1)},
-                                          {"p.txt", cardBytes(peel, 2)}};
+    QMap<QString, QByteArray> expected = {
+        {"a.txt", cardBytes(a, 0)}, {"b.txt", cardBytes(b, 1)}, {"p.txt", cardBytes(peel, 2)}};
     if (change == "one moved" || change == "two moved") {
         d.cards().moveTo(0, QPoint(700, 700));
         CardRecord moved = a;
@@ -507,8 +506,7 @@ void TestDeskSaving::savePassesWriteOnlyWhatChanged() {
         rewriteInPlace(d.dir() + "b.txt", cardBytes(other, 1), false);
     }
     if (change == "rewritten in place, same size and time")
-        rewriteInPlace(d.dir() + "b.txt", readAll(d.dir() + "b.txt").replace("memo", "MEMO"),
-                       true);
+        rewriteInPlace(d.dir() + "b.txt", readAll(d.dir() + "b.txt").replace("memo", "MEMO"), true);
     if (change == "folded peel card moved") {
         d.cards().moveTo(2, QPoint(800, 800));
         if (pass == "すべて保存") {
