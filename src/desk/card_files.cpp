@@ -39,6 +39,20 @@ void EventPacer::letEventsRun() {
 CardFiles::CardFiles(DeskState &state, CardModel &cards, PresentationHost &host, Now now)
     : state_(state), cards_(cards), host_(host), now_(std::move(now)) {}
 
+CardFiles::SavePass::SavePass(CardFiles &files) : files_(files) {
+    if (files_.pass_)
+        return;
+    writes_ = std::make_unique<AtomicWrites>();
+    files_.pass_ = writes_.get();
+}
+
+CardFiles::SavePass::~SavePass() {
+    if (!writes_)
+        return;
+    files_.pass_ = nullptr;
+    writes_->finish();
+}
+
 void CardFiles::PANELLOAD() {
     FlagGuard busy(state_.BUSY);
     QDir dir(state_.KIJUNDIR);
@@ -175,7 +189,9 @@ QString CardFiles::PANELSAVE(int i, int n, bool *written) {
     const QString name = cardFileNameForWriting(state_.KIJUNDIR, cards_.at(i).FN);
     if (n > 0 && !withoutExtension(name).isEmpty()) {
         cards_.setFileName(i, name);
-        const bool ok = writeFileAtomic(state_.KIJUNDIR + name, cardFileBytes(line));
+        const QString path = state_.KIJUNDIR + name;
+        const QByteArray bytes = cardFileBytes(line);
+        const bool ok = pass_ ? pass_->write(path, bytes) : writeFileAtomic(path, bytes);
         if (written)
             *written = ok;
         state_.BAKNAME = name;

@@ -12,8 +12,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace tavlo {
+
+class AtomicWrites;
 
 // What presenting needs of the window around the cards. The defaults do nothing, which is
 // all a desk without windows needs.
@@ -43,6 +46,21 @@ class CardFiles {
 public:
     using Now = std::function<QDateTime()>;
     CardFiles(DeskState &state, CardModel &cards, PresentationHost &host, Now now);
+
+    // A pass that saves many cards at once. While one is open, PANELSAVE leaves alone a card
+    // file that already holds the bytes it would write, and the folder is synced once when the
+    // pass ends instead of after every file. A pass opened inside another joins it.
+    class SavePass {
+    public:
+        explicit SavePass(CardFiles &files);
+        ~SavePass();
+        SavePass(const SavePass &) = delete;
+        SavePass &operator=(const SavePass &) = delete;
+
+    private:
+        CardFiles &files_;
+        std::unique_ptr<AtomicWrites> writes_; // null when joining an outer pass
+    };
 
     // Makes the cards of the current folder from every *.txt file in it.
     void PANELLOAD();
@@ -77,6 +95,7 @@ private:
     CardModel &cards_;
     PresentationHost &host_;
     Now now_;
+    AtomicWrites *pass_ = nullptr; // the open save pass's writes
 };
 
 } // namespace tavlo

@@ -226,10 +226,16 @@ bool isBareCardName(const QString &name) {
 QString cardFileNameForWriting(const QString &folder, const QString &storedName) {
     const bool plainName = !storedName.isEmpty() && !storedName.contains(QLatin1Char('/')) &&
                            storedName != QLatin1String(".") && storedName != QLatin1String("..");
+    const QString cleaned =
+        cleanCardFileName(storedName.mid(storedName.lastIndexOf(QLatin1Char('\\')) + 1));
+    // A name that cleaning keeps as it is is the answer either way: no need to ask the folder,
+    // which costs a round trip on a shared folder for every card saved.
+    if (cleaned == storedName)
+        return cleaned;
     const QString base = withFinalSlash(folder);
     if (plainName && !folder.isEmpty() && QFileInfo(base + storedName).isFile())
         return storedName;
-    return cleanCardFileName(storedName.mid(storedName.lastIndexOf(QLatin1Char('\\')) + 1));
+    return cleaned;
 }
 
 QByteArray cardFileBytes(const QString &line) {

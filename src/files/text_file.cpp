@@ -6,9 +6,12 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tavlo {
@@ -17,9 +20,12 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
+std::atomic<quint64> folderSyncs{0};
+
 void syncFolder(const QString &folder) {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
     if (fd >= 0) {
+        folderSyncs.fetch_add(1, std::memory_order_relaxed);
         ::fsync(fd);
         ::close(fd);
     }
@@ -83,7 +89,11 @@ QString joinedLines(const QString &text) {
     return textLines(text).join(QStringLiteral("\r\n"));
 }
 
-bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
+namespace {
+
+// Writes a temporary file, syncs it and renames it over `path`; the folder is synced by the
+// caller (`folder` is set to it, ending in "/").
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *folderOut) {
     const QFileInfo target(path);
     const QString name = target.fileName();
     if (name.isEmpty())
@@ -116,8 +126,79 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
         temp.remove();
         return false;
     }
+    *folderOut = folder;
+    return true;
+}
+
+// True when `path` is a plain file (not a link) holding exactly `bytes`: one open, one fstat
+// and, only when the size matches, one read.
+bool holdsBytes(const QString &path, const QByteArray &bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes.size();
+    if (same) {
+        // Asking for one byte more than expected tells a file that grew since the fstat; a
+        // short read of a plain file is its end, so one read is enough for a small file.
+        QByteArray held(bytes.size() + 1, Qt::Uninitialized);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, held.data() + got, size_t(held.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        same = got == bytes.size() &&
+               std::memcmp(held.constData(), bytes.constData(), size_t(bytes.size())) == 0;
+    }
+    ::close(fd);
+    return same;
+}
+
+} // namespace
+
+quint64 folderSyncCount() {
+    return folderSyncs.load(std::memory_order_relaxed);
+}
+
+bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
+    QString folder;
+    if (!replaceFile(path, bytes, &folder))
+        return false;
     syncFolder(folder);
     return true;
+}
+
+AtomicWrites::~AtomicWrites() {
+    finish();
+}
+
+bool AtomicWrites::write(const QString &path, const QByteArray &bytes) {
+    if (holdsBytes(path, bytes)) {
+        // Nothing to write, but a folder that a write would fail in still fails, as it did
+        // when every file was rewritten.
+        const QString folder = QFileInfo(path).absolutePath();
+        auto known = writable_.constFind(folder);
+        if (known == writable_.cend())
+            known = writable_.insert(
+                folder, ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0);
+        return *known;
+    }
+    QString folder;
+    if (!replaceFile(path, bytes, &folder))
+        return false;
+    if (!unsynced_.contains(folder))
+        unsynced_ << folder;
+    return true;
+}
+
+void AtomicWrites::finish() {
+    for (const QString &folder : std::as_const(unsynced_))
+        syncFolder(folder);
+    unsynced_.clear();
 }
 
 bool isAtomicTemporaryName(const QString &fileName) {

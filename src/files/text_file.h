@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,28 @@ QString joinedLines(const QString &text);
 // target. A replaced file keeps its permissions. False (and no temporary file left) when the
 // folder is missing or not writable, or the target is a folder.
 bool writeFileAtomic(const QString &path, const QByteArray &bytes);
+// Several replacements in one go (a save pass), each as crash-safe as writeFileAtomic: a file
+// that already holds exactly the bytes is left as it is (no rename, no new time stamp, other
+// desks see nothing), and each folder written to is synced once, by finish() or the
+// destructor, rather than after every file. write() reports what writeFileAtomic would: false
+// when the file cannot be replaced, also when its bytes are already right.
+class AtomicWrites {
+public:
+    AtomicWrites() = default;
+    ~AtomicWrites();
+    AtomicWrites(const AtomicWrites &) = delete;
+    AtomicWrites &operator=(const AtomicWrites &) = delete;
+
+    bool write(const QString &path, const QByteArray &bytes);
+    // Syncs the folders written to since the last finish().
+    void finish();
+
+private:
+    QStringList unsynced_;          // folders with a rename not yet synced
+    QHash<QString, bool> writable_; // folders checked for a skipped write
+};
+// How many times this process has synced a folder after renaming a file into it.
+quint64 folderSyncCount();
 // A fresh temporary name for replacing `path`: same folder, "." + name + ".tmp-" + 6 random
 // letters or digits.
 QString atomicTemporaryName(const QString &path);

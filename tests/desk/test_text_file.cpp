@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
@@ -26,6 +28,24 @@ QByteArray readRaw(const QString &path) {
 QStringList entries(const QString &folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What tells a replaced file from one left alone: inode, time stamp to the nanosecond, mode
+// (the link's own, not its target's).
+QList<qint64> fileStamp(const QString &path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_mode)};
+}
+
+QStringList temporaryFiles(const QString &folder) {
+    QStringList found;
+    for (const QString &name : entries(folder))
+        if (tavlo::isAtomicTemporaryName(name))
+            found << name;
+    return found;
 }
 
 } // namespace
@@ -51,6 +71,9 @@ private slots:
     void staleTemporaryFilesRemoved();
     void staleTemporaryLinksAndFoldersStay();
     void writeTextLines();
+    void batchWritesOnlyWhatDiffers_data();
+    void batchWritesOnlyWhatDiffers();
+    void batchSyncsEachFolderOnce();
 
 private:
     QTemporaryDir dir_;
@@ -358,3 +381,87 @@ void TestTextFile::staleTemporaryLinksAndFoldersStay() {
 
 QTEST_GUILESS_MAIN(TestTextFile)
 #include "test_text_file.moc"
+
+void TestTextFile::batchWritesOnlyWhatDiffers_data() {
+    QTest::addColumn<QString>("before"); // what the path holds
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("the same bytes") << "file:new card\r\n"
+                                    << QByteArray("new card\r\n") << false << true;
+    QTest::newRow("empty, nothing to write") << "file:" << QByteArray() << false << true;
+    QTest::newRow("other bytes") << "file:old" << QByteArray("new card\r\n") << true << true;
+    QTest::newRow("other bytes, same size") << "file:old card\r\n"
+                                            << QByteArray("new card\r\n") << true << true;
+    QTest::newRow("longer, same start")
+        << "file:new card\r\nmore" << QByteArray("new card\r\n") << true << true;
+    QTest::newRow("missing") << "missing" << QByteArray("new card\r\n") << true << true;
+    // As writeFileAtomic: a link is replaced by a file, even when its target holds the bytes.
+    QTest::newRow("link to the same bytes") << "link" << QByteArray("new card\r\n") << true << true;
+    QTest::newRow("a folder") << "folder" << QByteArray("new card\r\n") << false << false;
+}
+
+// A file already holding the bytes is left as it is (inode, time stamp, mode, no temporary
+// file); every other target is treated as writeFileAtomic treats it. The folder is synced when
+// the batch finishes, and only when something was renamed into it.
+void TestTextFile::batchWritesOnlyWhatDiffers() {
+    QFETCH(QString, before);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, replaced);
+    QFETCH(bool, ok);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("card.txt");
+    if (before.startsWith("file:")) {
+        QVERIFY(writeRaw(path, before.mid(5).toUtf8()));
+    } else if (before == "link") {
+        QVERIFY(writeRaw(folder.filePath("target"), bytes));
+        QVERIFY(QFile::link(folder.filePath("target"), path));
+    } else if (before == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    }
+    const QList<qint64> stamp = fileStamp(path);
+    const quint64 syncs = tavlo::folderSyncCount();
+
+    tavlo::AtomicWrites writes;
+    QCOMPARE(writes.write(path, bytes), ok);
+    QCOMPARE(tavlo::folderSyncCount() - syncs, quint64(0)); // not yet
+    writes.finish();
+    QCOMPARE(tavlo::folderSyncCount() - syncs, quint64(replaced ? 1 : 0));
+
+    if (ok)
+        QCOMPARE(readRaw(path), bytes);
+    if (replaced) {
+        QVERIFY(fileStamp(path) != stamp);
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+    } else {
+        QCOMPARE(fileStamp(path), stamp);
+    }
+    QCOMPARE(temporaryFiles(folder.path()), QStringList());
+}
+
+// Many files in two folders: each folder is synced once, when the batch finishes or ends; a
+// single writeFileAtomic syncs its folder at once, as before.
+void TestTextFile::batchSyncsEachFolderOnce() {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(first.isValid() && second.isValid());
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(writeRaw(first.filePath(QString("c%1.txt").arg(i)), "old"));
+    const quint64 syncs = tavlo::folderSyncCount();
+    {
+        tavlo::AtomicWrites writes;
+        for (int i = 0; i < 4; ++i) // c0 already holds "old"
+            QVERIFY(writes.write(first.filePath(QString("c%1.txt").arg(i)), i ? "new" : "old"));
+        QVERIFY(writes.write(second.filePath("x.txt"), "new"));
+        QVERIFY(writes.write(second.filePath("y.txt"), "new"));
+        QCOMPARE(tavlo::folderSyncCount() - syncs, quint64(0));
+    }
+    QCOMPARE(tavlo::folderSyncCount() - syncs, quint64(2));
+    for (int i = 1; i < 4; ++i)
+        QCOMPARE(readRaw(first.filePath(QString("c%1.txt").arg(i))), QByteArray("new"));
+    QCOMPARE(readRaw(second.filePath("y.txt")), QByteArray("new"));
+
+    QVERIFY(tavlo::writeFileAtomic(first.filePath("c0.txt"), "old"));
+    QCOMPARE(tavlo::folderSyncCount() - syncs, quint64(3));
+}

@@ -46,6 +46,7 @@ void DeskSaving::rereadIfChanged(int i) {
 
 void DeskSaving::ZENBU() {
     background_.KABEBACKSAVE(1);
+    const CardFiles::SavePass pass(files_);
     for (int i = 0; i < cards_.count(); ++i) {
         // A folded peel card is written as an open one ("1") and stays folded on screen: a
         // file holding "2" would show the hidden answer on the next presentation.
@@ -59,6 +60,7 @@ void DeskSaving::ZENBU() {
 }
 
 void DeskSaving::ZENBU2() {
+    const CardFiles::SavePass pass(files_);
     int i = 0;
     while (i < cards_.count()) {
         rereadIfChanged(i);
@@ -78,6 +80,7 @@ void DeskSaving::OWARI() {
         return;
     desk_.OTO2();
     const PollPause pause(desk_);
+    const CardFiles::SavePass pass(files_);
     for (int i = 0; i < cards_.count(); ++i) {
         rereadIfChanged(i);
         if (cards_.at(i).KAKU == QLatin1String("2"))

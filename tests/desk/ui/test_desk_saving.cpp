@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <sys/stat.h>
+
 using namespace tavlo;
 using namespace tavlo::testing;
 
@@ -51,6 +53,35 @@ QMap<QString, QByteArray> folderBytes(const CardDesk &d) {
     return all;
 }
 
+// What tells a file replaced from one left alone: its inode, its time stamp to the nanosecond
+// and its mode.
+struct FileStamp {
+    ino_t inode = 0;
+    qint64 modified = -1;
+    mode_t mode = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp fileStamp(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, st.st_mode};
+}
+
+// Another program rewrites a file in place: same inode, and with `keepTime` the same size and
+// time stamp, so that only its bytes tell.
+void rewriteInPlace(const QString &path, const QByteArray &bytes, bool keepTime) {
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.resize(0));
+    QCOMPARE(f.write(bytes), bytes.size());
+    QVERIFY(f.flush());
+    if (keepTime)
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
 CardRecord stampCard() {
     CardRecord s = cardRecord("s.txt", QRect(900, 100, 200, 100), 1, "S", "s.html");
     s.STP = 1;
@@ -78,6 +109,8 @@ private Q_SLOTS:
     void saveAllWritesScreenAndBackground();
     void leavingRereadsPeelCards();
     void editHandsCardOver();
+    void savePassesWriteOnlyWhatChanged_data();
+    void savePassesWriteOnlyWhatChanged();
 };
 
 // Three stamped copies and their files go when the folder is left; the stamp card and every
@@ -416,6 +449,103 @@ void TestDeskSaving::editHandsCardOver() {
     d.desk->saving().editCurrentCard();
     d.st().BUSY = false;
     QCOMPARE(requests.size(), 1);
+}
+
+void TestDeskSaving::savePassesWriteOnlyWhatChanged_data() {
+    QTest::addColumn<QString>("pass");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("written");
+    const QStringList passes = {"leave", "すべて保存", "保存して終了[<<<]"};
+    for (const QString &pass : passes) {
+        const auto row = [&](const char *change, const QStringList &written) {
+            QTest::addRow("%s, %s", qPrintable(pass), change) << pass << change << written;
+        };
+        row("nothing", {});
+        row("one moved", {"a.txt"});
+        row("two moved", {"a.txt", "b.txt"});
+        row("rewritten by another program", {"b.txt"});
+        row("rewritten in place, same size and time", {"b.txt"});
+        // Leaving and closing read a peel card back from its file; saving all writes it as it is
+        // on screen, open ("1").
+        row("folded peel card moved", pass == "すべて保存" ? QStringList{"p.txt"} : QStringList{});
+    }
+}
+
+// A save pass writes a card only when its file does not hold the bytes already: the others keep
+// their inode, time stamp and mode, no temporary file is left, and the folder is synced once
+// for the pass when something was written.
+void TestDeskSaving::savePassesWriteOnlyWhatChanged() {
+    QFETCH(QString, pass);
+    QFETCH(QString, change);
+    QFETCH(QStringList, written);
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150));
+    const CardRecord b = cardRecord("b.txt", QRect(600, 100, 300, 150), 0, "B", "b.html");
+    CardRecord peel = cardRecord("p.txt", QRect(100, 400, 300, 150), 1, "P", "p.html");
+    peel.KAKU = "1";
+    CardDesk d({a, b, peel});
+    QCOMPARE(d.body(2).size(), QSize(20, 20)); // folded
+
+    QMap<QString, QByteArray> expected = {
+        {"a.txt", cardBytes(a, 0)}, {"b.txt", cardBytes(b, 1)}, {"p.txt", cardBytes(peel, 2)}};
+    if (change == "one moved" || change == "two moved") {
+        d.cards().moveTo(0, QPoint(700, 700));
+        CardRecord moved = a;
+        moved.X = moved.Y = 700;
+        expected["a.txt"] = cardBytes(moved, 0);
+    }
+    if (change == "two moved") {
+        d.cards().moveTo(1, QPoint(900, 500));
+        CardRecord moved = b;
+        moved.X = 900;
+        moved.Y = 500;
+        expected["b.txt"] = cardBytes(moved, 1);
+    }
+    if (change == "rewritten by another program") {
+        CardRecord other = b;
+        other.T = "changed elsewhere";
+        rewriteInPlace(d.dir() + "b.txt", cardBytes(other, 1), false);
+    }
+    if (change == "rewritten in place, same size and time")
+        rewriteInPlace(d.dir() + "b.txt", readAll(d.dir() + "b.txt").replace("memo", "MEMO"), true);
+    if (change == "folded peel card moved") {
+        d.cards().moveTo(2, QPoint(800, 800));
+        if (pass == "すべて保存") {
+            CardRecord moved = peel;
+            moved.X = moved.Y = 800;
+            expected["p.txt"] = cardBytes(moved, 2);
+        }
+    }
+
+    QMap<QString, QByteArray> bytesBefore;
+    QMap<QString, FileStamp> stampsBefore;
+    for (const QString &name : expected.keys()) {
+        bytesBefore[name] = readAll(d.dir() + name);
+        stampsBefore[name] = fileStamp(d.dir() + name);
+    }
+    quint64 syncsBefore = folderSyncCount();
+    if (pass == "leave") {
+        d.desk->backOrHome(Qt::LeftButton);
+    } else {
+        // Saving all writes the background first, with its own syncs: count from after it.
+        QObject::connect(&d.background().wall(), &WallPictureLayer::folderFilesChanged,
+                         [&] { syncsBefore = folderSyncCount(); });
+        deskMenu(d, pass);
+    }
+    const quint64 syncs = folderSyncCount() - syncsBefore;
+
+    for (const QString &name : expected.keys()) {
+        QCOMPARE(readAll(d.dir() + name), expected[name]);
+        if (written.contains(name))
+            QVERIFY2(!(fileStamp(d.dir() + name) == stampsBefore[name]), qPrintable(name));
+        else
+            QVERIFY2(fileStamp(d.dir() + name) == stampsBefore[name], qPrintable(name));
+    }
+    QStringList temporary;
+    for (const QString &name : QDir(d.dir()).entryList(QDir::Files | QDir::Hidden))
+        if (isAtomicTemporaryName(name))
+            temporary << name;
+    QCOMPARE(temporary, QStringList());
+    QCOMPARE(syncs, quint64(written.isEmpty() ? 0 : 1));
 }
 
 QTEST_MAIN(TestDeskSaving)
