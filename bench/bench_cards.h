@@ -4,8 +4,11 @@
 #include "desk/card_format.h"
 #include "desk/card_record.h"
 #include "files/text_file.h"
+#include "images/bitmap.h"
 
 #include <QString>
+
+#include <cstdint>
 
 namespace tavlo::bench {
 
@@ -22,6 +25,22 @@ inline CardRecord benchCard(int i) {
     r.FN = QStringLiteral("c%1.txt").arg(i, 4, 10, QLatin1Char('0'));
     r.FT = QStringLiteral("20260101-000000");
     return r;
+}
+
+// A thumbnail with the fine detail of a photograph: libjpeg's entropy decoding, which no
+// reduction saves, then weighs as it does for real pictures.
+inline Bitmap texturedPicture(int seed) {
+    Bitmap b(800, 600);
+    std::uint32_t state = 2654435761u * std::uint32_t(seed + 1);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int grain = int(state >> 27); // 0..31
+            b.setPixel(x, y,
+                       Bgr{std::uint8_t(x * 200 / 800 + grain), std::uint8_t(y * 200 / 600 + grain),
+                           std::uint8_t((x + y + seed * 7) % 200 + grain)});
+        }
+    return b;
 }
 
 // Writes `record` at position `i` into `folder` (ending in "/").

@@ -52,21 +52,6 @@ constexpr int kIdleCards = 1000;
 constexpr int kDesks = 10;
 constexpr int kStartMs = 120000; // bound on a desk's first tick over the share
 
-// A thumbnail with the fine detail of a photograph.
-Bitmap texturedPicture(int seed) {
-    Bitmap b(800, 600);
-    std::uint32_t state = 2654435761u * std::uint32_t(seed + 1);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const int grain = int(state >> 27);
-            b.setPixel(x, y,
-                       Bgr{std::uint8_t(x * 200 / 800 + grain), std::uint8_t(y * 200 / 600 + grain),
-                           std::uint8_t((x + y + seed * 7) % 200 + grain)});
-        }
-    return b;
-}
-
 // `count` picture cards with their thumbnails (NAIL/~pN.jpg) in `dir` (ending in "/").
 void writePictureFolder(const QString &dir, int count, const std::vector<QByteArray> &jpegs) {
     QDir().mkpath(dir + "NAIL");
@@ -323,7 +308,7 @@ int main(int argc, char **argv) {
         QTemporaryDir tmp;
         for (int i = 0; i < 20; ++i) {
             const QString file = tmp.filePath(QString("%1.jpg").arg(i));
-            savePicture(texturedPicture(i), file, 90);
+            savePicture(bench::texturedPicture(i), file, 90);
             jpegs.push_back(readAll(file));
         }
     }

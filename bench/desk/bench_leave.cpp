@@ -9,6 +9,7 @@
 
 #include "app/app_windows.h"
 #include "bench_cards.h"
+#include "bench_desk.h"
 #include "desk/app_context.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_saving.h"

@@ -10,6 +10,7 @@
 #include "app/app_windows.h"
 #include "background/ui/desk_background_parts.h"
 #include "bench_cards.h"
+#include "bench_desk.h"
 #include "desk/app_context.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_toolbar.h"

@@ -29,22 +29,6 @@ namespace {
 
 enum class Pictures { None, Flat, Textured };
 
-// A thumbnail with the fine detail of a photograph: libjpeg's entropy decoding, which no
-// reduction saves, then weighs as it does for real pictures.
-Bitmap texturedPicture(int seed) {
-    Bitmap b(800, 600);
-    std::uint32_t state = 2654435761u * std::uint32_t(seed + 1);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) {
-            state = state * 1664525u + 1013904223u;
-            const int grain = int(state >> 27); // 0..31
-            b.setPixel(x, y,
-                       Bgr{std::uint8_t(x * 200 / 800 + grain), std::uint8_t(y * 200 / 600 + grain),
-                           std::uint8_t((x + y + seed * 7) % 200 + grain)});
-        }
-    return b;
-}
-
 void makeFolder(const QString &dir, int count, Pictures pictures) {
     if (pictures != Pictures::None) {
         QDir(dir).mkpath("NAIL");
@@ -52,7 +36,7 @@ void makeFolder(const QString &dir, int count, Pictures pictures) {
             const QString name = QStringLiteral("p%1.jpg").arg(i);
             const Bitmap b = pictures == Pictures::Flat
                                  ? Bitmap(800, 600, Bgr{std::uint8_t(i), 120, 200})
-                                 : texturedPicture(i);
+                                 : bench::texturedPicture(i);
             savePicture(b, dir + "/NAIL/~" + name);
         }
     }
