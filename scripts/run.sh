@@ -3,7 +3,8 @@
 # what the desk saves never dirties the repository.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-bash "$root/scripts/build.sh"
+# Only what the desk needs; the tests are built by the test command.
+bash "$root/scripts/build.sh" tavlo
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-lesson.XXXXXX")"
 cp -a "$root/examples/lesson/." "$scratch/"
 echo "tavlo: lesson folder $scratch"
