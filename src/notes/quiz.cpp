@@ -216,7 +216,7 @@ QString sectionedTail(const QString &tail) {
     }
     out += tail.mid(cur);
     out += QString::fromUtf16(kQuizBegin) + kCr + BAI(QStringLiteral("<BR>"), 50) + kCr +
-           QStringLiteral("</FORM>") + kCr + QString::fromUtf16(kQuizEnd);
+           QStringLiteral("</FORM>") + kCr + quizPrintSheet() + QString::fromUtf16(kQuizEnd);
     return out;
 }
 
