@@ -128,14 +128,12 @@ void TestQuizPrint::answersPrintOnTheirOwnPage_data() {
            "【解答】\r\nH2O、青\r\n【ヒント】\r\n水素と酸素"
         << "水の化学式は"
         << "H2O、青" << 2;
-    QTest::newRow("answers only, straight after the questions")
-        << "氷は(0)度でとける。【解答】0度"
-        << "氷は"
-        << "0度" << 2;
-    QTest::newRow("long questions")
-        << QString("問(あ)。\r\n").repeated(80) + "【解答】\r\nあ、あ"
-        << "問"
-        << "あ、あ" << 5; // four pages of questions
+    QTest::newRow("answers only, straight after the questions") << "氷は(0)度でとける。【解答】0度"
+                                                                << "氷は"
+                                                                << "0度" << 2;
+    QTest::newRow("long questions") << QString("問(あ)。\r\n").repeated(80) + "【解答】\r\nあ、あ"
+                                    << "問"
+                                    << "あ、あ" << 5; // four pages of questions
 }
 
 void TestQuizPrint::answersPrintOnTheirOwnPage() {
