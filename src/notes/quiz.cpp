@@ -100,6 +100,41 @@ const FixedLine kJumpScript[] = {
     {0, u"</SCRIPT>", false},
 };
 
+// No "(" in the style lines and no "【" anywhere: a page that meets the quiz pass again must not
+// see questions or section headings in them.
+const FixedLine kPrintSheet[] = {
+    {0, u"<STYLE type=\"text/css\">", false},
+    {0, u"@media print{", false},
+    {0, u".kivrunSpacer br{display:none;}", false},
+    {0, u".kivrunAnswers{display:block;page-break-before:always;break-before:page;}", false},
+    {0, u"}", false},
+    {0, u"</STYLE>", false},
+    {0, u"<SCRIPT language=\"JavaScript\">", false},
+    {0, u"(function(){", false},
+    {0, u"var w=document.createTreeWalker(document.body,NodeFilter.SHOW_COMMENT,null,false);",
+     false},
+    {0, u"var marks=[];", false},
+    {0, u"while(w.nextNode()){if(w.currentNode.data==\"beginKivrun//\")marks.push(w.currentNode);}",
+     false},
+    {0, u"for(var i=0;i<marks.length;i++){", false},
+    {1, u"var n=marks[i].nextSibling,run=[],brs=0;", false},
+    {1, u"while(n&&(n.nodeName==\"BR\"||(n.nodeType==3&&!/\\S/.test(n.data)))){", false},
+    {2, u"if(n.nodeName==\"BR\")brs++;", false},
+    {2, u"run.push(n);n=n.nextSibling;", false},
+    {1, u"}", false},
+    {1, u"if(brs==0)continue;", false},
+    {1, u"var s=document.createElement(\"span\");", false},
+    {1, u"s.className=\"kivrunSpacer\";", false},
+    {1, u"marks[i].parentNode.insertBefore(s,marks[i].nextSibling);", false},
+    {1, u"for(var j=0;j<run.length;j++)s.appendChild(run[j]);", false},
+    {1, u"var h=n&&n.nodeType==8?n.nextSibling:null;", false},
+    {1, u"if(h&&h.nodeType==3&&h.data.indexOf(\"\\u3010\\u89e3\\u7b54\\u3011\")==0)", false},
+    {2, u"s.className+=\" kivrunAnswers\";", false},
+    {0, u"}", false},
+    {0, u"})();", false},
+    {0, u"</SCRIPT>", false},
+};
+
 bool isTagStart(QStringView text, qsizetype at) {
     if (at + 1 >= text.size())
         return false;
@@ -183,7 +218,7 @@ QString sectionedTail(const QString &tail) {
     }
     out += tail.mid(cur);
     out += QString::fromUtf16(kQuizBegin) + kCr + BAI(QStringLiteral("<BR>"), 50) + kCr +
-           QStringLiteral("</FORM>") + kCr + QString::fromUtf16(kQuizEnd);
+           QStringLiteral("</FORM>") + kCr + quizPrintSheet() + QString::fromUtf16(kQuizEnd);
     return out;
 }
 
@@ -202,6 +237,9 @@ QString quizButtonRow() {
 }
 QString quizJumpScript() {
     return fixedText(kJumpScript);
+}
+QString quizPrintSheet() {
+    return fixedText(kPrintSheet);
 }
 
 QString BAI(const QString &text, int n) {

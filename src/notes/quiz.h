@@ -16,6 +16,11 @@ QString quizScriptOpener();   // S1
 QString quizCheckingScript(); // S2
 QString quizButtonRow();      // S3
 QString quizJumpScript();     // S4
+// The print sheet at the end of a worksheet with sections: on paper the answers start a new page
+// and the runs of line breaks that keep them out of sight on screen are left out, so that no page
+// comes out blank. Its script only wraps those runs in elements the sheet can name; the screen
+// shows the page as without it.
+QString quizPrintSheet();
 
 // What a parenthesis group's content is.
 enum class QuizGroup { Ordinary, TextBox, DropDown };
