@@ -96,6 +96,8 @@ private Q_SLOTS:
     void flipBookTiming();
     void leftClickSkipsTheNextPicture();
     void missingPictureStopsTheFlipBook();
+    void keysStepThroughTheSeries_data();
+    void keysStepThroughTheSeries();
     void closingStopsEverything();
     void drawsInThePicturesOwnPixels_data();
     void drawsInThePicturesOwnPixels();
@@ -294,6 +296,52 @@ void TestImageViewer::leftClickSkipsTheNextPicture() {
     f.fake.advance(700);
     QVERIFY(!f.viewer->isOpen());
     QCOMPARE(f.viewer->currentPicture(), list[2]);
+}
+
+void TestImageViewer::keysStepThroughTheSeries_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("shown"); // index in the series, -1: the viewer closed
+    QTest::newRow("PageDown") << QList<int>{Qt::Key_PageDown} << 1;
+    QTest::newRow("Right") << QList<int>{Qt::Key_Right} << 1;
+    QTest::newRow("Space") << QList<int>{Qt::Key_Space} << 1;
+    QTest::newRow("two on") << QList<int>{Qt::Key_PageDown, Qt::Key_Space} << 2;
+    QTest::newRow("none past the last")
+        << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right} << 3;
+    QTest::newRow("PageUp") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_PageUp} << 1;
+    QTest::newRow("Left") << QList<int>{Qt::Key_Right, Qt::Key_Left} << 0;
+    QTest::newRow("none before the first") << QList<int>{Qt::Key_PageUp, Qt::Key_Left} << 0;
+    QTest::newRow("Escape closes") << QList<int>{Qt::Key_Escape} << -1;
+}
+
+// A presentation remote's keys on the viewer window: the picture shown is the series' next or
+// previous one, and the flip-book goes on from there.
+void TestImageViewer::keysStepThroughTheSeries() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, shown);
+    Fixture f;
+    const QStringList list = {
+        f.picture("a.jpg", 40, 30, {10, 20, 30}), f.picture("b.jpg", 40, 30, {200, 20, 30}),
+        f.picture("c.bmp", 40, 30, {10, 200, 30}), f.picture("d.jpg", 40, 30, {10, 20, 200})};
+    f.viewer->showPictures(list, 1.0, 0);
+    f.viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.viewer.get()));
+    f.fake.advance(300);
+    for (const int key : keys)
+        QTest::keyClick(f.viewer.get(), Qt::Key(key));
+    if (shown < 0) {
+        QVERIFY(!f.viewer->isOpen());
+        QVERIFY(!f.viewer->isVisible());
+        QVERIFY(!f.viewer->flipBookRunning());
+        return;
+    }
+    QCOMPARE(f.viewer->currentPicture(), list[shown]);
+    QCOMPARE(f.viewer->shownImage().pixelColor(5, 5), QImage(list[shown]).pixelColor(5, 5));
+    QCOMPARE(f.viewer->remaining(), list.mid(shown + 1));
+    // The flip-book goes on from the picture shown.
+    if (shown + 1 < list.size()) {
+        f.fake.advance(f.fake.msUntilNextTimer());
+        QCOMPARE(f.viewer->currentPicture(), list[shown + 1]);
+    }
 }
 
 void TestImageViewer::missingPictureStopsTheFlipBook() {

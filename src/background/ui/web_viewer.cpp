@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
@@ -111,6 +112,10 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
     bar_->setObjectName(QStringLiteral("Panel1"));
     bar_->setFrameShape(QFrame::StyledPanel);
     bar_->installEventFilter(this);
+    // Escape closes the viewer as a click on its top bar does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &WebViewer::closeViewer);
 
     addressLabel_ = new QLabel(bar_);
     addressLabel_->setObjectName(QStringLiteral("Label1"));

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWindow>
 
@@ -158,6 +159,7 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     penBackground_ = std::make_unique<BackgroundForPens>(*background_, ctx_.state);
     pens_ = std::make_unique<DeskPens>(*this, *this, *deskPanel_, ctx_, *surface_, *toolbar_,
                                        *penBackground_, windows.pictures);
+    buildKeys();
 }
 
 DeskWindow::~DeskWindow() = default;
@@ -239,6 +241,37 @@ void DeskWindow::buildMenu() {
             &QAction::triggered, this, [this] { saving_->closeWithoutSaving(); });
     connect(item(deskMenu_, "保存して終了[<<<]", "actionSaveAndClose"), &QAction::triggered, this,
             [this] { saving_->saveAndClose(); });
+}
+
+void DeskWindow::buildKeys() {
+    const auto key = [this](const QKeySequence &sequence, auto run) {
+        auto *shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    };
+    const auto back = [this] { links_->JIKKOU2(QStringLiteral("<")); };
+    key(QKeySequence(Qt::ALT | Qt::Key_Left), back);
+    key(QKeySequence(Qt::Key_Backspace), back);
+    key(QKeySequence(Qt::ALT | Qt::Key_Home), [this] { links_->JIKKOU2(QStringLiteral("<\\")); });
+    key(QKeySequence(Qt::Key_F5), [this] { presentAgain(); });
+    // The menu's items: the menu never opens while the desk is busy, so neither do its keys.
+    const auto menuItem = [this, key](const QKeySequence &sequence, const char *objectName) {
+        QAction *action = deskMenuAction(objectName);
+        key(sequence, [this, action] {
+            if (!ctx_.state.BUSY)
+                action->trigger();
+        });
+    };
+    menuItem(QKeySequence(Qt::CTRL | Qt::Key_S), "actionSaveAll");
+    menuItem(QKeySequence(Qt::CTRL | Qt::Key_P), deskmenu::kPrintScreen);
+    menuItem(QKeySequence(Qt::Key_F1), deskmenu::kHelp);
+    // The viewers stay above the desk: the one on top goes first.
+    key(QKeySequence(Qt::Key_Escape), [this] {
+        if (windows_->pictures.isOpen())
+            windows_->pictures.closeViewer();
+        else if (windows_->pages.isOpen())
+            windows_->pages.closeViewer();
+    });
 }
 
 QAction *DeskWindow::deskMenuAction(const char *objectName) const {

@@ -187,6 +187,9 @@ protected:
 
 private:
     void buildMenu();
+    // Keys after desktop and presentation habits; each runs what its button, link or menu item
+    // runs. Window shortcuts: none fires while a dialog or another window has the keyboard.
+    void buildKeys();
     void IPRINT(); // the capture and the page of printScreen()
     void HCOPY();  // the capture and the file of copyScreen()
     void showToolbarAgain();

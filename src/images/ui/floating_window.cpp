@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShortcut>
 
 #include <algorithm>
 #include <utility>
@@ -47,6 +48,12 @@ FloatingWindow::FloatingWindow(AppContext &context)
     applyColours();
     closeTimer_ = ctx_.platform.clock.createTimer();
     closeTimer_->setCallback([this] { finish(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (open_)
+            dismiss();
+    });
 }
 
 FloatingWindow::~FloatingWindow() = default;
@@ -142,6 +149,12 @@ void FloatingWindow::cancel() {
     finish();
 }
 
+void FloatingWindow::dismiss() {
+    ctx_.platform.sounds.play(Sound::Beep);
+    setWindowTitle(QString()); // the card's link does not run
+    finish();
+}
+
 void FloatingWindow::finish() {
     if (!open_)
         return;
@@ -178,11 +191,9 @@ bool FloatingWindow::eventFilter(QObject *watched, QEvent *event) {
         dragging_ = false;
         if (!open_)
             return true;
-        if (pressed_ && rightPress_) {
-            ctx_.platform.sounds.play(Sound::Beep);
-            setWindowTitle(QString()); // the card's link does not run
-        }
-        if (watched == panel_ || pressed_)
+        if (pressed_ && rightPress_)
+            dismiss();
+        else if (watched == panel_ || pressed_)
             finish();
         return true;
     }

@@ -54,6 +54,8 @@ protected:
 private:
     void applyColours();
     void finish();
+    // Closes the window as a right click does: the card's link does not run.
+    void dismiss();
 
     AppContext &ctx_;
     QWidget *panel_;

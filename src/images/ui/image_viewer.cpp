@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -44,6 +45,20 @@ ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)
     flipTimer_ = ctx_.platform.clock.createTimer();
     flipTimer_->setCallback([this] { tick(); });
     buildPenMenu();
+    buildKeys();
+}
+
+void ImageViewer::buildKeys() {
+    const auto key = [this](Qt::Key k, void (ImageViewer::*run)()) {
+        auto *shortcut = new QShortcut(QKeySequence(k), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    };
+    for (const Qt::Key k : {Qt::Key_PageDown, Qt::Key_Right, Qt::Key_Space})
+        key(k, &ImageViewer::showNextPicture);
+    for (const Qt::Key k : {Qt::Key_PageUp, Qt::Key_Left})
+        key(k, &ImageViewer::showPreviousPicture);
+    key(Qt::Key_Escape, &ImageViewer::closeViewer);
 }
 
 ImageViewer::~ImageViewer() = default;
@@ -68,6 +83,7 @@ void ImageViewer::showPictures(const QStringList &absolutePaths, double zoom, in
     GALL_.clear();
     cardPosition_ = cardPosition;
     current_.clear();
+    shownIndex_ = 0;
     picture_->setImage(QImage());
     setWindowTitle(absolutePaths.first());
     if (ctx_.cards.has(cardPosition)) {
@@ -149,7 +165,27 @@ void ImageViewer::tick() {
         closeViewer();
         return;
     }
+    // GALL is what is left of the series: its first picture is the next one.
+    shownIndex_ = int(series_.size() - GALL_.size());
     // The load starts the timer for the picture it shows, while it still counts in GALL.
+    GLOAD(GALL_.first());
+    GALL_.removeFirst();
+}
+
+void ImageViewer::showNextPicture() {
+    showSeriesPicture(shownIndex_ + 1);
+}
+
+void ImageViewer::showPreviousPicture() {
+    showSeriesPicture(shownIndex_ - 1);
+}
+
+void ImageViewer::showSeriesPicture(int index) {
+    if (!open_ || index < 0 || index >= series_.size())
+        return;
+    shownIndex_ = index;
+    // As the flip-book's own step: the rest of the series counts in GALL while it loads.
+    GALL_ = series_.mid(index);
     GLOAD(GALL_.first());
     GALL_.removeFirst();
 }

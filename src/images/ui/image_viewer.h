@@ -55,6 +55,10 @@ public:
     // The file of the picture shown, empty before the first load.
     const QString &currentPicture() const { return current_; }
     const QImage &shownImage() const;
+    // The keys of a presentation remote: the next or previous picture of the series, the
+    // flip-book going on from there; nothing past either end.
+    void showNextPicture();
+    void showPreviousPicture();
 
     // Loads a ".bmp", ".jpeg" or ".jpg" file into the viewer; other kinds change nothing, a
     // missing file stops the flip-book.
@@ -104,6 +108,8 @@ private:
     void drawSegment(const QLine &segment);
     void layOut(double zoom, const QPoint &preferred);
     void tick();
+    void showSeriesPicture(int index);
+    void buildKeys();
     void finish();
 
     AppContext &ctx_;
@@ -117,6 +123,7 @@ private:
     int XXX_ = 0;
     int YYY_ = 0;
     int cardPosition_ = -1;
+    int shownIndex_ = 0; // the picture of the series last loaded
     bool TFLG_ = false;
     bool open_ = false;
     bool dragging_ = false;   // F2IMGPFLG

@@ -85,6 +85,11 @@ private Q_SLOTS:
     void backAndHome_data();
     void backAndHome();
     void buttonsIgnoredWhileBusy();
+    void keys_data();
+    void keys();
+    void keysIgnoredWhileBusy_data();
+    void keysIgnoredWhileBusy();
+    void escapeDismissesTheFloatingWindow();
     void folderButtonShowsRelativePath();
     void asideAndReturn();
     void stowOnlyWhenMoved();
@@ -340,6 +345,147 @@ void TestDeskWindow::buttonsIgnoredWhileBusy() {
     QVERIFY(!f.bar().rightClickButton->isChecked());
     QCOMPARE(f.desk->pos(), QPoint(0, 0));
     QVERIFY(f.fake.calls().isEmpty());
+}
+
+// What a key on the desk should have done.
+enum class KeyEffect {
+    Back,
+    Home,
+    PresentedAgain,
+    CardsWritten,
+    PrintAsked,
+    HelpOpened,
+    ViewerClosed
+};
+Q_DECLARE_METATYPE(KeyEffect)
+
+static void deskKeyRows(bool withViewer) {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<KeyEffect>("effect");
+    QTest::newRow("Alt+Left goes back")
+        << int(Qt::Key_Left) << int(Qt::AltModifier) << KeyEffect::Back;
+    QTest::newRow("Backspace goes back") << int(Qt::Key_Backspace) << 0 << KeyEffect::Back;
+    QTest::newRow("Alt+Home goes home")
+        << int(Qt::Key_Home) << int(Qt::AltModifier) << KeyEffect::Home;
+    QTest::newRow("F5 presents again") << int(Qt::Key_F5) << 0 << KeyEffect::PresentedAgain;
+    QTest::newRow("Ctrl+S saves all")
+        << int(Qt::Key_S) << int(Qt::ControlModifier) << KeyEffect::CardsWritten;
+    QTest::newRow("Ctrl+P prints the screen")
+        << int(Qt::Key_P) << int(Qt::ControlModifier) << KeyEffect::PrintAsked;
+    QTest::newRow("F1 opens the help") << int(Qt::Key_F1) << 0 << KeyEffect::HelpOpened;
+    if (withViewer)
+        QTest::newRow("Escape closes the picture viewer")
+            << int(Qt::Key_Escape) << 0 << KeyEffect::ViewerClosed;
+}
+
+void TestDeskWindow::keys_data() {
+    deskKeyRows(true);
+}
+
+// Each key does what its button, link or menu item does, through the desk window itself.
+void TestDeskWindow::keys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(KeyEffect, effect);
+    Fixture f;
+    f.st().history << f.home() + "水/" << f.home() + "イオン/";
+    f.st().KIJUNDIR = f.home() + "まとめ/";
+    f.desk->presenter().presentAnew();
+    const QString cardFile =
+        f.home() + "まとめ/" + QDir(f.home() + "まとめ/").entryList({"*.txt"}, QDir::Files).first();
+    if (effect == KeyEffect::PresentedAgain || effect == KeyEffect::CardsWritten)
+        QVERIFY(QFile::remove(cardFile));
+    if (effect == KeyEffect::ViewerClosed) {
+        f.imageViewer->showPictures({f.home() + "黒板.jpg"}, 1.0, -1);
+        QVERIFY(f.imageViewer->isOpen());
+    }
+    f.desk->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.desk.get()));
+    f.fake.clearCalls();
+
+    QTest::keyClick(f.desk.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    switch (effect) {
+    case KeyEffect::Back:
+        QCOMPARE(f.st().KIJUNDIR, f.home() + "イオン/");
+        QCOMPARE(f.st().history, QStringList({f.home() + "水/"}));
+        QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information}));
+        break;
+    case KeyEffect::Home:
+        QCOMPARE(f.st().KIJUNDIR, f.home());
+        QVERIFY(f.st().history.isEmpty());
+        QCOMPARE(f.desk->cards().count(), f.cardFiles());
+        break;
+    case KeyEffect::PresentedAgain:
+        QCOMPARE(f.st().KIJUNDIR, f.home() + "まとめ/");
+        QCOMPARE(f.desk->cards().count(), f.cardFiles("まとめ/"));
+        QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Information}));
+        break;
+    case KeyEffect::CardsWritten:
+        QVERIFY(QFileInfo(cardFile).isFile());
+        break;
+    case KeyEffect::PrintAsked:
+        f.fake.advance(500);
+        QVERIFY(f.fake.calls().filter(QRegularExpression("^print ")).size() == 1);
+        break;
+    case KeyEffect::HelpOpened: {
+        const QStringList byKey = f.fake.calls();
+        QVERIFY(!byKey.isEmpty());
+        f.fake.clearCalls();
+        f.desk->deskMenuAction(deskmenu::kHelp)->trigger();
+        QCOMPARE(byKey, f.fake.calls());
+        break;
+    }
+    case KeyEffect::ViewerClosed:
+        QVERIFY(!f.imageViewer->isOpen());
+        QVERIFY(!f.imageViewer->isVisible());
+        break;
+    }
+}
+
+void TestDeskWindow::keysIgnoredWhileBusy_data() {
+    deskKeyRows(false);
+}
+
+// While the desk presents or saves, no key changes anything, as no button or item does.
+void TestDeskWindow::keysIgnoredWhileBusy() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Fixture f;
+    f.st().history << f.home() + "水/";
+    f.st().KIJUNDIR = f.home() + "まとめ/";
+    f.desk->presenter().presentAnew();
+    const int cards = f.desk->cards().count();
+    f.desk->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.desk.get()));
+    f.fake.clearCalls();
+    f.st().BUSY = true;
+    QTest::keyClick(f.desk.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    f.fake.advance(1000);
+    QCOMPARE(f.st().KIJUNDIR, f.home() + "まとめ/");
+    QCOMPARE(f.st().history, QStringList({f.home() + "水/"}));
+    QCOMPARE(f.desk->cards().count(), cards);
+    QCOMPARE(f.fake.calls(), QStringList());
+}
+
+// Escape on the floating window closes it as a right click does: the card's link does not run.
+void TestDeskWindow::escapeDismissesTheFloatingWindow() {
+    Fixture f;
+    FlashRequest flash;
+    flash.text = QStringLiteral("水");
+    flash.link = QStringLiteral("水/");
+    flash.deskWidth = 1920;
+    flash.deskHeight = 1080;
+    QStringList closedWith;
+    f.floating->showFlash(flash, [&closedWith](const QString &caption) { closedWith << caption; });
+    f.floating->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.floating.get()));
+    f.fake.clearCalls();
+    QTest::keyClick(f.floating.get(), Qt::Key_Escape);
+    QVERIFY(!f.floating->isOpen());
+    QVERIFY(!f.floating->isVisible());
+    QCOMPARE(closedWith, QStringList({QString()}));
+    QCOMPARE(f.fake.sounds(), QList<Sound>({Sound::Beep}));
 }
 
 void TestDeskWindow::folderButtonShowsRelativePath() {
