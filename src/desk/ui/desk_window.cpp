@@ -7,6 +7,7 @@
 #include "desk/ui/desk_pens.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/desk_toolbar.h"
+#include "desk/ui/empty_desk_hint.h"
 #include "desk/ui/link_runner.h"
 #include "desk/ui/picture_layer.h"
 #include "desk/ui/toast.h"
@@ -65,6 +66,53 @@ private:
     const DeskState &state_;
 };
 
+// Presenting as the desk's parts see it: the empty folder's hint waits until the desk is
+// emptied and presented, so that it never shows between two folders with cards.
+class PresentingWithHint : public Presenting {
+public:
+    PresentingWithHint(Presenting &presenter, EmptyDeskHint &hint)
+        : presenter_(presenter), hint_(hint) {}
+    void ALLCLEAR() override {
+        held([this] { presenter_.ALLCLEAR(); });
+    }
+    void SAITEIJI() override {
+        held([this] { presenter_.SAITEIJI(); });
+    }
+    void presentAnew() override {
+        held([this] { presenter_.presentAnew(); });
+    }
+    void leaveTo(const QString &folder) override {
+        held([this, &folder] { presenter_.leaveTo(folder); });
+    }
+    void enterFolder(const QString &folder) override {
+        held([this, &folder] { presenter_.enterFolder(folder); });
+    }
+    void back() override {
+        held([this] { presenter_.back(); });
+    }
+    void home() override {
+        held([this] { presenter_.home(); });
+    }
+    void backToMark() override {
+        held([this] { presenter_.backToMark(); });
+    }
+    void backOrHome(bool toHome) override {
+        held([this, toHome] { presenter_.backOrHome(toHome); });
+    }
+    void clearMarks() override {
+        held([this] { presenter_.clearMarks(); });
+    }
+
+private:
+    template <typename Work> void held(Work work) {
+        hint_.hold();
+        work();
+        hint_.release();
+    }
+    Presenting &presenter_;
+    EmptyDeskHint &hint_;
+};
+
 } // namespace
 
 DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMaker &background)
@@ -84,6 +132,7 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
     deskPanel_->setAutoFillBackground(true);
     deskPanel_->setPalette(pal);
     surface_ = new PictureLayer(deskPanel_);
+    emptyHint_ = new EmptyDeskHint(deskPanel_, surface_, ctx_.cards, ctx_.state);
     toolbar_ = new DeskToolbar(this);
     toast_ = new Toast(this, ctx_.platform.clock);
     buildMenu();
@@ -138,9 +187,10 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     presenter_ = std::make_unique<DeskPresenter>(ctx_.state, ctx_.cards, *cardFiles_, *this, *this,
                                                  *background_, *pauses_, *saving_, editors_,
                                                  windows.flash, windows.pages, ctx_.platform.clock);
+    presenting_ = std::make_unique<PresentingWithHint>(*presenter_, *emptyHint_);
     const DeskMenuActions menuActions{*deskMenuAction(deskmenu::kCopyToMyDesk),
                                       *deskMenuAction(deskmenu::kExportCsv)};
-    links_ = std::make_unique<LinkRunner>(*this, *this, *presenter_, menuActions, ctx_, ctx_.cards,
+    links_ = std::make_unique<LinkRunner>(*this, *this, *presenting_, menuActions, ctx_, ctx_.cards,
                                           *cardFiles_, *saving_, *background_, editors_,
                                           windows.pictures, windows.pages);
     connect(links_.get(), &LinkRunner::noteEdited, this,
@@ -382,11 +432,11 @@ void DeskWindow::FormResize() {
     background_->layout();
     Q_EMIT deskSized();
     laidOut_ = true;
-    presenter_->SAITEIJI();
+    presenting_->SAITEIJI();
 }
 
 void DeskWindow::clearAllMarks() {
-    presenter_->clearMarks();
+    presenting_->clearMarks();
 }
 
 void DeskWindow::setRightClickMode(bool on) {
@@ -427,6 +477,7 @@ void DeskWindow::printScreen() {
     MSswitch(false);
     toolbar_->setShown(false);
     toolbar_->backButton->hide();
+    emptyHint_->hold(); // the page shows the desk, not the hint
     printTimer_->start(500);
 }
 
@@ -446,12 +497,14 @@ void DeskWindow::showToolbarAgain() {
     const DeskState &st = ctx_.state;
     toolbar_->setShown(true);
     toolbar_->backButton->setVisible(st.KIJUNDIR != st.KIJUNDIRBAK);
+    emptyHint_->release();
 }
 
 void DeskWindow::copyScreen() {
     MSswitch(false);
     toolbar_->setShown(false);
     toolbar_->backButton->hide();
+    emptyHint_->hold();
     copyTimer_->start(300);
 }
 
@@ -559,7 +612,7 @@ void DeskWindow::TAKO() {
 }
 
 void DeskWindow::backOrHome(Qt::MouseButton button) {
-    presenter_->backOrHome(button == Qt::RightButton);
+    presenting_->backOrHome(button == Qt::RightButton);
 }
 
 void DeskWindow::toggleRightClickMode() {
@@ -622,7 +675,7 @@ void DeskWindow::presentAgain() {
         return;
     OTO();
     MSswitch(false);
-    presenter_->presentAnew();
+    presenting_->presentAnew();
 }
 
 void DeskWindow::setBordered(bool bordered) {

@@ -34,6 +34,7 @@ class PageViewer;
 class PenBackground;
 class DeskPens;
 class BackgroundDialogWindow;
+class EmptyDeskHint;
 
 // The windows the desk hands work to. They are built after the desk (they need it), and
 // AppWindows connects them before the desk shows.
@@ -71,7 +72,7 @@ public:
     void FormResize();
 
     // Presenting, emptying the desk and moving between folders.
-    Presenting &presenter() { return *presenter_; }
+    Presenting &presenter() { return *presenting_; }
 
     void XSHOW(bool shown) override;
     void MSswitch(bool on) override;
@@ -148,6 +149,8 @@ public:
     DeskPens &pens() { return *pens_; }
     PictureLayer &pictureLayer() { return *surface_; }
     QWidget *deskPanel() const { return deskPanel_; }
+    // The line an empty folder shows.
+    EmptyDeskHint &emptyHint() { return *emptyHint_; }
     QMenu *deskMenu() const { return deskMenu_; }
     // A desk menu item by its object name (deskmenu::k... in desk_control.h).
     QAction *deskMenuAction(const char *objectName) const;
@@ -209,6 +212,7 @@ private:
 
     QWidget *deskPanel_;   // Panel2: carries the drawing surface and the cards
     PictureLayer *surface_; // Image1: the drawing surface
+    EmptyDeskHint *emptyHint_;
     DeskToolbar *toolbar_;
     QMenu *deskMenu_; // PopupMenu2
     Toast *toast_;
@@ -227,6 +231,8 @@ private:
     std::unique_ptr<DeskPoll> poller_; // Timer2, the change poll
     std::unique_ptr<PollPauses> pauses_;
     std::unique_ptr<DeskPresenter> presenter_;
+    // The presenter as everyone uses it: the empty folder's hint waits while it works.
+    std::unique_ptr<Presenting> presenting_;
     std::unique_ptr<PenBackground> penBackground_;
     std::unique_ptr<DeskPens> pens_;
 };
