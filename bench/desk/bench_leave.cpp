@@ -102,16 +102,9 @@ int main(int argc, char **argv) {
 
     QtPlatform platform;
     AppWindows windows(platform.platform(), tmp.path(), QCoreApplication::applicationFilePath());
-    AppContext &context = windows.context();
     DeskWindow &desk = windows.desk();
-    desk.start(QRect(0, 0, 1920, 1080), false);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    if (context.cards.count() != kCards) {
-        std::fprintf(stderr, "the desk shows %d cards, not %d\n", int(context.cards.count()),
-                     kCards);
+    if (!bench::showBenchDesk(windows, kCards))
         return 1;
-    }
 
     QList<Stamp> before;
     for (const QString &path : paths)

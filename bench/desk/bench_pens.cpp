@@ -123,14 +123,8 @@ void run(QtPlatform &platform, int cards, int rounds) {
     AppWindows windows(platform.platform(), tmp.path(), QCoreApplication::applicationFilePath());
     AppContext &context = windows.context();
     DeskWindow &desk = windows.desk();
-    desk.start(QRect(0, 0, 1920, 1080), false);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    if (context.cards.count() != cards) {
-        std::fprintf(stderr, "the desk shows %d cards, not %d\n", int(context.cards.count()),
-                     cards);
+    if (!bench::showBenchDesk(windows, cards))
         return;
-    }
     desk.toolbar().penButton->click(); // pen on
     if (!context.state.MSON) {
         std::fprintf(stderr, "the draw button did not turn the pen on\n");
