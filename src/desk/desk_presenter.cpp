@@ -38,6 +38,7 @@ DeskPresenter::DeskPresenter(DeskState &state, CardModel &cards, CardFiles &file
       pages_(pages), clock_(clock) {}
 
 void DeskPresenter::ALLCLEAR() {
+    const Run run(screen_);
     // The background dialog's address, mask and list name go with the folder.
     background_.clearPathFields();
     pauses_.halt();
@@ -56,6 +57,7 @@ void DeskPresenter::ALLCLEAR() {
 }
 
 void DeskPresenter::SAITEIJI() {
+    const Run run(screen_);
     st_.NOWX = qMin(st_.NOWX, st_.ZETTAIX0);
     st_.NOWY = qMin(st_.NOWY, st_.ZETTAIY0);
     background_.refreshFileList();
@@ -80,12 +82,14 @@ void DeskPresenter::SAITEIJI() {
 }
 
 void DeskPresenter::presentAnew() {
+    const Run run(screen_);
     ALLCLEAR();
     st_.SHOWFLG = true;
     SAITEIJI();
 }
 
 void DeskPresenter::leaveTo(const QString &folder) {
+    const Run run(screen_);
     const PollPause pause(desk_);
     desk_.OTO();
     leaving_.ZENBU2();
@@ -96,6 +100,7 @@ void DeskPresenter::leaveTo(const QString &folder) {
 }
 
 void DeskPresenter::enterFolder(const QString &folder) {
+    const Run run(screen_);
     const PollPause pause(desk_);
     leaving_.ZENBU2();
     st_.history.append(st_.KIJUNDIR);
@@ -108,16 +113,19 @@ void DeskPresenter::enterFolder(const QString &folder) {
 }
 
 void DeskPresenter::back() {
+    const Run run(screen_);
     leaveTo(st_.history.isEmpty() ? st_.KIJUNDIRBAK : st_.history.takeLast());
 }
 
 void DeskPresenter::home() {
+    const Run run(screen_);
     st_.history.clear();
     st_.DIRPOINT.clear();
     leaveTo(st_.KIJUNDIRBAK);
 }
 
 void DeskPresenter::backToMark() {
+    const Run run(screen_);
     QString target = st_.KIJUNDIRBAK;
     while (!st_.history.isEmpty()) {
         const QString f = st_.history.takeLast();
@@ -130,6 +138,7 @@ void DeskPresenter::backToMark() {
 }
 
 void DeskPresenter::backOrHome(bool toHome) {
+    const Run run(screen_);
     if (st_.BUSY)
         return;
     const PollPause paused(pauses_);
@@ -155,6 +164,7 @@ void DeskPresenter::backOrHome(bool toHome) {
 }
 
 void DeskPresenter::clearMarks() {
+    const Run run(screen_);
     if (st_.BUSY)
         return;
     desk_.OTO2();

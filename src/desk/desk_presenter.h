@@ -32,6 +32,11 @@ public:
     virtual void layoutToolbar() = 0;
     // The back button, shown only away from the home folder.
     virtual void showBackButton(bool shown) = 0;
+    // A run of presenting (emptying the desk, presenting, moving between folders) starts and
+    // ends. Runs nest; what the window shows of an empty folder waits for the outermost end, so
+    // that it never shows between two folders with cards.
+    virtual void presentingStarts() {}
+    virtual void presentingEnds() {}
 };
 
 // The change poll's pauses, counted: the poll runs again when the outermost pause ends, so an
@@ -102,6 +107,18 @@ public:
     void clearMarks() override;
 
 private:
+    // One run of presenting for as long as it lives.
+    class Run {
+    public:
+        explicit Run(PresentingScreen &screen) : screen_(screen) { screen_.presentingStarts(); }
+        ~Run() { screen_.presentingEnds(); }
+        Run(const Run &) = delete;
+        Run &operator=(const Run &) = delete;
+
+    private:
+        PresentingScreen &screen_;
+    };
+
     DeskState &st_;
     CardModel &cards_;
     CardFiles &files_;

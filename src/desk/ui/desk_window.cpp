@@ -66,53 +66,6 @@ private:
     const DeskState &state_;
 };
 
-// Presenting as the desk's parts see it: the empty folder's hint waits until the desk is
-// emptied and presented, so that it never shows between two folders with cards.
-class PresentingWithHint : public Presenting {
-public:
-    PresentingWithHint(Presenting &presenter, EmptyDeskHint &hint)
-        : presenter_(presenter), hint_(hint) {}
-    void ALLCLEAR() override {
-        held([this] { presenter_.ALLCLEAR(); });
-    }
-    void SAITEIJI() override {
-        held([this] { presenter_.SAITEIJI(); });
-    }
-    void presentAnew() override {
-        held([this] { presenter_.presentAnew(); });
-    }
-    void leaveTo(const QString &folder) override {
-        held([this, &folder] { presenter_.leaveTo(folder); });
-    }
-    void enterFolder(const QString &folder) override {
-        held([this, &folder] { presenter_.enterFolder(folder); });
-    }
-    void back() override {
-        held([this] { presenter_.back(); });
-    }
-    void home() override {
-        held([this] { presenter_.home(); });
-    }
-    void backToMark() override {
-        held([this] { presenter_.backToMark(); });
-    }
-    void backOrHome(bool toHome) override {
-        held([this, toHome] { presenter_.backOrHome(toHome); });
-    }
-    void clearMarks() override {
-        held([this] { presenter_.clearMarks(); });
-    }
-
-private:
-    template <typename Work> void held(Work work) {
-        hint_.hold();
-        work();
-        hint_.release();
-    }
-    Presenting &presenter_;
-    EmptyDeskHint &hint_;
-};
-
 } // namespace
 
 DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMaker &background)
@@ -187,10 +140,9 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     presenter_ = std::make_unique<DeskPresenter>(ctx_.state, ctx_.cards, *cardFiles_, *this, *this,
                                                  *background_, *pauses_, *saving_, editors_,
                                                  windows.flash, windows.pages, ctx_.platform.clock);
-    presenting_ = std::make_unique<PresentingWithHint>(*presenter_, *emptyHint_);
     const DeskMenuActions menuActions{*deskMenuAction(deskmenu::kCopyToMyDesk),
                                       *deskMenuAction(deskmenu::kExportCsv)};
-    links_ = std::make_unique<LinkRunner>(*this, *this, *presenting_, menuActions, ctx_, ctx_.cards,
+    links_ = std::make_unique<LinkRunner>(*this, *this, *presenter_, menuActions, ctx_, ctx_.cards,
                                           *cardFiles_, *saving_, *background_, editors_,
                                           windows.pictures, windows.pages);
     connect(links_.get(), &LinkRunner::noteEdited, this,
@@ -256,6 +208,14 @@ void DeskWindow::layoutToolbar() {
 
 void DeskWindow::showBackButton(bool shown) {
     toolbar_->backButton->setVisible(shown);
+}
+
+void DeskWindow::presentingStarts() {
+    emptyHint_->hold();
+}
+
+void DeskWindow::presentingEnds() {
+    emptyHint_->release();
 }
 
 void DeskWindow::closeDesk() {
@@ -432,11 +392,11 @@ void DeskWindow::FormResize() {
     background_->layout();
     Q_EMIT deskSized();
     laidOut_ = true;
-    presenting_->SAITEIJI();
+    presenter_->SAITEIJI();
 }
 
 void DeskWindow::clearAllMarks() {
-    presenting_->clearMarks();
+    presenter_->clearMarks();
 }
 
 void DeskWindow::setRightClickMode(bool on) {
@@ -612,7 +572,7 @@ void DeskWindow::TAKO() {
 }
 
 void DeskWindow::backOrHome(Qt::MouseButton button) {
-    presenting_->backOrHome(button == Qt::RightButton);
+    presenter_->backOrHome(button == Qt::RightButton);
 }
 
 void DeskWindow::toggleRightClickMode() {
@@ -675,7 +635,7 @@ void DeskWindow::presentAgain() {
         return;
     OTO();
     MSswitch(false);
-    presenting_->presentAnew();
+    presenter_->presentAnew();
 }
 
 void DeskWindow::setBordered(bool bordered) {

@@ -72,7 +72,7 @@ public:
     void FormResize();
 
     // Presenting, emptying the desk and moving between folders.
-    Presenting &presenter() { return *presenting_; }
+    Presenting &presenter() { return *presenter_; }
 
     void XSHOW(bool shown) override;
     void MSswitch(bool on) override;
@@ -130,6 +130,9 @@ public:
     void resetSurface(int width, int height) override;
     void layoutToolbar() override;
     void showBackButton(bool shown) override;
+    // The empty folder's hint waits while the desk is emptied and presented.
+    void presentingStarts() override;
+    void presentingEnds() override;
     // The desk's parts open their menus and dialogs over the desk.
     QWidget &frameWindow() override { return *this; }
     void closeDesk() override;
@@ -210,7 +213,7 @@ private:
     bool fullScreen_ = false; // started full screen
     bool closing_ = false;
 
-    QWidget *deskPanel_;   // Panel2: carries the drawing surface and the cards
+    QWidget *deskPanel_;    // Panel2: carries the drawing surface and the cards
     PictureLayer *surface_; // Image1: the drawing surface
     EmptyDeskHint *emptyHint_;
     DeskToolbar *toolbar_;
@@ -231,8 +234,6 @@ private:
     std::unique_ptr<DeskPoll> poller_; // Timer2, the change poll
     std::unique_ptr<PollPauses> pauses_;
     std::unique_ptr<DeskPresenter> presenter_;
-    // The presenter as everyone uses it: the empty folder's hint waits while it works.
-    std::unique_ptr<Presenting> presenting_;
     std::unique_ptr<PenBackground> penBackground_;
     std::unique_ptr<DeskPens> pens_;
 };
