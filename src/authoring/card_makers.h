@@ -20,7 +20,7 @@ class DeskControl;
 
 // The picture dialog's and the list dialog's filters.
 inline const QString kPictureDialogFilter =
-    QStringLiteral("画像 (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|全て(*.*)|*.*");
+    QStringLiteral("画像 (*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|全て(*.*)|*.*");
 inline const QString kListDialogFilter = QStringLiteral("CSV|*.csv|TXT|*.txt|すべて|*.*");
 
 class CardMakers {
