@@ -94,7 +94,8 @@ void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
     KABEIMG = F;
     const QString extension = lowerExtension(F);
     if (extension != QLatin1String(".bmp") && extension != QLatin1String(".jpeg") &&
-        extension != QLatin1String(".jpg") && extension != QLatin1String(".gif"))
+        extension != QLatin1String(".jpg") && extension != QLatin1String(".gif") &&
+        extension != QLatin1String(".png"))
         return;
     KABEIMAGE = F;
     // Centring uses the surface as it was before this load.
