@@ -7,6 +7,7 @@
 #include "windows/editors.h"
 
 #include <QCoreApplication>
+#include <QTextEdit>
 
 namespace tavlo {
 
@@ -35,6 +36,12 @@ CardAuthoring::CardAuthoring(AppContext &context, DeskControl &desk, Editors &ed
 void CardAuthoring::openTextCardWindow() {
     CARDMAKE();
     QCoreApplication::processEvents();
+}
+
+void CardAuthoring::dropFiles(const QStringList &paths, QPoint at) {
+    if (ctx_.state.BUSY)
+        return;
+    makers_.dropFiles(paths, at, launcher_.cardTextMemo->size());
 }
 
 void CardAuthoring::CARDMAKE() {

@@ -73,6 +73,7 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
       backgroundMaker_(background) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("tavlo"));
+    setAcceptDrops(true); // files from a file manager become cards (desk_drops.cpp)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kDeskNavy);
