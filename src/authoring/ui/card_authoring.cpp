@@ -3,10 +3,9 @@
 #include "desk/app_context.h"
 #include "authoring/card_creation.h"
 #include "desk/card_edit_request.h"
+#include "desk/input_hold.h"
 #include "windows/desk_control.h"
 #include "windows/editors.h"
-
-#include <QCoreApplication>
 
 namespace tavlo {
 
@@ -34,7 +33,7 @@ CardAuthoring::CardAuthoring(AppContext &context, DeskControl &desk, Editors &ed
 
 void CardAuthoring::openTextCardWindow() {
     CARDMAKE();
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
 }
 
 void CardAuthoring::CARDMAKE() {

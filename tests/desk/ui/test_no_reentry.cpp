@@ -65,9 +65,9 @@ CardRecord pressedCard(const QString &kind, const QString &name) {
 void queueClicks(QWindow *window, QPoint global, int count) {
     const QPointF local = window->mapFromGlobal(global);
     const auto post = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QCoreApplication::postEvent(window, new QMouseEvent(type, local, local, global,
-                                                            Qt::LeftButton, buttons,
-                                                            Qt::NoModifier));
+        QCoreApplication::postEvent(
+            window,
+            new QMouseEvent(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier));
     };
     for (int i = 0; i < count; ++i) {
         post(QEvent::MouseButtonPress, Qt::LeftButton);
@@ -90,9 +90,9 @@ struct ClickDesk : CardDesk {
         const QStringList names = {"a.txt", "m.txt", "z.txt"};
         QStringList others = names;
         others.removeAt(place);
-        writeCards(unit(), {pressedCard(kind, names[place]),
-                            peelCard(others[0], QRect(100, 100, 300, 150)),
-                            cardRecord(others[1], QRect(100, 700, 300, 150), 1, "N", ">R10")});
+        writeCards(unit(),
+                   {pressedCard(kind, names[place]), peelCard(others[0], QRect(100, 100, 300, 150)),
+                    cardRecord(others[1], QRect(100, 700, 300, 150), 1, "N", ">R10")});
         writeCards(unit() + "sub/", {cardRecord("back.txt", kSpot, 1, "B", "<"),
                                      peelCard("speel.txt", QRect(100, 100, 300, 150))});
         desk->links().JIKKOU2("unit\\");
@@ -168,9 +168,8 @@ void TestNoReentry::laterClicksAreDropped_data() {
     const struct {
         const char *kind;
         const char *folderAfter;
-    } kinds[] = {{"<", ""},           {"<<", "unit/"},   {"<\\", ""},
-                 {"sub\\", "unit/sub/"}, {"peel", "unit/"}, {"stamp", "unit/"},
-                 {">SR30", "unit/"},  {"editor", "unit/"}};
+    } kinds[] = {{"<", ""},         {"<<", "unit/"},    {"<\\", ""},        {"sub\\", "unit/sub/"},
+                 {"peel", "unit/"}, {"stamp", "unit/"}, {">SR30", "unit/"}, {"editor", "unit/"}};
     const char *places[] = {"first", "middle", "last"};
     for (const auto &k : kinds)
         for (int place = 0; place < 3; ++place)
