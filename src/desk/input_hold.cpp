@@ -75,13 +75,28 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (runs_.empty() || !isMouseOrKey(event->type()))
             return QObject::eventFilter(watched, event);
-        QWindow *modal = QGuiApplication::modalWindow();
-        if (modal && !runs_.back().contains(modal))
+        if (forNewModalWindow(watched))
             return QObject::eventFilter(watched, event);
         return true;
     }
 
 private:
+    // Whether `receiver` is part of a modal window shown since the innermost run began. Window
+    // system input reaches a window before any of its widgets, so the window decides; input
+    // posted to a widget passes while such a window is open.
+    bool forNewModalWindow(QObject *receiver) const {
+        QWindow *modal = QGuiApplication::modalWindow();
+        if (!modal || runs_.back().contains(modal))
+            return false;
+        auto *window = qobject_cast<QWindow *>(receiver);
+        if (!window)
+            return true;
+        for (QWindow *w = window; w; w = w->parent() ? w->parent() : w->transientParent())
+            if (w == modal)
+                return true;
+        return false;
+    }
+
     explicit InputDrop(QObject *application) : QObject(application) {}
     std::vector<QList<QPointer<QWindow>>> runs_;
 };

@@ -108,6 +108,7 @@ struct ClickDesk : CardDesk {
 
     // `count` clicks in a row on the pressed card, or on the editor's "保存・提案" for it.
     void click(const QString &kind, int count) {
+        QVERIFY(pressed >= 0);
         QWidget *target = nullptr;
         QPoint at;
         if (kind == "editor") {
