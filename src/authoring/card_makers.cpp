@@ -8,13 +8,13 @@
 #include "desk/card_model.h"
 #include "desk/desk_state.h"
 #include "desk/desk_units.h"
+#include "desk/input_hold.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/thumbnails.h"
 #include "platform/platform.h"
 #include "windows/desk_control.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,7 +74,7 @@ int widthFor(QSize size, int n) {
 }
 
 void letEventsRun() {
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // reached through PresentingScreen, which is also where pending window events are let run, so
 // that every such point of presenting is one call here.
 
+#include "desk/input_hold.h"
 #include "windows/desk_control.h"
 
 #include <QString>
@@ -107,7 +108,7 @@ public:
     void clearMarks() override;
 
 private:
-    // One run of presenting for as long as it lives.
+    // One run of presenting for as long as it lives; input that arrives meanwhile is dropped.
     class Run {
     public:
         explicit Run(PresentingScreen &screen) : screen_(screen) { screen_.presentingStarts(); }
@@ -116,6 +117,7 @@ private:
         Run &operator=(const Run &) = delete;
 
     private:
+        const InputHold hold_;
         PresentingScreen &screen_;
     };
 

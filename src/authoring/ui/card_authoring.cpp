@@ -3,10 +3,10 @@
 #include "desk/app_context.h"
 #include "authoring/card_creation.h"
 #include "desk/card_edit_request.h"
+#include "desk/input_hold.h"
 #include "windows/desk_control.h"
 #include "windows/editors.h"
 
-#include <QCoreApplication>
 #include <QTextEdit>
 
 namespace tavlo {
@@ -35,7 +35,7 @@ CardAuthoring::CardAuthoring(AppContext &context, DeskControl &desk, Editors &ed
 
 void CardAuthoring::openTextCardWindow() {
     CARDMAKE();
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
 }
 
 void CardAuthoring::dropFiles(const QStringList &paths, QPoint at) {

@@ -5,6 +5,7 @@
 #include "background/wall_save.h"
 #include "desk/app_context.h"
 #include "desk/card_format.h"
+#include "desk/input_hold.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/bitmap.h"
@@ -13,7 +14,6 @@
 #include "windows/desk_control.h"
 #include "windows/drawing_surface.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QWidget>
@@ -41,7 +41,7 @@ QString WallPictureLayer::now() const {
 void WallPictureLayer::navyCleared() {
     const DeskState &st = ctx_.state;
     surface_.resetNavy(st.NOWX, st.NOWY);
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
 }
 
 void WallPictureLayer::WALLGLOAD() {
@@ -125,7 +125,7 @@ void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
 void WallPictureLayer::KABEBACKSAVE(int mode) {
     DeskState &st = ctx_.state;
     desk_.fitToScreen();
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
     if (mode == 3) {
         navyCleared();
         removeWallSettings(st.KIJUNDIR);

@@ -4,6 +4,7 @@
 
 #include "desk/app_context.h"
 #include "background/background_dialog_data.h"
+#include "desk/input_hold.h"
 #include "windows/background_dialog_window.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
@@ -11,7 +12,6 @@
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QToolButton>
 
@@ -23,10 +23,10 @@ void DeskWindow::openBackgroundDialog() {
     setRightClickMode(false);
     MSswitch(false);
     const PollPause pause(*this);
-    QCoreApplication::processEvents();
+    tavlo::letPendingEventsRun();
     const int code = windows_->backgroundDialog.showModal(bgcode::kSaveAndPropose);
     actOnBackgroundResult(code);
-    QCoreApplication::processEvents();
+    tavlo::letPendingEventsRun();
 }
 
 void DeskWindow::actOnBackgroundResult(int code) {

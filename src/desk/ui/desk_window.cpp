@@ -2,6 +2,7 @@
 
 #include "desk/app_context.h"
 #include "desk/desk_units.h"
+#include "desk/input_hold.h"
 #include "desk/ui/card_pointer.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_pens.h"
@@ -196,7 +197,7 @@ void DeskWindow::refreshFileList() {
 }
 
 void DeskWindow::letPendingEventsRun() {
-    QCoreApplication::processEvents();
+    tavlo::letPendingEventsRun();
 }
 
 void DeskWindow::resetSurface(int width, int height) {
@@ -444,8 +445,8 @@ void DeskWindow::printScreen() {
 
 void DeskWindow::IPRINT() {
     const DeskState &st = ctx_.state;
-    views_->waitForPictures();         // no card's picture may be missing from the page
-    QCoreApplication::processEvents(); // the toolbar is gone from the screen first
+    views_->waitForPictures();    // no card's picture may be missing from the page
+    tavlo::letPendingEventsRun(); // the toolbar is gone from the screen first
     const QImage screen = ctx_.platform.screen.grab(0, 0, st.NOWX, st.NOWY);
     ctx_.platform.clipboard.setImage(screen);
     ctx_.platform.printer.printImage(
@@ -473,7 +474,7 @@ void DeskWindow::HCOPY() {
     const DeskState &st = ctx_.state;
     copyTimer_->stop();
     views_->waitForPictures();
-    QCoreApplication::processEvents(); // the toolbar is gone from the screen first
+    tavlo::letPendingEventsRun(); // the toolbar is gone from the screen first
     const QImage screen = ctx_.platform.screen.grab(0, 0, st.NOWX, st.NOWY);
     if (!screen.isNull()) {
         ctx_.platform.clipboard.setImage(screen);
