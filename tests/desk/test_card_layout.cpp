@@ -11,16 +11,25 @@ using namespace tavlo;
 
 namespace {
 
-CardLayoutInput cardInput(const QString &displayed, int width, int height, bool picture = false,
+// Every piece in use, digit and sign sharing a column, a tail after them: "C6H2 -" as cards
+// split it while one formula filled the six pieces.
+const MarkupPieces kAllSixPieces("C", "6", "H", "2", "-", " ");
+
+CardLayoutInput cardInput(const MarkupPieces &pieces, int width, int height, bool picture = false,
                           int deskHeight = 1080, int lineCount = 1) {
     CardLayoutInput in;
-    in.texts = splitCardText(displayed);
+    in.texts = pieces;
     in.width = width;
     in.height = height;
     in.hasPicture = picture;
     in.deskHeight = deskHeight;
     in.lineCount = lineCount;
     return in;
+}
+
+CardLayoutInput cardInput(const QString &displayed, int width, int height, bool picture = false,
+                          int deskHeight = 1080, int lineCount = 1) {
+    return cardInput(splitCardText(displayed), width, height, picture, deskHeight, lineCount);
 }
 
 int lineHeight(int pointSize) {
@@ -126,7 +135,7 @@ void TestCardLayout::pieceSizesByVariant_data() {
 void TestCardLayout::pieceSizesByVariant() {
     QFETCH(int, variant);
     QFETCH(QList<int>, sizes);
-    CardLayoutInput in = cardInput("C6H2 -", 400, 150);
+    CardLayoutInput in = cardInput(kAllSixPieces, 400, 150);
     const CardLayoutOptions options[] = {
         CardLayoutOptions::forMaking(), CardLayoutOptions::forResizing(),
         CardLayoutOptions::forReshowing(21), CardLayoutOptions::forFloatingWindow(1080)};
@@ -289,7 +298,7 @@ void TestCardLayout::signOverSecondDigit() {
 
 void TestCardLayout::tailAfterWiderOfDigitAndSign() {
     // C6H2 -: digit "2" and sign "-" share one column; the tail (" ") follows the wider.
-    CardLayoutInput in = cardInput("C6H2 -", 600, 200);
+    CardLayoutInput in = cardInput(kAllSixPieces, 600, 200);
     const CardTextLayout layout = layoutCardText(in);
     const auto &p = layout.pieces;
     QVERIFY(p[3].width > 0 && p[4].width > 0 && p[5].width > 0);
@@ -321,7 +330,7 @@ void TestCardLayout::tops() {
     QFETCH(int, deskHeight);
     QFETCH(int, expectedTop);
     const CardTextLayout layout =
-        layoutCardText(cardInput("C6H2 -", 400, 160, picture, deskHeight));
+        layoutCardText(cardInput(kAllSixPieces, 400, 160, picture, deskHeight));
     const auto &p = layout.pieces;
     if (expectedTop < 0) {
         // A fifth of piece 1's height (an integer fifth is never a tie).
@@ -340,7 +349,7 @@ void TestCardLayout::tops() {
 void TestCardLayout::digitLoweredByPiece3OrPiece1() {
     // Piece 1 holds two lines here, piece 3 one: making lowers the digit by half of piece 3's
     // height, re-presenting and resizing by half of piece 1's.
-    CardLayoutInput in = cardInput(QStringLiteral("AB\r\nH2O"), 400, 200);
+    CardLayoutInput in = cardInput(MarkupPieces("AB\r\nH", "2", "O"), 400, 200);
     QCOMPARE(in.texts.L1, QStringLiteral("AB\r\nH"));
     QCOMPARE(in.texts.L3, QStringLiteral("O"));
     const CardTextLayout making = layoutCardText(in);
