@@ -187,9 +187,9 @@ bool hasLineBreak(const QString &s) {
 constexpr Kind kSlotKinds[6] = {Kind::Normal,  Kind::Lowered, Kind::Normal,
                                 Kind::Lowered, Kind::Raised,  Kind::Normal};
 
-bool fitSixPieces(const QList<Segment> &segments, MarkupPieces &p) {
+bool fitSixPieces(const QList<Segment> &segments, MarkupPieces &p, int firstSlot) {
     QString *piece[6] = {&p.L1, &p.L2, &p.L3, &p.L4, &p.L5, &p.L6};
-    int slot = 0;
+    int slot = firstSlot;
     for (const Segment &seg : segments) {
         while (slot < 6 && kSlotKinds[slot] != seg.kind)
             ++slot;
@@ -265,8 +265,16 @@ MarkupPieces splitCardText(const QString &displayed) {
         return p;
     }
     // A line break inside one piece would start the next line beside the piece, not below.
-    if (!hasLineBreak(displayed) && fitSixPieces(segments, p))
-        return p;
+    if (!hasLineBreak(displayed)) {
+        // A text that does not begin with a capital has always shown its first count as the
+        // second marker, after the second text: it keeps that place.
+        if (!isUpper(displayed[0]) && segments.size() >= 2 && segments[1].kind == Kind::Lowered &&
+            fitSixPieces(segments, p, 2))
+            return p;
+        p = MarkupPieces();
+        if (fitSixPieces(segments, p, 0))
+            return p;
+    }
     MarkupPieces runs;
     runs.runs = toRuns(segments);
     return runs;

@@ -80,8 +80,9 @@ void TestCardMarkup::split_data() {
     row("no digits or signs", QStringLiteral("りんご"),
         {QStringLiteral("りんご"), "", "", "", "", ""});
     row("latin words", "Hello world", {"Hello world", "", "", "", "", ""});
+    // Not led by a capital: the first count is the second marker, as it always was.
     row("mark before capital", QStringLiteral("★H2O"),
-        {QStringLiteral("★H"), "2", "O", "", "", ""});
+        {"", "", QStringLiteral("★H"), "2", "", "O"});
     row("lower-case start", "x2", {"x2", "", "", "", "", ""});
     row("digit after (", "A(2)", {"A(2)", "", "", "", "", ""});
     row("digit after comma", "A,2", {"A,2", "", "", "", "", ""});
@@ -100,7 +101,7 @@ void TestCardMarkup::split_data() {
         {"- apples - pears", "", "", "", "", ""});
     row("leading minus before a later sign", "-abc+", {"-abc+", "", "", "", "", ""});
     // ... the formula after the sign is set as a formula.
-    row("leading minus with digit", "-H2O", {"-H", "2", "O", "", "", ""});
+    row("leading minus with digit", "-H2O", {"", "", "-H", "2", "", "O"});
     row("H2SO4", "H2SO4", {"H", "2", "SO", "4", "", ""});
     row("A22", "A22", {"A", "22", "", "", "", ""});
     // A sign before a capital is an operator between two formulas.

@@ -234,7 +234,7 @@ void TestCardFormulas::equationsAsWritten_data() {
     QTest::newRow("hydrate") << QStringLiteral("CuSO4・5H2O")
                              << MarkupPieces("CuSO", "4", QStringLiteral("・5H"), "2", "", "O");
     QTest::newRow("sentence") << QStringLiteral("水分子 H2O は極性をもつ")
-                              << MarkupPieces(QStringLiteral("水分子 H"), "2",
+                              << MarkupPieces("", "", QStringLiteral("水分子 H"), "2", "",
                                               QStringLiteral("O は極性をもつ"));
     QTest::newRow("counting, no formula")
         << QStringLiteral("水素2個 + 酸素1個") << MarkupPieces(QStringLiteral("水素2個 + 酸素1個"));

@@ -449,7 +449,7 @@ void TestCardViews::markShowsBeforeText() {
     d.cards.HOSHI(1, "★");
     QCOMPARE(d.at(1).face.texts.L1, QStringLiteral("★H2O"));
     d.cards.ALLTEIJI();
-    QCOMPARE(d.at(1).face.texts, MarkupPieces(QStringLiteral("★H"), "2", "O"));
+    QCOMPARE(d.at(1).face.texts, MarkupPieces("", "", QStringLiteral("★H"), "2", "", "O"));
 }
 
 QTEST_MAIN(TestCardViews)
