@@ -76,6 +76,8 @@ int deskLineCount(const QString &text, int deskWidth) {
 }
 
 int resizeLineCount(const MarkupPieces &pieces, int deskWidth) {
+    if (pieces.usesRuns())
+        return deskLineCount(runsText(pieces.runs), deskWidth);
     return std::max({deskLineCount(pieces.L1, deskWidth), deskLineCount(pieces.L3, deskWidth),
                      deskLineCount(pieces.L6, deskWidth)});
 }
@@ -104,11 +106,50 @@ QFont pieceFont(const QString &family, int pointSize) {
     return font;
 }
 
+namespace {
+
+// A text held as runs: every line of runs one line high, counts and charges at S div 2.
+void layoutRuns(const CardLayoutInput &in, CardTextLayout &out) {
+    const CardLayoutOptions &opt = in.options;
+    const int small = out.S / 2;
+    const QFontMetrics large(pieceFont(in.fontFamily, std::max(1, out.S)));
+    const QFontMetrics smallMetrics(pieceFont(in.fontFamily, std::max(1, small)));
+    int lines = 1;
+    out.runs.clear();
+    out.runs.reserve(in.texts.runs.size());
+    for (int i = 0; i < in.texts.runs.size(); ++i) {
+        const MarkupRun &run = in.texts.runs.at(i);
+        if (run.lineStart && i > 0)
+            ++lines;
+        else if (run.lineStart)
+            lines = 2; // the text begins with an empty line
+        const bool isSmall = run.kind != MarkupRun::Kind::Normal;
+        const QFontMetrics &fm = isSmall ? smallMetrics : large;
+        PieceGeometry g;
+        g.pointSize = std::max(1, isSmall ? small : out.S);
+        g.width = run.text.isEmpty() ? 0 : fm.horizontalAdvance(run.text);
+        g.height = fm.height();
+        out.runs.append(g);
+    }
+    // As the whole text in piece 1 would stand: its top a fifth of its height down.
+    const int top = (in.hasPicture || opt.deskTop)
+                        ? roundHalfEven((long double)in.deskHeight * 5 / 1080)
+                        : roundHalfEven((long double)(lines * large.height()) / 5);
+    out.textWidth = placeRuns(in.texts.runs, out.runs, in.width, top, large.height(),
+                              large.height() / 2, opt.centre);
+}
+
+} // namespace
+
 CardTextLayout layoutCardText(const CardLayoutInput &in) {
     const CardLayoutOptions &opt = in.options;
     CardTextLayout out;
     out.S = opt.fixedSize ? *opt.fixedSize
                           : cardFontSize(in.height, in.hasPicture, in.deskHeight, in.lineCount);
+    if (in.texts.usesRuns()) {
+        layoutRuns(in, out);
+        return out;
+    }
     const int small = out.S / 2;
     const int sizes[6] = {out.S, small, out.S, small, small, opt.piece6Size.value_or(out.S)};
     const QString *texts[6] = {&in.texts.L1, &in.texts.L2, &in.texts.L3,
@@ -156,6 +197,88 @@ int placeHorizontally(std::array<PieceGeometry, 6> &p, int width, bool centre) {
     p[4].left = p[2].width < 1 ? p[1].left : p[3].left;
     p[5].left = p[3].left + w;
     return textWidth;
+}
+
+int placeRuns(const QList<MarkupRun> &runs, QList<PieceGeometry> &g, int width, int top,
+              int lineHeight, int lowerBy, bool centre) {
+    // Lefts within each line first, then the whole text is moved to its place.
+    QList<int> lineWidths;
+    int x = 0;
+    int line = 0;
+    int columnLeft = 0;
+    int lowerWidth = -1; // the count a charge may stand over, -1 when the run before is none
+    for (int i = 0; i < runs.size() && i < g.size(); ++i) {
+        const MarkupRun &run = runs.at(i);
+        if (i == 0 && run.lineStart)
+            ++line;
+        if (run.lineStart && i > 0) {
+            lineWidths.append(x);
+            ++line;
+            x = 0;
+            lowerWidth = -1;
+        }
+        while (lineWidths.size() < line)
+            lineWidths.append(0);
+        PieceGeometry &p = g[i];
+        p.top = top + line * lineHeight + (run.kind == MarkupRun::Kind::Lowered ? lowerBy : 0);
+        if (run.kind == MarkupRun::Kind::Raised && lowerWidth >= 0) {
+            // The charge stands over the count before it; the column is as wide as the wider.
+            p.left = columnLeft;
+            x = columnLeft + std::max(lowerWidth, p.width);
+            lowerWidth = -1;
+            continue;
+        }
+        p.left = x;
+        if (run.kind == MarkupRun::Kind::Lowered) {
+            columnLeft = x;
+            lowerWidth = p.width;
+        } else {
+            lowerWidth = -1;
+        }
+        x += p.width;
+    }
+    lineWidths.append(x);
+    const int textWidth = *std::max_element(lineWidths.begin(), lineWidths.end());
+    const int left = centre ? (width - textWidth) / 2 : 0;
+    for (PieceGeometry &p : g)
+        p.left += left;
+    return textWidth;
+}
+
+void recentreRuns(const QList<MarkupRun> &runs, QList<PieceGeometry> &g, const QString &family,
+                  int width) {
+    if (g.isEmpty())
+        return;
+    int top = g.first().top;
+    int lineHeight = 0;
+    int lowerBy = 0;
+    for (int i = 0; i < runs.size() && i < g.size(); ++i) {
+        const QFontMetrics fm(pieceFont(family, g[i].pointSize));
+        g[i].width = runs.at(i).text.isEmpty() ? 0 : fm.horizontalAdvance(runs.at(i).text);
+        g[i].height = fm.height();
+        if (runs.at(i).kind == MarkupRun::Kind::Normal && lineHeight == 0) {
+            lineHeight = fm.height();
+            lowerBy = fm.height() / 2;
+        }
+    }
+    if (lineHeight == 0) // no normal text: counts and charges alone keep their line height
+        lineHeight = g.first().height * 2;
+    // The first run's top says where the text begins; a lowered first run sits below it.
+    if (!runs.isEmpty() && runs.first().kind == MarkupRun::Kind::Lowered)
+        top -= lowerBy;
+    if (!runs.isEmpty() && runs.first().lineStart)
+        top -= lineHeight;
+    placeRuns(runs, g, width, top, lineHeight, lowerBy);
+}
+
+QString runsText(const QList<MarkupRun> &runs) {
+    QString text;
+    for (int i = 0; i < runs.size(); ++i) {
+        if (runs.at(i).lineStart)
+            text += QLatin1Char('\n');
+        text += runs.at(i).text;
+    }
+    return text;
 }
 
 QSize measurePiece(const QString &text, const QFont &font) {

@@ -8,6 +8,7 @@
 #include "desk/desk_fonts.h"
 
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -93,7 +94,9 @@ struct PieceGeometry {
 struct CardTextLayout {
     int S = 0; // piece 1's size as computed (before the minimum of 1)
     std::array<PieceGeometry, 6> pieces{};
-    int textWidth = 0; // w1 + w2 + w3 + max(w4, w5) + w6
+    // One per run of a text held as runs (the six pieces are then empty).
+    QList<PieceGeometry> runs;
+    int textWidth = 0; // w1 + w2 + w3 + max(w4, w5) + w6; for runs the widest line
 };
 
 // The font a piece is drawn and measured in.
@@ -104,6 +107,21 @@ CardTextLayout layoutCardText(const CardLayoutInput &input);
 // Places the pieces side by side from their widths (lefts only), centred on `width` (division
 // toward zero) or from 0. Returns the text's total width.
 int placeHorizontally(std::array<PieceGeometry, 6> &pieces, int width, bool centre = true);
+
+// Places the runs line by line from their widths and point sizes (lefts and tops), as the six
+// pieces are placed: normal text and charges from the line's top, counts lowered by
+// `lowerBy`, a charge after a count standing over it; lines left-aligned, the text centred on
+// `width` (or from 0). Returns the widest line's width.
+int placeRuns(const QList<MarkupRun> &runs, QList<PieceGeometry> &geometry, int width, int top,
+              int lineHeight, int lowerBy, bool centre = true);
+
+// Measures the runs again at the sizes they have (the card's width changed) and places them
+// with the tops they have.
+void recentreRuns(const QList<MarkupRun> &runs, QList<PieceGeometry> &geometry,
+                  const QString &family, int width);
+
+// The text a run-held text takes in the line-counting box: its lines joined.
+QString runsText(const QList<MarkupRun> &runs);
 
 // A piece sized to its text: the widest line by the height of all lines; an empty text has
 // width 0 and one line's height.

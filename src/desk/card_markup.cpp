@@ -1,140 +1,283 @@
 #include "desk/card_markup.h"
 
-#include <QList>
-
-#include <algorithm>
-#include <string>
-#include <string_view>
-
 namespace tavlo {
 
 namespace {
 
-// Working on code points keeps "characters" what the reader sees and never splits a surrogate
-// pair when a cut falls next to a character outside the basic plane.
-using Text = std::u32string;
+using Kind = MarkupRun::Kind;
 
-Text toText(const QString &s) {
-    const QList<uint> ucs = s.toUcs4();
-    return Text(ucs.begin(), ucs.end());
+bool isUpper(QChar c) {
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+bool isLower(QChar c) {
+    return c >= QLatin1Char('a') && c <= QLatin1Char('z');
+}
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+bool isSign(QChar c) {
+    return c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+// The characters a formula is written in; anything else (kana, kanji, spaces, "→", "・")
+// ends it.
+bool isFormulaChar(QChar c) {
+    return isUpper(c) || isLower(c) || isDigit(c) || isSign(c);
 }
 
-// Every code point as it stands: a conversion that reads a leading U+FEFF as a byte-order mark
-// would drop it from a piece.
-QString toQString(const Text &t) {
-    QString s;
-    s.reserve(qsizetype(t.size()));
-    for (const char32_t c : t) {
-        if (QChar::requiresSurrogates(c)) {
-            s += QChar(QChar::highSurrogate(c));
-            s += QChar(QChar::lowSurrogate(c));
+// One piece of the text as found, before it is fitted into the card's pieces.
+struct Segment {
+    Kind kind = Kind::Normal;
+    QString text;
+    int start = 0;
+    int length = 0;
+};
+
+class Finder {
+public:
+    explicit Finder(const QString &s) : s_(s) {}
+
+    QList<Segment> find() {
+        int i = 0;
+        while (i < s_.size()) {
+            if (!isFormulaChar(s_[i])) {
+                normal(i, 1);
+                ++i;
+                continue;
+            }
+            int end = i;
+            while (end < s_.size() && isFormulaChar(s_[end]))
+                ++end;
+            word(i, end);
+            i = end;
+        }
+        return out_;
+    }
+
+private:
+    void add(Kind kind, int start, int length, const QString &shown) {
+        if (length == 0)
+            return;
+        if (kind == Kind::Normal && !out_.isEmpty() && out_.last().kind == Kind::Normal &&
+            out_.last().start + out_.last().length == start) {
+            out_.last().text += shown;
+            out_.last().length += length;
+            return;
+        }
+        out_.append({kind, shown, start, length});
+    }
+    void normal(int start, int length) { add(Kind::Normal, start, length, s_.mid(start, length)); }
+
+    // A word of formula characters. A sign inside it that a capital or a digit follows is an
+    // operator between two formulas ("2H2+O2"), and stands as typed.
+    void word(int begin, int end) {
+        int partStart = begin;
+        for (int i = begin; i < end; ++i) {
+            if (isSign(s_[i]) && i + 1 < end && (isUpper(s_[i + 1]) || isDigit(s_[i + 1]))) {
+                part(partStart, i);
+                normal(i, 1);
+                partStart = i + 1;
+            }
+        }
+        part(partStart, end);
+    }
+
+    // Sets one part as a formula when it is one, else leaves it as typed.
+    void part(int begin, int end) {
+        if (begin >= end)
+            return;
+        QList<Segment> f;
+        if (formula(begin, end, f)) {
+            for (const Segment &seg : std::as_const(f))
+                add(seg.kind, seg.start, seg.length, seg.text);
         } else {
-            s += QChar(char16_t(c));
+            normal(begin, end - begin);
         }
     }
-    return s;
-}
 
-// Position of the first occurrence counted from 1; 0 when absent.
-std::size_t positionOf(std::u32string_view needle, const Text &haystack) {
-    const std::size_t i = haystack.find(needle);
-    return i == Text::npos ? 0 : i + 1;
-}
+    bool formula(int begin, int end, QList<Segment> &f) const {
+        int i = begin;
+        while (i < end && isDigit(s_[i]))
+            ++i;
+        const int coefficientEnd = i;
+        auto plain = [this, &f](int from, int to) {
+            if (to > from)
+                f.append({Kind::Normal, s_.mid(from, to - from), from, to - from});
+        };
 
-// A digit written after one of these stays at normal size.
-bool keepsDigitNormal(char32_t c) {
-    return std::u32string_view(U"0123456789(,./ ").find(c) != std::u32string_view::npos;
-}
+        // The electron: "e-", "2e-".
+        if (end - i == 2 && s_[i] == QLatin1Char('e') && isSign(s_[i + 1])) {
+            plain(begin, i + 1);
+            f.append({Kind::Raised, s_.mid(i + 1, 1), i + 1, 1});
+            return true;
+        }
+        if (i >= end || !isUpper(s_[i]))
+            return false;
 
-struct Sign {
-    std::u32string_view marker;
-    std::u32string_view shown;
+        // Element symbols, each with its count.
+        struct Element {
+            int symbolStart, countStart, countEnd;
+        };
+        QList<Element> elements;
+        while (i < end && isUpper(s_[i])) {
+            Element e{i, 0, 0};
+            ++i;
+            if (i < end && isLower(s_[i]))
+                ++i;
+            e.countStart = i;
+            while (i < end && isDigit(s_[i]))
+                ++i;
+            e.countEnd = i;
+            elements.append(e);
+        }
+        int signAt = -1;
+        if (i < end) {
+            if (i + 1 != end || !isSign(s_[i]))
+                return false; // a word that is not a formula: "Hello", "X-ray", "Step3"
+            signAt = i;
+        }
+
+        // The charge takes the last count's final digit when that is what chemistry means:
+        // a 1 ("OH1-" is OH⁻), the last of two digits ("SO42-"), or the one digit of a single
+        // element ("Fe3+", "O2-"); after several elements one digit is a count ("NH4+").
+        int chargeStart = signAt;
+        if (signAt >= 0) {
+            Element &last = elements.last();
+            const int digits = last.countEnd - last.countStart;
+            if (digits >= 1 &&
+                (s_[signAt - 1] == QLatin1Char('1') || digits >= 2 || elements.size() == 1)) {
+                chargeStart = signAt - 1;
+                last.countEnd = chargeStart;
+            }
+        }
+
+        bool marked = signAt >= 0;
+        plain(begin, coefficientEnd);
+        for (const Element &e : std::as_const(elements)) {
+            plain(e.symbolStart, e.countStart);
+            const int n = e.countEnd - e.countStart;
+            // A count is 2 or more: "A1" or "B05" is a name, not a formula's count.
+            const bool count = n > 0 && !(n == 1 && s_[e.countStart] == QLatin1Char('1')) &&
+                               s_[e.countStart] != QLatin1Char('0');
+            if (count) {
+                f.append({Kind::Lowered, s_.mid(e.countStart, n), e.countStart, n});
+                marked = true;
+            } else {
+                plain(e.countStart, e.countEnd);
+            }
+        }
+        if (signAt >= 0) {
+            // A charge of 1 is written as the sign alone.
+            const bool one = chargeStart < signAt && s_[chargeStart] == QLatin1Char('1');
+            const QString shown =
+                one ? s_.mid(signAt, 1) : s_.mid(chargeStart, signAt + 1 - chargeStart);
+            f.append({Kind::Raised, shown, chargeStart, signAt + 1 - chargeStart});
+        }
+        return marked;
+    }
+
+    const QString &s_;
+    QList<Segment> out_;
 };
 
-constexpr Sign kSigns[] = {
-    {U"1+", U"+"},  {U"2+", U"2+"}, {U"3+", U"3+"}, {U"1-", U"-"},
-    {U"2-", U"2-"}, {U"3-", U"3-"}, {U"+", U"+"},   {U"-", U"-"},
-};
+bool hasLineBreak(const QString &s) {
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
 
-constexpr char32_t kLoweredDigits[] = {U'2', U'3', U'4', U'5', U'6'};
+// The six pieces in order, and the kind each one takes.
+constexpr Kind kSlotKinds[6] = {Kind::Normal,  Kind::Lowered, Kind::Normal,
+                                Kind::Lowered, Kind::Raised,  Kind::Normal};
+
+bool fitSixPieces(const QList<Segment> &segments, MarkupPieces &p, int firstSlot) {
+    QString *piece[6] = {&p.L1, &p.L2, &p.L3, &p.L4, &p.L5, &p.L6};
+    int slot = firstSlot;
+    for (const Segment &seg : segments) {
+        while (slot < 6 && kSlotKinds[slot] != seg.kind)
+            ++slot;
+        if (slot == 6)
+            return false;
+        *piece[slot] = seg.text;
+        p.starts[std::size_t(slot)] = seg.start;
+        p.lengths[std::size_t(slot)] = seg.length;
+        ++slot;
+    }
+    return true;
+}
+
+// Runs line by line: a line break ends a line and is not shown; an empty line is an empty run.
+QList<MarkupRun> toRuns(const QList<Segment> &segments) {
+    QList<MarkupRun> runs;
+    bool lineStart = false;
+    for (const Segment &seg : segments) {
+        if (seg.kind != Kind::Normal) {
+            runs.append({seg.text, seg.kind, lineStart, seg.start, seg.length});
+            lineStart = false;
+            continue;
+        }
+        int from = 0;
+        const int n = int(seg.text.size());
+        while (from <= n) {
+            int at = from;
+            while (at < n && seg.text[at] != QLatin1Char('\r') && seg.text[at] != QLatin1Char('\n'))
+                ++at;
+            if (at > from || lineStart) {
+                runs.append({seg.text.mid(from, at - from), Kind::Normal, lineStart,
+                             seg.start + from, at - from});
+                lineStart = false;
+            }
+            if (at >= n)
+                break;
+            int next = at + 1;
+            if (seg.text[at] == QLatin1Char('\r') && next < n &&
+                seg.text[next] == QLatin1Char('\n'))
+                ++next;
+            lineStart = true;
+            from = next;
+            if (from == n)
+                break;
+        }
+    }
+    if (lineStart && !segments.isEmpty()) { // the text ends with a line break: an empty line
+        const Segment &last = segments.last();
+        runs.append({QString(), Kind::Normal, true, last.start + last.length, 0});
+    }
+    return runs;
+}
 
 } // namespace
 
+QList<MarkupRun> MarkupPieces::runTexts() const {
+    QList<MarkupRun> out;
+    out.reserve(runs.size());
+    for (const MarkupRun &r : runs)
+        out.append({r.text, r.kind, r.lineStart, 0, 0});
+    return out;
+}
+
 MarkupPieces splitCardText(const QString &displayed) {
-    Text w = toText(displayed);
-    Text l1, l2, l3, l4, l5, l6;
-    // X keeps whatever was assigned last, across all steps; later steps rely on that.
-    std::size_t x = 0;
-
-    // Signs: each later cut works on what the earlier ones left and replaces sign and tail.
-    for (const Sign &sign : kSigns) {
-        x = positionOf(sign.marker, w);
-        if (x > 1) {
-            l5 = Text(sign.shown);
-            l6 = w.substr(x - 1 + sign.marker.size());
-            w.resize(x - 1);
-        }
+    const QList<Segment> segments = Finder(displayed).find();
+    MarkupPieces p;
+    bool marked = false;
+    for (const Segment &seg : segments)
+        marked = marked || seg.kind != Kind::Normal;
+    if (!marked) {
+        p.L1 = displayed;
+        p.lengths[0] = int(displayed.size());
+        return p;
     }
-
-    // First lowered digit: only in texts that begin with a capital letter.
-    const bool capital = !w.empty() && w.front() >= U'A' && w.front() <= U'Z';
-    bool first = false;
-    for (char32_t d : kLoweredDigits) {
-        std::size_t p = positionOf(std::u32string_view(&d, 1), w);
-        if (p > 1 && keepsDigitNormal(w[p - 2]))
-            p = 0;
-        if (p > 0 && capital) {
-            l2 = Text(1, d);
-            x = p;
-            first = true;
-        }
+    // A line break inside one piece would start the next line beside the piece, not below.
+    if (!hasLineBreak(displayed)) {
+        // A text that does not begin with a capital has always shown its first count as the
+        // second marker, after the second text: it keeps that place.
+        if (!isUpper(displayed[0]) && segments.size() >= 2 && segments[1].kind == Kind::Lowered &&
+            fitSixPieces(segments, p, 2))
+            return p;
+        p = MarkupPieces();
+        if (fitSixPieces(segments, p, 0))
+            return p;
     }
-
-    if (x > 1) {
-        l1 += w.substr(0, x - 1);
-        w.erase(0, std::min(x, w.size()));
-    } else if (x == 0) {
-        l1 += w;
-        w.clear();
-    }
-
-    // Second lowered digit: no capital-letter condition; a digit at the very start counts only
-    // after a first lowered digit.
-    bool second = false;
-    for (char32_t d : kLoweredDigits) {
-        std::size_t p = positionOf(std::u32string_view(&d, 1), w);
-        if (p > 0 && (p > 1 || l2.empty())) {
-            const char32_t before = p > 1 ? w[p - 2] : w.front();
-            if (keepsDigitNormal(before))
-                p = 0;
-        }
-        if (p > 0) {
-            l4 = Text(1, d);
-            x = p;
-            second = true;
-        }
-    }
-
-    // A position left over from the first digit says nothing about the rest of the text:
-    // cutting there would drop a character ("H2O is water" losing its space).
-    if (!second && x > 1)
-        x = 0;
-    // A sign at the very start leaves X at 1, which places nothing: without a lowered digit the
-    // whole text ("- apples - pears") would vanish from the card, so it is shown as it stands.
-    if (x == 1 && !first && !second) {
-        l1 += w;
-        w.clear();
-    }
-    if (x > 1) {
-        l3 = w.substr(0, std::min(x - 1, w.size()));
-        w.erase(0, std::min(x, w.size()));
-        l6 = w + l6;
-    } else if (x == 0) {
-        l3 = w;
-    }
-
-    return {toQString(l1), toQString(l2), toQString(l3),
-            toQString(l4), toQString(l5), toQString(l6)};
+    MarkupPieces runs;
+    runs.runs = toRuns(segments);
+    return runs;
 }
 
 } // namespace tavlo

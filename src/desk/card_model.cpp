@@ -2,8 +2,8 @@
 
 #include "desk/desk_state.h"
 #include "desk/desk_units.h"
-#include "files/path_rules.h"
 #include "desk/switches.h"
+#include "files/path_rules.h"
 #include "images/thumbnails.h"
 
 #include <cstdlib>
@@ -16,6 +16,11 @@ std::array<QString, 6> pieceTexts(const MarkupPieces &t) {
     return {t.L1, t.L2, t.L3, t.L4, t.L5, t.L6};
 }
 
+void setLayout(CardFace &face, const CardTextLayout &layout) {
+    face.pieces = layout.pieces;
+    face.runs = layout.runs;
+}
+
 } // namespace
 
 // ---- Pointer rules -----------------------------------------------------------------------
@@ -24,6 +29,11 @@ CardHit hitCardArea(const DeskCard &card, QPoint at) {
     if (card.folded)
         return {};
     // Later pieces lie over earlier ones, and every piece over the picture.
+    const QList<MarkupRun> &runs = card.face.texts.runs;
+    for (int i = int(std::min(runs.size(), card.face.runs.size())) - 1; i >= 0; --i) {
+        if (!runs.at(i).text.isEmpty() && card.face.runs.at(i).rect().contains(at))
+            return {CardHit::Area::Piece, 6 + i};
+    }
     const std::array<QString, 6> texts = pieceTexts(card.face.texts);
     for (int i = 5; i >= 0; --i) {
         if (!texts[std::size_t(i)].isEmpty() &&
@@ -134,7 +144,28 @@ void CardModel::layOutTexts(DeskCard &c, int width, const CardLayoutOptions &opt
     const QString text = STANA(c.T, desk_.switches);
     c.face.texts = splitCardText(c.KS + text);
     const int lines = deskLineCount(text, desk_.NOWX);
-    c.face.pieces = layoutCardText(layoutInput(c, width, lines, options)).pieces;
+    setLayout(c.face, layoutCardText(layoutInput(c, width, lines, options)));
+}
+
+CardFace faceAsMade(const CardRecord &record, const DeskState &desk) {
+    DeskCard c;
+    static_cast<CardRecord &>(c) = record;
+    c.S1.clear(); // the picture is not read; only whether there is one counts
+    c.face.memo = STANA(record.S2, desk.switches);
+    c.face.picture = QRect(2, 2, qMax(0, c.XX - 4), qMax(0, c.YY - 4));
+    const QString text = STANA(c.T, desk.switches);
+    c.face.texts = splitCardText(c.KS + text);
+    CardLayoutInput in;
+    in.texts = c.face.texts;
+    in.width = c.XX;
+    in.height = c.YY;
+    in.hasPicture = !record.S1.isEmpty();
+    in.deskHeight = desk.NOWY;
+    in.lineCount = deskLineCount(text, desk.NOWX);
+    in.fontFamily = c.face.fontFamily;
+    in.options = CardLayoutOptions::forMaking();
+    setLayout(c.face, layoutCardText(in));
+    return c.face;
 }
 
 int CardModel::append(const CardRecord &record) {
@@ -184,6 +215,7 @@ void CardModel::fold(int p) {
     c.folded = true;
     c.face.picture.setSize(QSize(16, 16));
     c.face.texts = MarkupPieces{};
+    c.face.runs.clear();
     Q_EMIT cardChanged(p);
 }
 
@@ -230,12 +262,13 @@ void CardModel::recentre(DeskCard &c) const {
         g[i].height = size.height();
     }
     placeHorizontally(g, c.XX);
+    recentreRuns(c.face.texts.runs, c.face.runs, c.face.fontFamily, c.XX);
     c.face.picture = QRect(2, c.face.picture.y(), qMax(0, c.XX - 4), c.face.picture.height());
 }
 
 void CardModel::relayoutForHeight(DeskCard &c, int lines, int pictureTop) const {
-    c.face.pieces =
-        layoutCardText(layoutInput(c, c.XX, lines, CardLayoutOptions::forResizing())).pieces;
+    setLayout(c.face,
+              layoutCardText(layoutInput(c, c.XX, lines, CardLayoutOptions::forResizing())));
     c.face.picture = QRect(c.face.picture.x(), pictureTop, qMax(0, c.XX - 4), qMax(0, c.YY - 4));
 }
 
@@ -316,11 +349,25 @@ void CardModel::HOSHI(int p, const QString &mark) {
     c.KS = mark;
     // The first piece shows the mark before the whole stored text, as the card menu always has.
     c.face.texts.L1 = mark + c.T;
+    c.face.texts.runs.clear();
+    c.face.runs.clear();
     if (c.XX < 18)
         c.XX = 16;
     recentre(c);
     Q_EMIT cardChanged(p);
 }
+
+namespace {
+
+// The size the tail has; a text held as runs gives the size of its normal text.
+int tailSize(const CardFace &face) {
+    for (int i = 0; i < face.texts.runs.size() && i < face.runs.size(); ++i)
+        if (face.texts.runs.at(i).kind == MarkupRun::Kind::Normal)
+            return face.runs.at(i).pointSize;
+    return face.pieces[5].pointSize;
+}
+
+} // namespace
 
 void CardModel::ALLTEIJI() {
     for (DeskCard &c : cards_) {
@@ -328,7 +375,7 @@ void CardModel::ALLTEIJI() {
         if (c.folded)
             continue; // a folded card shows no text until it is opened
         // Centred on the width the card was made with; the tail keeps the size it had.
-        layOutTexts(c, c.madeWidth, CardLayoutOptions::forReshowing(c.face.pieces[5].pointSize));
+        layOutTexts(c, c.madeWidth, CardLayoutOptions::forReshowing(tailSize(c.face)));
     }
     Q_EMIT allChanged();
 }
@@ -391,9 +438,8 @@ void CardModel::HENKOU(int p, const CardTexts &t, int lines) {
         return;
     }
     c.face.texts = splitCardText(t.mark + STANA(t.text, desk_.switches));
-    c.face.pieces =
-        layoutCardText(layoutInput(c, c.XX, qMax(1, lines), CardLayoutOptions::forResizing()))
-            .pieces;
+    setLayout(c.face, layoutCardText(
+                          layoutInput(c, c.XX, qMax(1, lines), CardLayoutOptions::forResizing())));
     Q_EMIT cardChanged(p);
 }
 

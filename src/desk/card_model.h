@@ -38,6 +38,7 @@ struct CardTexts {
 struct CardFace {
     MarkupPieces texts;                    // the six pieces as shown
     std::array<PieceGeometry, 6> pieces{}; // their fonts and places
+    QList<PieceGeometry> runs;             // or, for a text held as runs, theirs
     QString fontFamily = QString::fromUtf8(kDeskFont);
     QRect picture; // the picture's area
     QString memo;  // the hint, switches resolved
@@ -63,8 +64,12 @@ struct DeskCard : CardRecord {
     QRect shownBody() const { return folded ? QRect(X, Y, 20, 20) : body(); }
 };
 
+// The face of a card made from `record` on this desk (no picture read): what a window that
+// shows the card before it is made draws.
+CardFace faceAsMade(const CardRecord &record, const DeskState &desk);
+
 // What a press on one point of a card lands on: the body's rim, the picture, or a text piece
-// (0..5). A folded card is all body.
+// (0..5, then 6 onwards for the runs of a text held as runs). A folded card is all body.
 struct CardHit {
     enum class Area { Body, Picture, Piece };
     Area area = Area::Body;

@@ -11,16 +11,25 @@ using namespace tavlo;
 
 namespace {
 
-CardLayoutInput cardInput(const QString &displayed, int width, int height, bool picture = false,
+// Every piece in use, digit and sign sharing a column, a tail after them: "C6H2 -" as cards
+// split it while one formula filled the six pieces.
+const MarkupPieces kAllSixPieces("C", "6", "H", "2", "-", " ");
+
+CardLayoutInput cardInput(const MarkupPieces &pieces, int width, int height, bool picture = false,
                           int deskHeight = 1080, int lineCount = 1) {
     CardLayoutInput in;
-    in.texts = splitCardText(displayed);
+    in.texts = pieces;
     in.width = width;
     in.height = height;
     in.hasPicture = picture;
     in.deskHeight = deskHeight;
     in.lineCount = lineCount;
     return in;
+}
+
+CardLayoutInput cardInput(const QString &displayed, int width, int height, bool picture = false,
+                          int deskHeight = 1080, int lineCount = 1) {
+    return cardInput(splitCardText(displayed), width, height, picture, deskHeight, lineCount);
 }
 
 int lineHeight(int pointSize) {
@@ -33,6 +42,10 @@ class TestCardLayout : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void runsChargeStandsOverCount();
+    void runsLineByLine_data();
+    void runsLineByLine();
+    void runsRecentredOnNewWidth();
     void deskFontAndPoints();
     void fontSize_data();
     void fontSize();
@@ -126,7 +139,7 @@ void TestCardLayout::pieceSizesByVariant_data() {
 void TestCardLayout::pieceSizesByVariant() {
     QFETCH(int, variant);
     QFETCH(QList<int>, sizes);
-    CardLayoutInput in = cardInput("C6H2 -", 400, 150);
+    CardLayoutInput in = cardInput(kAllSixPieces, 400, 150);
     const CardLayoutOptions options[] = {
         CardLayoutOptions::forMaking(), CardLayoutOptions::forResizing(),
         CardLayoutOptions::forReshowing(21), CardLayoutOptions::forFloatingWindow(1080)};
@@ -289,7 +302,7 @@ void TestCardLayout::signOverSecondDigit() {
 
 void TestCardLayout::tailAfterWiderOfDigitAndSign() {
     // C6H2 -: digit "2" and sign "-" share one column; the tail (" ") follows the wider.
-    CardLayoutInput in = cardInput("C6H2 -", 600, 200);
+    CardLayoutInput in = cardInput(kAllSixPieces, 600, 200);
     const CardTextLayout layout = layoutCardText(in);
     const auto &p = layout.pieces;
     QVERIFY(p[3].width > 0 && p[4].width > 0 && p[5].width > 0);
@@ -321,7 +334,7 @@ void TestCardLayout::tops() {
     QFETCH(int, deskHeight);
     QFETCH(int, expectedTop);
     const CardTextLayout layout =
-        layoutCardText(cardInput("C6H2 -", 400, 160, picture, deskHeight));
+        layoutCardText(cardInput(kAllSixPieces, 400, 160, picture, deskHeight));
     const auto &p = layout.pieces;
     if (expectedTop < 0) {
         // A fifth of piece 1's height (an integer fifth is never a tie).
@@ -340,7 +353,7 @@ void TestCardLayout::tops() {
 void TestCardLayout::digitLoweredByPiece3OrPiece1() {
     // Piece 1 holds two lines here, piece 3 one: making lowers the digit by half of piece 3's
     // height, re-presenting and resizing by half of piece 1's.
-    CardLayoutInput in = cardInput(QStringLiteral("AB\r\nH2O"), 400, 200);
+    CardLayoutInput in = cardInput(MarkupPieces("AB\r\nH", "2", "O"), 400, 200);
     QCOMPARE(in.texts.L1, QStringLiteral("AB\r\nH"));
     QCOMPARE(in.texts.L3, QStringLiteral("O"));
     const CardTextLayout making = layoutCardText(in);
@@ -417,6 +430,73 @@ void TestCardLayout::textColours() {
     QCOMPARE(c.has_value(), colour.isValid());
     if (c)
         QCOMPARE(*c, colour);
+}
+
+void TestCardLayout::runsChargeStandsOverCount() {
+    // SO4 2- and NH4 +: each charge over its count, the text after it past the wider of the two.
+    const CardLayoutInput in = cardInput(QStringLiteral("SO42- と NH4+"), 900, 200);
+    QVERIFY(in.texts.usesRuns());
+    QCOMPARE(in.texts.runs.size(), 6);
+    const CardTextLayout layout = layoutCardText(in);
+    const QList<PieceGeometry> &g = layout.runs;
+    QCOMPARE(g.size(), 6);
+    const int line = lineHeight(layout.S);
+    QCOMPARE(g[0].pointSize, 100);
+    QCOMPARE(g[1].pointSize, 50);
+    QCOMPARE(g[2].pointSize, 50);
+    QCOMPARE(g[2].left, g[1].left);
+    QCOMPARE(g[3].left, g[1].left + std::max(g[1].width, g[2].width));
+    QCOMPARE(g[5].left, g[4].left);
+    QCOMPARE(g[1].left, g[0].left + g[0].width);
+    // Normal text and charges from the line's top, counts half a line lower.
+    QCOMPARE(g[0].top, qRound(line / 5.0));
+    QCOMPARE(g[2].top, g[0].top);
+    QCOMPARE(g[3].top, g[0].top);
+    QCOMPARE(g[1].top, g[0].top + line / 2);
+    QCOMPARE(g[4].top, g[1].top);
+    // Centred as a whole.
+    const int width = g[3].left + g[3].width + std::max(g[4].width, g[5].width) - g[0].left;
+    QCOMPARE(layout.textWidth, width);
+    QCOMPARE(g[0].left, (900 - width) / 2);
+}
+
+void TestCardLayout::runsLineByLine_data() {
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("no picture") << false;
+    QTest::newRow("picture") << true;
+}
+
+void TestCardLayout::runsLineByLine() {
+    QFETCH(bool, picture);
+    // Three lines, the middle one empty: lines left-aligned under each other, the block centred.
+    const CardLayoutInput in =
+        cardInput(QStringLiteral("H2O\r\n\r\n二酸化炭素"), 600, 300, picture, 1080, 3);
+    QVERIFY(in.texts.usesRuns());
+    const CardTextLayout layout = layoutCardText(in);
+    const QList<PieceGeometry> &g = layout.runs;
+    const int line = lineHeight(layout.S);
+    QCOMPARE(layout.S, picture ? 12 : 50); // round(12.5) is 12
+    QCOMPARE(g.first().top, picture ? 5 : qRound(3 * line / 5.0));
+    QCOMPARE(g.last().top, g.first().top + 2 * line);
+    QCOMPARE(g.last().left, g.first().left);
+    QCOMPARE(layout.textWidth, g.last().width); // the kanji line is the widest
+    QCOMPARE(g.first().left, (600 - g.last().width) / 2);
+}
+
+void TestCardLayout::runsRecentredOnNewWidth() {
+    // A card made wider: the runs are measured at the sizes they have and centred again, their
+    // tops kept.
+    const CardLayoutInput in = cardInput(QStringLiteral("2H2 + O2\r\n→ 2H2O"), 500, 200);
+    const CardTextLayout layout = layoutCardText(in);
+    QList<PieceGeometry> g = layout.runs;
+    recentreRuns(in.texts.runs, g, in.fontFamily, 800);
+    QCOMPARE(g.size(), layout.runs.size());
+    for (int i = 0; i < g.size(); ++i) {
+        QCOMPARE(g[i].top, layout.runs[i].top);
+        QCOMPARE(g[i].width, layout.runs[i].width);
+        QCOMPARE(g[i].left,
+                 layout.runs[i].left + (800 - layout.textWidth) / 2 - (500 - layout.textWidth) / 2);
+    }
 }
 
 QTEST_MAIN(TestCardLayout)

@@ -3,6 +3,7 @@
 #include "authoring/card_creation.h"
 #include "desk/app_context.h"
 #include "desk/card_colours.h"
+#include "desk/card_painting.h"
 #include "desk/desk_units.h"
 
 #include <QCursor>
@@ -11,9 +12,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace tavlo {
 
@@ -48,6 +52,93 @@ QToolButton *button(QWidget *parent, const char *name, const char *caption, cons
     return b;
 }
 
+// A part of the displayed text as the card shows it: its text, where it stands on the card and
+// which part of the typed text it stands for.
+struct ShownPart {
+    QString text;
+    PieceGeometry geometry;
+    int start = 0;
+    int length = 0;
+};
+
+QList<ShownPart> shownParts(const CardFace &face) {
+    QList<ShownPart> parts;
+    const MarkupPieces &t = face.texts;
+    const QString six[6] = {t.L1, t.L2, t.L3, t.L4, t.L5, t.L6};
+    for (std::size_t i = 0; i < 6; ++i)
+        if (!six[i].isEmpty())
+            parts.append({six[i], face.pieces[i], t.starts[i], t.lengths[i]});
+    for (int i = 0; i < t.runs.size() && i < face.runs.size(); ++i)
+        parts.append({t.runs.at(i).text, face.runs.at(i), t.runs.at(i).start, t.runs.at(i).length});
+    return parts;
+}
+
+// The text area: typed into as a text box, drawn as the card it makes, by the card's own layout
+// and painting, so that what the card will cut off is cut off here too.
+class CardTextArea : public QTextEdit {
+public:
+    using Face = std::function<CardFace()>;
+    CardTextArea(QWidget *parent, Face face) : QTextEdit(parent), face_(std::move(face)) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(viewport());
+        const CardFace face = face_();
+        const QColor ink = palette().color(QPalette::Text);
+        const QList<ShownPart> parts = shownParts(face);
+        const QTextCursor cursor = textCursor();
+        // The selection under the text, the caret over it.
+        if (cursor.hasSelection()) {
+            for (const ShownPart &part : parts)
+                for (const QRect &r :
+                     spanRects(face, part, cursor.selectionStart(), cursor.selectionEnd()))
+                    painter.fillRect(r, palette().color(QPalette::Highlight));
+        }
+        paintCardTexts(painter, face, ink);
+        if (hasFocus() && !cursor.hasSelection()) {
+            const QRect caret = caretRect(face, parts, cursor.position());
+            painter.fillRect(caret, ink);
+        }
+    }
+
+private:
+    // Where `index` of the typed text falls within `part`: a point on one of its lines.
+    static QPoint pointIn(const CardFace &face, const ShownPart &part, int index) {
+        const QFontMetrics fm(pieceFont(face.fontFamily, part.geometry.pointSize));
+        // The typed text uses "\n" where the card has "\r\n": count the shown characters.
+        const QString before = part.text.left(qBound(0, index - part.start, int(part.text.size())));
+        const int line = int(before.count(QLatin1Char('\n')));
+        QString lastLine = before.mid(before.lastIndexOf(QLatin1Char('\n')) + 1);
+        lastLine.remove(QLatin1Char('\r'));
+        return {part.geometry.left + fm.horizontalAdvance(lastLine),
+                part.geometry.top + line * fm.height()};
+    }
+    static QList<QRect> spanRects(const CardFace &face, const ShownPart &part, int from, int to) {
+        const int a = std::max(from, part.start), b = std::min(to, part.start + part.length);
+        if (a >= b)
+            return {};
+        const QFontMetrics fm(pieceFont(face.fontFamily, part.geometry.pointSize));
+        const QPoint p = pointIn(face, part, a), q = pointIn(face, part, b);
+        if (p.y() == q.y())
+            return {QRect(p, QPoint(q.x() - 1, p.y() + fm.height() - 1))};
+        // Over several lines: the whole piece.
+        return {part.geometry.rect()};
+    }
+    static QRect caretRect(const CardFace &face, const QList<ShownPart> &parts, int index) {
+        for (const ShownPart &part : parts) {
+            if (index >= part.start && index <= part.start + part.length) {
+                const QFontMetrics fm(pieceFont(face.fontFamily, part.geometry.pointSize));
+                return QRect(pointIn(face, part, index), QSize(2, fm.height()));
+            }
+        }
+        // An empty text: the caret in the middle, a line high.
+        const int h = face.pieces[0].height;
+        return QRect(face.pieces[0].left, face.pieces[0].top, 2, std::max(1, h));
+    }
+
+    Face face_;
+};
+
 } // namespace
 
 TextCardWindow::TextCardWindow(AppContext &context)
@@ -58,7 +149,7 @@ TextCardWindow::TextCardWindow(AppContext &context)
     setModal(true);
     setFont(QFont(QStringLiteral("ＭＳ ゴシック"), 9));
 
-    textField = new QTextEdit(this);
+    textField = new CardTextArea(this, [this] { return previewFace(); });
     textField->setObjectName(QStringLiteral("Memo1"));
     textField->setAcceptRichText(false);
     textField->setFrameShape(QFrame::NoFrame);
@@ -189,6 +280,42 @@ void TextCardWindow::fitFont() {
     f.setPointSize(qMax(1, fittedFontSize(textField->height(), typedLines(typedText()))));
     textField->document()->setDefaultFont(f);
     textField->setFont(f);
+}
+
+CardRecord TextCardWindow::cardAsTyped() const {
+    CardRecord r;
+    QString t = typedText();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    r.T = t;
+    r.P = cardColour_;
+    r.PT = textColour_;
+    r.R = 1;
+    r.XX = textField->width();
+    r.YY = textField->height();
+    return r;
+}
+
+CardFace TextCardWindow::previewFace() const {
+    const CardRecord card = cardAsTyped();
+    CardFace face = faceAsMade(card, ctx_.state);
+    // The card keeps "\r\n" where the typed text has "\n": positions count the typed text.
+    auto typedIndex = [&card](int cardIndex) {
+        return cardIndex - int(card.T.left(cardIndex).count(QLatin1Char('\r')));
+    };
+    MarkupPieces &t = face.texts;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const int end = typedIndex(t.starts[i] + t.lengths[i]);
+        t.starts[i] = typedIndex(t.starts[i]);
+        t.lengths[i] = end - t.starts[i];
+    }
+    for (MarkupRun &r : t.runs) {
+        const int end = typedIndex(r.start + r.length);
+        r.start = typedIndex(r.start);
+        r.length = end - r.start;
+    }
+    return face;
 }
 
 QString TextCardWindow::typedText() const {

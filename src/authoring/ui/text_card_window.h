@@ -4,6 +4,8 @@
 // typed name, records what was asked for and closes; the card making carries it out and opens
 // the window again.
 
+#include "desk/card_model.h"
+
 #include <QDialog>
 #include <QRect>
 
@@ -46,6 +48,8 @@ public:
     int textColour() const { return textColour_; }
     int cardColour() const { return cardColour_; }
     QString listLink() const;
+    // The card the typed text makes, as the text area shows it (no place on the desk yet).
+    CardRecord cardAsTyped() const;
     // Where the text area was on the screen when the window closed.
     QRect textAreaOnScreen() const { return textArea_; }
 
@@ -77,6 +81,7 @@ protected:
 
 private:
     void buildColourMenu();
+    CardFace previewFace() const;
     void fitFont();
     void applyColours();
     // Checks the typed name; refusals beep (and tell why) and keep the window open.

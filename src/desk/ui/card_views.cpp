@@ -1,6 +1,7 @@
 #include "desk/ui/card_views.h"
 
 #include "desk/card_colours.h"
+#include "desk/card_painting.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 
@@ -35,9 +36,6 @@ QImage decodeCardPicture(const QString &path, QSize area, bool transparent, int 
     }
     return masked;
 }
-
-// Text drawn as a plain label draws it: left-aligned, centred vertically, within its own box.
-constexpr int kPieceFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight;
 
 } // namespace
 
@@ -144,24 +142,7 @@ void CardView::paintEvent(QPaintEvent *) {
         painter.drawPixmap(area.topLeft(), scaled_);
     }
 
-    const QColor ink = textColour(c.PT).value_or(QColor(Qt::black));
-    const QString texts[6] = {c.face.texts.L1, c.face.texts.L2, c.face.texts.L3,
-                              c.face.texts.L4, c.face.texts.L5, c.face.texts.L6};
-    for (std::size_t i = 0; i < 6; ++i) {
-        if (texts[i].isEmpty())
-            continue;
-        const PieceGeometry &g = c.face.pieces[i];
-        const QRect box(QPoint(0, 0), QSize(g.width, g.height));
-        painter.save();
-        // Drawn from the piece's own corner, clipped to its box, as a label of its own would
-        // be: glyph edges then fall on the same fractions of a pixel.
-        painter.translate(g.left, g.top);
-        painter.setClipRect(box);
-        painter.setFont(pieceFont(c.face.fontFamily, g.pointSize));
-        painter.setPen(ink);
-        painter.drawText(box, kPieceFlags, texts[i]);
-        painter.restore();
-    }
+    paintCardTexts(painter, c.face, textColour(c.PT).value_or(QColor(Qt::black)));
 
     if (c.folded) {
         painter.setFont(font());

@@ -34,13 +34,8 @@ FloatingWindow::FloatingWindow(AppContext &context)
     setAutoFillBackground(true);
     panel_ = new QWidget(this);
     panel_->setObjectName(QStringLiteral("Panel1"));
-    for (int i = 0; i < 6; ++i) {
-        QLabel *label = new QLabel(panel_);
-        label->setObjectName(QStringLiteral("piece%1").arg(i + 1));
-        label->setTextFormat(Qt::PlainText);
-        label->installEventFilter(this);
-        pieces_[std::size_t(i)] = label;
-    }
+    for (int i = 0; i < 6; ++i)
+        pieces_[std::size_t(i)] = newPieceLabel(QStringLiteral("piece%1").arg(i + 1));
     panel_->installEventFilter(this);
     installEventFilter(this);
     colours_.window = kBlue;
@@ -57,6 +52,14 @@ FloatingWindow::FloatingWindow(AppContext &context)
 }
 
 FloatingWindow::~FloatingWindow() = default;
+
+QLabel *FloatingWindow::newPieceLabel(const QString &name) {
+    QLabel *label = new QLabel(panel_);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->installEventFilter(this);
+    return label;
+}
 
 void FloatingWindow::applyColours() {
     QPalette pal = palette();
@@ -82,10 +85,17 @@ void FloatingWindow::followTextColour(int index) {
         pal.setColor(QPalette::WindowText, *colour);
         label->setPalette(pal);
     }
+    for (QLabel *label : std::as_const(runLabels_)) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, *colour);
+        label->setPalette(pal);
+    }
 }
 
 void FloatingWindow::clearPieces() {
     for (QLabel *label : pieces_)
+        label->clear();
+    for (QLabel *label : std::as_const(runLabels_))
         label->clear();
 }
 
@@ -106,6 +116,22 @@ void FloatingWindow::showFlash(const FlashRequest &flash, Closed closed) {
         label->setFont(pieceFont(in.fontFamily, layout.pieces[std::size_t(i)].pointSize));
         label->setGeometry(layout.pieces[std::size_t(i)].rect());
         label->setVisible(!pieceTexts[i].isEmpty());
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, textColor);
+        label->setPalette(pal);
+    }
+    // A flash text held as runs: one label each, placed as the card places them.
+    while (runLabels_.size() < texts.runs.size())
+        runLabels_.append(newPieceLabel(QStringLiteral("run%1").arg(runLabels_.size() + 1)));
+    for (int i = 0; i < runLabels_.size(); ++i) {
+        QLabel *label = runLabels_.at(i);
+        const bool used = i < texts.runs.size() && i < layout.runs.size();
+        label->setText(used ? texts.runs.at(i).text : QString());
+        label->setVisible(used && !texts.runs.at(i).text.isEmpty());
+        if (!used)
+            continue;
+        label->setFont(pieceFont(in.fontFamily, layout.runs.at(i).pointSize));
+        label->setGeometry(layout.runs.at(i).rect());
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, textColor);
         label->setPalette(pal);
@@ -168,7 +194,8 @@ void FloatingWindow::finish() {
 
 bool FloatingWindow::eventFilter(QObject *watched, QEvent *event) {
     const bool ours = watched == this || watched == panel_ ||
-                      std::find(pieces_.begin(), pieces_.end(), watched) != pieces_.end();
+                      (std::find(pieces_.begin(), pieces_.end(), watched) != pieces_.end() ||
+                       runLabels_.contains(static_cast<QLabel *>(watched)));
     if (!ours)
         return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);

@@ -4,12 +4,13 @@
 // seconds close it and let the link run, a right click closes it and cancels the link. It can
 // be dragged with the left button.
 
-#include "windows/card_colour_followers.h"
 #include "desk/floating_colours.h"
-#include "windows/picture_windows.h"
 #include "platform/platform.h"
+#include "windows/card_colour_followers.h"
+#include "windows/picture_windows.h"
 
 #include <QColor>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -46,6 +47,8 @@ public:
 
     QWidget *panel() const { return panel_; }
     QLabel *piece(int i) const { return pieces_.at(std::size_t(i)); }
+    // The labels of a flash text held as runs, in order (only the first ones are in use).
+    const QList<QLabel *> &runLabels() const { return runLabels_; }
     const FloatingColours &colours() const { return colours_; }
 
 protected:
@@ -53,6 +56,7 @@ protected:
 
 private:
     void applyColours();
+    QLabel *newPieceLabel(const QString &name);
     void finish();
     // Closes the window as a right click does: the card's link does not run.
     void dismiss();
@@ -60,6 +64,7 @@ private:
     AppContext &ctx_;
     QWidget *panel_;
     std::array<QLabel *, 6> pieces_{};
+    QList<QLabel *> runLabels_; // grown to the longest text held as runs shown so far
     std::unique_ptr<OneShotTimer> closeTimer_;
     FloatingColours colours_;
     Closed closed_;

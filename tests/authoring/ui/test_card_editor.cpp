@@ -79,9 +79,11 @@ void writeJpeg(const QString &path, QColor colour, QSize size = QSize(40, 30)) {
     QVERIFY(writeAll(path, encodeJpeg(bitmapFromQImage(image), 90)));
 }
 
-// The card's six text pieces joined.
+// The card's six text pieces joined, or its runs line by line.
 QString shownText(const DeskCard &c) {
     const MarkupPieces &t = c.face.texts;
+    if (t.usesRuns())
+        return runsText(t.runs);
     return t.L1 + t.L2 + t.L3 + t.L4 + t.L5 + t.L6;
 }
 
@@ -369,7 +371,8 @@ void TestCardEditor::typingLaysTheCardOutAgain() {
     QVERIFY(d.card(0).face.pieces[0].pointSize < size);
     // The mark memo lays out too.
     d.memo("Memo5")->insertPlainText("◆"); // as typed with an input method
-    QVERIFY(d.card(0).face.texts.L1.contains("◆"));
+    // Two lines with a formula are held as runs; the mark leads the first.
+    QVERIFY(shownText(d.card(0)).startsWith("◆"));
     QCOMPARE(d.card(0).KS, d.memo("Memo5")->toPlainText());
 }
 

@@ -8,6 +8,7 @@
 #include "authoring/card_makers.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
+#include "desk/ui/card_views.h"
 #include "files/text_file.h"
 
 #include <QImage>
@@ -34,6 +35,8 @@ class TestTextCardMaking : public QObject {
 private Q_SLOTS:
     void initTestCase() { installFontSubstitutes(); }
     void cleanup() { QCOMPARE(QApplication::activeModalWidget(), nullptr); }
+    void textAreaShowsTheCard_data();
+    void textAreaShowsTheCard();
     void textCardLandsWhereItWasTyped();
     void refusedNamesKeepTheWindowOpen_data();
     void refusedNamesKeepTheWindowOpen();
@@ -55,6 +58,48 @@ private Q_SLOTS:
     void listRunWithoutAFileLeavesTheDeskUsable();
     void busyDeskOpensNoWindow();
 };
+
+void TestTextCardMaking::textAreaShowsTheCard_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("normal") << QStringLiteral("りんご") << false;
+    QTest::newRow("too long for the card")
+        << QStringLiteral("光合成の仕組みについて調べよう") << true;
+    QTest::newRow("equation") << QStringLiteral("2H2 + O2 → 2H2O") << false;
+    QTest::newRow("two lines") << QStringLiteral("水分子\nH2O") << false;
+}
+
+// What the text area shows is the card it makes, pixel for pixel, a text too long for the card
+// cut off the same way.
+void TestTextCardMaking::textAreaShowsTheCard() {
+    QFETCH(QString, typed);
+    QFETCH(bool, cut);
+    AuthoringDesk d;
+    ModalScript script(d.textCards(), d.poller());
+    QImage preview;
+    script.add([&] {
+        QTextEdit *area = d.textCards().textField;
+        area->setPlainText(typed);
+        area->clearFocus(); // no caret in the picture
+        preview = area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        press(d.textCards().textCardButton);
+    });
+    press(d.desk->toolbar().cardsButton);
+    const int p = d.cardOf(QString(typed).remove('\n') + ".txt");
+    QVERIFY(p >= 0);
+    const DeskCard &c = d.cards().at(p);
+    QCOMPARE(preview.size(), c.body().size());
+    const QImage card =
+        d.desk->cardViews().view(p)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(card, preview);
+    // The text is there: some pixel is not the navy card.
+    bool ink = false;
+    for (int y = 0; y < card.height() && !ink; ++y)
+        for (int x = 0; x < card.width() && !ink; ++x)
+            ink = card.pixelColor(x, y) != QColor(0, 0, 128);
+    QVERIFY(ink);
+    QCOMPARE(c.face.pieces[0].width > c.XX, cut);
+}
 
 void TestTextCardMaking::textCardLandsWhereItWasTyped() {
     AuthoringDesk d;

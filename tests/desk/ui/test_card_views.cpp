@@ -444,12 +444,12 @@ void TestCardViews::markShowsBeforeText() {
     const QRect piece = d.at(0).face.pieces[0].rect();
     QVERIFY(piece.x() < leftBefore);
     QVERIFY(qAbs(piece.center().x() - 300) <= 1);
-    // The mark is not split by the markup when presented: ★H2O stays whole.
+    // Presented again, the formula after the mark shows its lowered digit.
     d.make(QString(), QRect(0, 200, 600, 100), 1, 1, 1, "H2O");
     d.cards.HOSHI(1, "★");
-    d.cards.ALLTEIJI();
     QCOMPARE(d.at(1).face.texts.L1, QStringLiteral("★H2O"));
-    QVERIFY(d.at(1).face.texts.L2.isEmpty());
+    d.cards.ALLTEIJI();
+    QCOMPARE(d.at(1).face.texts, MarkupPieces("", "", QStringLiteral("★H"), "2", "", "O"));
 }
 
 QTEST_MAIN(TestCardViews)
