@@ -6,6 +6,7 @@
 #include "desk/card_format.h"
 #include "desk/card_model.h"
 #include "desk/ui/desk_frame.h"
+#include "files/trash.h"
 #include "windows/desk_background.h"
 #include "windows/desk_control.h"
 #include "windows/page_viewer.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -171,6 +173,10 @@ void DeskSaving::SAKUJO(int p) {
     const QString name = cards_.at(p).FN;
     if (isBareCardName(name))
         QFile::remove(st.KIJUNDIR + name);
+    dropCard(p);
+}
+
+void DeskSaving::dropCard(int p) {
     flash_.cancel();
     editors_.closeCardEditor();
     if (pages_.isOpen())
@@ -179,7 +185,35 @@ void DeskSaving::SAKUJO(int p) {
 }
 
 void DeskSaving::deleteCurrentCard() {
-    SAKUJO(ctx_.state.PBAN);
+    DeskState &st = ctx_.state;
+    const int p = st.PBAN;
+    if (!cards_.has(p))
+        return;
+    const QString name = cards_.at(p).FN;
+    const QString path = st.KIJUNDIR + name;
+    // A card without a file of its own (never written, or gone from the folder) has nothing to
+    // keep: it only leaves the desk.
+    if (isBareCardName(name) && QFileInfo::exists(path)) {
+        const TrashedFile trashed = moveToTrash(path, st.KIJUNDIRBAK);
+        if (!trashed.moved()) {
+            desk_.OTO2();
+            desk_.MATHU(QStringLiteral("保存できませんでした：%1 を削除できません（%2）")
+                            .arg(name, trashed.error),
+                        5000);
+            return; // the card stays, and so does its file
+        }
+        desk_.MATHU(trashToast(trashed, st.KIJUNDIRBAK), 3000);
+    }
+    dropCard(p);
+}
+
+QString trashToast(const TrashedFile &trashed, const QString &home) {
+    if (trashed.place == TrashedFile::Place::DesktopTrash)
+        return QStringLiteral("ごみ箱に移しました：%1").arg(QFileInfo(trashed.original).fileName());
+    QString where = trashed.trashed;
+    if (where.startsWith(home))
+        where = where.mid(home.size());
+    return QStringLiteral("%1 に移しました").arg(where);
 }
 
 void DeskSaving::editCurrentCard() {

@@ -7,6 +7,7 @@
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/picture_layer.h"
+#include "desk/ui/toast.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -100,6 +101,8 @@ private Q_SLOTS:
     void presentingRemovesStaleTemporaryFiles();
     void stampNeverTakesOverAKeptCard();
     void deleteFirstOfThree();
+    void deletedCardGoesToATrash_data();
+    void deletedCardGoesToATrash();
     void twoCopiesWithinOneSecond();
     void copyOfFoldedPeelCard();
     void closingWithoutSavingWritesNothing_data();
@@ -251,6 +254,7 @@ void TestDeskSaving::deleteFirstOfThree() {
     CardRecord c = cardRecord("c.txt", QRect(900, 100, 300, 150), 1, "C", "c.html");
     c.P = 9;
     c.PT = 5;
+    const ScratchTrash trash;
     CardDesk d({a, b, c});
     cardMenu(d, 0, "カードの削除 / 削除の実行");
     QVERIFY(!QFile::exists(d.dir() + "a.txt"));
@@ -271,6 +275,54 @@ void TestDeskSaving::deleteFirstOfThree() {
     QCOMPARE(d.cardFiles(), QStringList({"b.txt", "c.txt"}));
     QCOMPARE(readAll(d.dir() + "b.txt"), cardBytes(b, 0));
     QCOMPARE(readAll(d.dir() + "c.txt"), cardBytes(c, 1));
+}
+
+// "削除の実行" moves the card's file to the desktop's trash, or where there is none to the
+// lesson's hidden trash, which presenting the folder again does not show; the toast tells
+// where. When neither takes the file, that is told and the card stays with its file.
+void TestDeskSaving::deletedCardGoesToATrash_data() {
+    QTest::addColumn<bool>("desktopTrash");
+    QTest::addColumn<bool>("lessonTrash");
+    QTest::newRow("desktop trash") << true << true;
+    QTest::newRow("lesson trash") << false << true;
+    QTest::newRow("no trash at all") << false << false;
+}
+
+void TestDeskSaving::deletedCardGoesToATrash() {
+    QFETCH(bool, desktopTrash);
+    QFETCH(bool, lessonTrash);
+    const ScratchTrash trash(desktopTrash);
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A");
+    const CardRecord b = cardRecord("b.txt", QRect(500, 100, 300, 150), 1, "B");
+    CardDesk d({a, b});
+    if (!lessonTrash)
+        QVERIFY(writeAll(d.dir() + ".tavlo-trash", "a plain file where the folder would be"));
+    const QByteArray bytes = readAll(d.dir() + "a.txt");
+    cardMenu(d, 0, "カードの削除 / 削除の実行");
+    const QString toast = d.desk->toast().text();
+    QVERIFY(d.desk->toast().isVisible());
+
+    if (!lessonTrash) {
+        QVERIFY2(toast.startsWith("保存できませんでした：a.txt"), qPrintable(toast));
+        QCOMPARE(d.fake.sounds().last(), Sound::Warning);
+        QCOMPARE(readAll(d.dir() + "a.txt"), bytes);
+        QCOMPARE(d.cards().count(), 2);
+        QCOMPARE(d.card(0).FN, QStringLiteral("a.txt"));
+        return;
+    }
+    QVERIFY(!QFile::exists(d.dir() + "a.txt"));
+    QCOMPARE(d.cards().count(), 1);
+    if (desktopTrash) {
+        QCOMPARE(toast, QStringLiteral("ごみ箱に移しました：a.txt"));
+        QCOMPARE(readAll(trash.files() + "a.txt"), bytes);
+        QVERIFY(!QFileInfo::exists(d.dir() + ".tavlo-trash"));
+    } else {
+        QCOMPARE(toast, QStringLiteral(".tavlo-trash/a.txt に移しました"));
+        QCOMPARE(readAll(d.dir() + ".tavlo-trash/a.txt"), bytes);
+    }
+    d.desk->presentAgain();
+    QCOMPARE(d.cards().count(), 1);
+    QCOMPARE(d.card(0).FN, QStringLiteral("b.txt"));
 }
 
 // Two copies within one second get one name: the second rebuilds the first in place.
