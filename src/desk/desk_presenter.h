@@ -14,6 +14,7 @@ struct DeskState;
 class CardFiles;
 class CardModel;
 class Clock;
+class DeskHistory;
 class DeskBackground;
 class DeskPoll;
 class Editors;
@@ -106,7 +107,12 @@ public:
     void backOrHome(bool toHome) override;
     void clearMarks() override;
 
+    // The undo history that leaving a folder empties.
+    void setHistory(DeskHistory &history) { history_ = &history; }
+
 private:
+    void forgetHistory();
+
     // One run of presenting for as long as it lives.
     class Run {
     public:
@@ -131,6 +137,7 @@ private:
     FlashWindow &flash_;
     PageViewer &pages_;
     Clock &clock_;
+    DeskHistory *history_ = nullptr;
 };
 
 } // namespace tavlo

@@ -52,6 +52,8 @@ inline constexpr const char *kFolderStructure = "actionFolderStructure";
 inline constexpr const char *kCopyToMyDesk = "actionCopyToMyDesk";
 inline constexpr const char *kExportCsv = "actionExportCsv";
 inline constexpr const char *kPrintScreen = "actionPrintScreen";
+inline constexpr const char *kUndo = "actionUndo";
+inline constexpr const char *kRedo = "actionRedo";
 } // namespace deskmenu
 
 // Stops the change poll for as long as it lives, however the scope is left.

@@ -58,6 +58,12 @@ bool CardAuthoring::cardMakingStep() {
         textCards_.exec();
     }
     const int action = textCards_.action();
+    const DeskHistory::Recording step(ctx_.history,
+                                      action == TextCardWindow::DeleteListed ? ChangeKind::Delete
+                                      : action == TextCardWindow::EditListed ? ChangeKind::Edit
+                                                                             : ChangeKind::Make,
+                                      action == TextCardWindow::EditListed ? Written::WhenStamped
+                                                                           : Written::Plain);
     const QRect area = textCards_.textAreaOnScreen();
     const QPoint deskTopLeft = desk_.deskOnScreen().topLeft();
     const int X0 = area.x() - deskTopLeft.x();

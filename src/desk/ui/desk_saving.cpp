@@ -147,6 +147,7 @@ void DeskSaving::copyCurrentCard() {
     const int p = ctx_.state.PBAN;
     if (!cards_.has(p))
         return;
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::Copy, Written::Plain);
     rereadIfChanged(p);
     const QString kaku = cards_.at(p).KAKU;
     if (kaku == QLatin1String("2") || kaku == QLatin1String("1"))
@@ -159,6 +160,7 @@ void DeskSaving::stampAt(const QPoint &deskPoint) {
     DeskState &st = ctx_.state;
     desk_.OTO();
     const int p = st.PBAN;
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::Copy, Written::Plain);
     if (cards_.has(p)) {
         const QSize size = cards_.at(p).body().size();
         PCOPY(p, deskPoint.x(), deskPoint.y(), size.width(), size.height(), 2);
@@ -191,6 +193,7 @@ void DeskSaving::deleteCurrentCard() {
         return;
     const QString name = cards_.at(p).FN;
     const QString path = st.KIJUNDIR + name;
+    DeskHistory::Recording step(ctx_.history, ChangeKind::Delete, Written::No);
     // A card without a file of its own (never written, or gone from the folder) has nothing to
     // keep: it only leaves the desk.
     if (isBareCardName(name) && QFileInfo::exists(path)) {
@@ -203,6 +206,7 @@ void DeskSaving::deleteCurrentCard() {
             return; // the card stays, and so does its file
         }
         desk_.MATHU(trashToast(trashed, st.KIJUNDIRBAK), 3000);
+        step.trashed(name, trashed);
     }
     dropCard(p);
 }

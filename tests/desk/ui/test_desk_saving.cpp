@@ -103,6 +103,7 @@ private Q_SLOTS:
     void deleteFirstOfThree();
     void deletedCardGoesToATrash_data();
     void deletedCardGoesToATrash();
+    void undoAndRedoADrag();
     void twoCopiesWithinOneSecond();
     void copyOfFoldedPeelCard();
     void closingWithoutSavingWritesNothing_data();
@@ -323,6 +324,58 @@ void TestDeskSaving::deletedCardGoesToATrash() {
     d.desk->presentAgain();
     QCOMPARE(d.cards().count(), 1);
     QCOMPARE(d.card(0).FN, QStringLiteral("b.txt"));
+
+    // And back from the trash, byte for byte.
+    deskMenu(d, "元に戻す");
+    QCOMPARE(d.desk->toast().text(), QStringLiteral("元に戻しました：カードの削除"));
+    QCOMPARE(readAll(d.dir() + "a.txt"), bytes);
+    QCOMPARE(d.cards().count(), 2);
+    QCOMPARE(d.desk->cardViews().count(), 2);
+    QCOMPARE(d.body(1), QRect(100, 100, 300, 150));
+}
+
+// A drag through the real desk, undone and redone from the desk menu: the card on screen goes
+// back and forth, the card file is not written by any of it until the cards are saved, and
+// leaving the folder leaves nothing to undo.
+void TestDeskSaving::undoAndRedoADrag() {
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A");
+    CardDesk d({a, cardRecord("b.txt", QRect(500, 500, 300, 150), 1, "B")});
+    const QByteArray stored = readAll(d.dir() + "a.txt");
+    const QPoint at = d.onCard(0, QPoint(40, 30));
+    Pointer p;
+    p.press(d.view(0), at);
+    d.fake.advance(300);
+    p.move(at + QPoint(5, 5));
+    p.move(at + QPoint(10, 8));
+    p.release(at + QPoint(10, 8));
+    const QRect moved(110, 108, 300, 150);
+    QCOMPARE(d.body(0), moved);
+    const QImage face = d.view(0)->grab().toImage();
+
+    deskMenu(d, "元に戻す");
+    QCOMPARE(d.body(0), QRect(100, 100, 300, 150));
+    QCOMPARE(d.card(0).body(), QRect(100, 100, 300, 150));
+    QCOMPARE(d.desk->toast().text(), QStringLiteral("元に戻しました：カードの移動"));
+    QVERIFY(d.desk->toast().isVisible());
+    QCOMPARE(readAll(d.dir() + "a.txt"), stored);
+
+    deskMenu(d, "やり直す");
+    QCOMPARE(d.body(0), moved);
+    QCOMPARE(d.view(0)->grab().toImage(), face); // the card looks as it did after the drag
+    QCOMPARE(d.desk->toast().text(), QStringLiteral("やり直しました：カードの移動"));
+    QCOMPARE(readAll(d.dir() + "a.txt"), stored);
+
+    deskMenu(d, "すべて保存");
+    CardRecord saved = a;
+    saved.X = 110;
+    saved.Y = 108;
+    QCOMPARE(readAll(d.dir() + "a.txt"), cardBytes(saved, 0));
+
+    d.desk->backOrHome(Qt::LeftButton); // leaves the folder (for home, which is this one)
+    d.fake.clearCalls();
+    deskMenu(d, "元に戻す");
+    QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Beep}));
+    QCOMPARE(d.body(d.cards().indexOfFile("a.txt")), moved);
 }
 
 // Two copies within one second get one name: the second rebuilds the first in place.
