@@ -187,8 +187,11 @@ void DeskSaving::dropCard(int p) {
 }
 
 void DeskSaving::deleteCurrentCard() {
+    deleteCard(ctx_.state.PBAN);
+}
+
+void DeskSaving::deleteCard(int p) {
     DeskState &st = ctx_.state;
-    const int p = st.PBAN;
     if (!cards_.has(p))
         return;
     const QString name = cards_.at(p).FN;

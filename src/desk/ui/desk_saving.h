@@ -63,6 +63,8 @@ public:
     // "削除の実行": the current card's file goes to the trash (the desktop's, else the lesson
     // folder's); a file that cannot be moved is told, and the card stays.
     void deleteCurrentCard();
+    // A card the user deletes: its file to the trash, as "削除の実行" does for the current one.
+    void deleteCard(int p);
     // "カードの編集": hands the current card to the card editor.
     void editCurrentCard();
 

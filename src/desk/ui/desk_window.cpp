@@ -458,7 +458,8 @@ void DeskWindow::BBUNKI(const QString &D) {
 }
 
 void DeskWindow::SAKUJO(int p) {
-    saving_->SAKUJO(p);
+    // The windows' deletions are the user's: the file goes where it can be had back.
+    saving_->deleteCard(p);
 }
 
 void DeskWindow::printScreen() {
