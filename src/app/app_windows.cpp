@@ -31,6 +31,7 @@ AppWindows::AppWindows(const Platform &platform, const QString &home, const QStr
 
     QObject::connect(&desk_, &DeskWindow::textCardWindowRequested, &authoring_,
                      &CardAuthoring::openTextCardWindow);
+    QObject::connect(&desk_, &DeskWindow::filesDropped, &authoring_, &CardAuthoring::dropFiles);
     QObject::connect(&desk_, &DeskWindow::launcherRequested, &authoring_,
                      &CardAuthoring::openLauncher);
     QObject::connect(&desk_, &DeskWindow::notesMenuRequested, &utilities_,

@@ -81,7 +81,8 @@ int typedLines(const QString &text) {
 
 bool isCardPicture(const QString &fileName) {
     const QString e = lowerExtension(fileName);
-    return e == QLatin1String(".jpg") || e == QLatin1String(".jpeg") || e == QLatin1String(".bmp");
+    return e == QLatin1String(".jpg") || e == QLatin1String(".jpeg") ||
+           e == QLatin1String(".bmp") || e == QLatin1String(".png");
 }
 
 QString uniqueCardFileName(const QString &folder, const QString &picturePath) {

@@ -41,7 +41,7 @@ int fittedFontSize(int areaHeight, int lines);
 // Lines of a typed text as a text area counts them: at least 1.
 int typedLines(const QString &text);
 
-// True for ".jpg", ".jpeg" and ".bmp" in any case.
+// True for ".jpg", ".jpeg", ".bmp" and ".png" in any case.
 bool isCardPicture(const QString &fileName);
 
 // The first of base + ".txt", base + "2.txt", base + "3.txt", … not present in `folder`, base

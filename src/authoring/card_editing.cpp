@@ -76,7 +76,8 @@ LinkEditTarget linkEditTarget(const QString &link, const QString &currentFolder,
     else if (ext.contains(QLatin1String(".html")) || ext.contains(QLatin1String(".htm")))
         target.kind = LinkEditKind::Html;
     else if (ext.contains(QLatin1String(".gif")) || ext.contains(QLatin1String(".jpeg")) ||
-             ext.contains(QLatin1String(".jpg")) || ext.contains(QLatin1String(".bmp")))
+             ext.contains(QLatin1String(".jpg")) || ext.contains(QLatin1String(".bmp")) ||
+             ext.contains(QLatin1String(".png")))
         target.kind = LinkEditKind::Picture;
     else
         target.kind = LinkEditKind::Other;

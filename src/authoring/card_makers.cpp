@@ -8,13 +8,13 @@
 #include "desk/card_model.h"
 #include "desk/desk_state.h"
 #include "desk/desk_units.h"
+#include "desk/input_hold.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/thumbnails.h"
 #include "platform/platform.h"
 #include "windows/desk_control.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,7 +74,7 @@ int widthFor(QSize size, int n) {
 }
 
 void letEventsRun() {
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
 }
 
 } // namespace
@@ -158,6 +158,14 @@ void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
         letEventsRun();
         return;
     }
+    pictureCards(maker, chosen, XX, YY, N);
+    state_.pictureDialog.chose(here, chosen.first());
+    letEventsRun();
+}
+
+int CardMakers::pictureCards(PictureMaker maker, const QStringList &chosen, int XX, int YY, int N) {
+    const QString here = state_.KIJUNDIR;
+    int lastTop = YY;
     PictureRow row(maker == PictureMaker::Branch    ? PictureRow::Maker::Branch
                    : maker == PictureMaker::Enlarge ? PictureRow::Maker::Enlarge
                                                     : PictureRow::Maker::BackgroundSwitch,
@@ -214,6 +222,7 @@ void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
         }
 
         const QPoint at = row.place(w);
+        lastTop = at.y();
         CardRecord r = newCard(stamp);
         r.S1 = name;
         r.P = 10;
@@ -243,7 +252,43 @@ void CardMakers::pictureRun(PictureMaker maker, int XX, int YY, int N) {
         files_.PanelMake(1, r);
         letEventsRun();
     }
-    state_.pictureDialog.chose(here, chosen.first());
+    return lastTop + N + scaledY(5, state_.NOWY);
+}
+
+void CardMakers::dropFiles(const QStringList &paths, QPoint at, QSize launcherCard) {
+    QStringList pictures;
+    QStringList others;
+    for (const QString &path : paths) {
+        // Folders (and anything else that is no file) make no card: the launcher chooses files.
+        if (!QFileInfo(path).isFile())
+            continue;
+        (isCardPicture(path) ? pictures : others) << path;
+    }
+    if (pictures.isEmpty() && others.isEmpty()) {
+        beep();
+        return;
+    }
+    const MakerRun run(desk_, state_.BUSY);
+    QPoint origin = at;
+    if (!pictures.isEmpty())
+        origin.setY(pictureCards(PictureMaker::Enlarge, pictures, at.x(), at.y(),
+                                 scaledY(150, state_.NOWY)));
+    if (!others.isEmpty()) {
+        // Below the pictures, in the launcher's columns of its card text's size.
+        const LauncherGrid grid{origin, launcherCard.width(), launcherCard.height(), state_.NOWX,
+                                state_.NOWY};
+        if (!grid.fits(int(others.size()))) {
+            beep();
+            desk_.MATHU(QStringLiteral("---　入りきりません　---"), 2000);
+        } else {
+            const QList<QPoint> places = grid.places(int(others.size()));
+            for (int i = 0; i < others.size(); ++i) {
+                MAKEBGCARD(others[i], baseNameOf(others[i]), fileNameOf(others[i]), places[i].x(),
+                           places[i].y(), launcherCard.width(), launcherCard.height());
+                letEventsRun();
+            }
+        }
+    }
     letEventsRun();
 }
 

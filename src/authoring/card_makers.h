@@ -20,7 +20,7 @@ class DeskControl;
 
 // The picture dialog's and the list dialog's filters.
 inline const QString kPictureDialogFilter =
-    QStringLiteral("画像 (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|全て(*.*)|*.*");
+    QStringLiteral("画像 (*.jpg;*.jpeg;*.bmp;*.png)|*.jpg;*.jpeg;*.bmp;*.png|全て(*.*)|*.*");
 inline const QString kListDialogFilter = QStringLiteral("CSV|*.csv|TXT|*.txt|すべて|*.*");
 
 class CardMakers {
@@ -48,6 +48,12 @@ public:
     void MAKEBGCARD(const QString &F, const QString &text, const QString &memo, int X, int Y,
                     int width, int height);
 
+    // Files dropped on the desk at `at` (desk pixels): pictures make enlarge cards in rows from
+    // there, as "画像拡大" makes them; the other files make launcher cards of `launcherCard`'s
+    // size in the launcher's columns, below the pictures, as "起動カード" does. Folders make
+    // none; with nothing to make, a beep.
+    void dropFiles(const QStringList &paths, QPoint at, QSize launcherCard);
+
     // Brings file F into the panel as a work: a folder named after it (without extension) in
     // the current folder, holding a copy of F under its own name (an HTML page with the
     // pictures it names). The caller keeps the poll off. False when nothing was copied.
@@ -60,6 +66,8 @@ public:
 private:
     enum class PictureMaker { Enlarge, Branch, BackgroundSwitch };
     void pictureRun(PictureMaker maker, int XX, int YY, int N);
+    // The cards of the chosen files from (XX, YY); the top of a row below the last card.
+    int pictureCards(PictureMaker maker, const QStringList &chosen, int XX, int YY, int N);
     // The branch maker's folder; false (after the error message) when it cannot be made.
     bool makeFolder(const QString &folder);
     void ioError(const QString &path);

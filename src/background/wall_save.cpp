@@ -17,7 +17,7 @@ namespace {
 
 bool writableExtension(const QString &extension) {
     return extension == QLatin1String(".bmp") || extension == QLatin1String(".jpg") ||
-           extension == QLatin1String(".jpeg");
+           extension == QLatin1String(".jpeg") || extension == QLatin1String(".png");
 }
 
 // Copies an existing picture to its clean copy when that is missing. False only when the

@@ -2,10 +2,10 @@
 
 #include "desk/card_format.h"
 #include "desk/desk_units.h"
+#include "desk/input_hold.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,7 +30,7 @@ private:
 void EventPacer::letEventsRun() {
     if (clock_.isValid() && clock_.elapsed() < 40)
         return;
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
     clock_.start();
 }
 

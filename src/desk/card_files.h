@@ -4,6 +4,7 @@
 #include "desk/card_model.h"
 #include "desk/card_record.h"
 #include "desk/desk_state.h"
+#include "desk/input_hold.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -60,6 +61,7 @@ public:
     private:
         CardFiles &files_;
         std::unique_ptr<AtomicWrites> writes_; // null when joining an outer pass
+        const InputHold hold_; // no click may change a card halfway through the pass
     };
 
     // Makes the cards of the current folder from every *.txt file in it.

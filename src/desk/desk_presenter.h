@@ -4,6 +4,7 @@
 // reached through PresentingScreen, which is also where pending window events are let run, so
 // that every such point of presenting is one call here.
 
+#include "desk/input_hold.h"
 #include "windows/desk_control.h"
 
 #include <QString>
@@ -113,7 +114,7 @@ public:
 private:
     void forgetHistory();
 
-    // One run of presenting for as long as it lives.
+    // One run of presenting for as long as it lives; input that arrives meanwhile is dropped.
     class Run {
     public:
         explicit Run(PresentingScreen &screen) : screen_(screen) { screen_.presentingStarts(); }
@@ -122,6 +123,7 @@ private:
         Run &operator=(const Run &) = delete;
 
     private:
+        const InputHold hold_;
         PresentingScreen &screen_;
     };
 

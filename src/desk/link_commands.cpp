@@ -159,7 +159,9 @@ bool isPictureSeries(const QString &name) {
     if (!name.contains(QLatin1Char('&')))
         return false;
     const QString lower = name.toLower();
-    return lower.count(QLatin1String(".jp")) + lower.count(QLatin1String(".bmp")) >= 2;
+    return lower.count(QLatin1String(".jp")) + lower.count(QLatin1String(".bmp")) +
+               lower.count(QLatin1String(".png")) >=
+           2;
 }
 
 OpeningRequest parseOpening(const QString &link) {
@@ -201,7 +203,7 @@ FileKind fileKindOf(const QString &path) {
         return FileKind::Other;
     const QString ext = path.mid(start).toLower();
     const auto has = [&ext](const char *s) { return ext.contains(QLatin1String(s)); };
-    if (has(".gif") || has(".bmp") || has(".jpeg") || has(".jpg"))
+    if (has(".gif") || has(".bmp") || has(".jpeg") || has(".jpg") || has(".png"))
         return FileKind::Picture;
     if (has(".html") || has(".htm"))
         return FileKind::Page;

@@ -78,13 +78,13 @@ struct OpeningRequest {
 };
 OpeningRequest parseOpening(const QString &link);
 
-// True when `name` is a picture series: it holds "&" and, in lower case, ".jp" and ".bmp"
-// occur at least twice in all.
+// True when `name` is a picture series: it holds "&" and, in lower case, ".jp", ".bmp" and
+// ".png" occur at least twice in all.
 bool isPictureSeries(const QString &name);
 
 enum class FileKind { Picture, Page, Project, Other };
 // By the extension (from the last "." of the file name), in lower case: ".gif", ".bmp",
-// ".jpeg", ".jpg" pictures; ".html", ".htm" pages; ".zmx", ".zm2" projects of the sibling
+// ".jpeg", ".jpg", ".png" pictures; ".html", ".htm" pages; ".zmx", ".zm2" projects of the sibling
 // program.
 FileKind fileKindOf(const QString &path);
 

@@ -19,20 +19,28 @@ namespace {
 // Pictures larger than this on disk are not read into memory at all.
 constexpr qint64 kMaxPictureFileBytes = qint64(1) << 30;
 
+// Reads `device` with Qt's reader, refusing pictures over the pixel limit from their header.
+ImageStatus readWithQImage(QIODevice &device, QImage &image) {
+    QImageReader reader(&device);
+    const QSize size = reader.size();
+    if (size.isValid() && !bitmapSizeAllowed(size.width(), size.height()))
+        return size.isEmpty() ? ImageStatus::Corrupt : ImageStatus::TooLarge;
+    image = reader.read();
+    if (image.isNull())
+        return ImageStatus::Corrupt;
+    if (!bitmapSizeAllowed(image.width(), image.height()))
+        return ImageStatus::TooLarge;
+    return ImageStatus::Ok;
+}
+
 DecodeResult decodeWithQImage(const QByteArray &data) {
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
         return DecodeResult::failure(ImageStatus::ReadFailed);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && !bitmapSizeAllowed(size.width(), size.height()))
-        return DecodeResult::failure(size.isEmpty() ? ImageStatus::Corrupt : ImageStatus::TooLarge);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return DecodeResult::failure(ImageStatus::Corrupt);
-    if (!bitmapSizeAllowed(image.width(), image.height()))
-        return DecodeResult::failure(ImageStatus::TooLarge);
+    QImage image;
+    if (const ImageStatus status = readWithQImage(buffer, image); status != ImageStatus::Ok)
+        return DecodeResult::failure(status);
     Bitmap bitmap = bitmapFromQImage(image);
     if (bitmap.isNull())
         return DecodeResult::failure(ImageStatus::TooLarge);
@@ -83,6 +91,31 @@ DecodeResult loadPicture(const QString &path) {
 
 DecodeResult loadPictureCovering(const QString &path, QSize area, int *denominator) {
     return loadPictureFile(path, area, denominator);
+}
+
+QImage loadPictureImage(const QString &path, QSize area, int *denominator) {
+    const QString ext = lowerExtension(path);
+    if (ext == u".png" || ext == u".gif") {
+        if (denominator)
+            *denominator = 1;
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() > kMaxPictureFileBytes)
+            return {};
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QImage image;
+        if (readWithQImage(file, image) != ImageStatus::Ok)
+            return {};
+        // Pixels with alpha show as the 24-bit bitmap would: their colour, opaque.
+        if (image.format() == QImage::Format_ARGB32_Premultiplied)
+            image = image.convertToFormat(QImage::Format_ARGB32);
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+    const DecodeResult decoded = loadPictureCovering(path, area, denominator);
+    if (!decoded.ok())
+        return {};
+    return bitmapToQImage(decoded.bitmap).convertToFormat(QImage::Format_RGB32);
 }
 
 ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuality) {

@@ -7,6 +7,7 @@
 #include "images/image_status.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -20,6 +21,11 @@ DecodeResult loadPicture(const QString &path);
 // any other kind whole, as loadPicture does. An empty area decodes whole. `denominator`, when
 // given, receives the reduction used (1: the whole picture).
 DecodeResult loadPictureCovering(const QString &path, QSize area, int *denominator = nullptr);
+
+// loadPictureCovering as a QImage of Format_RGB32 for painting, null on failure. PNG and GIF go
+// straight from Qt's reader, without a round trip through a 24-bit bitmap: a card shown from a
+// PNG thumbnail costs little more than one shown from a reduced JPEG.
+QImage loadPictureImage(const QString &path, QSize area, int *denominator = nullptr);
 
 // Writes the bitmap as `path`'s kind (".bmp", ".jpg"/".jpeg" at `jpegQuality`, ".png"),
 // replacing any existing file atomically. Anything else is Unsupported.

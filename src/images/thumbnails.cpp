@@ -173,10 +173,24 @@ DecodeResult streamBmpThumbnail(const QString &picturePath, ThumbnailThreads thr
     return {std::move(thumbnail), ImageStatus::Ok};
 }
 
+// The thumbnail of a PNG file: zlib gives no rows out of order, so the picture is decoded whole
+// (within the pixel limit) and resampled.
+DecodeResult pngThumbnail(const QString &picturePath) {
+    DecodeResult decoded = loadPicture(picturePath);
+    if (!decoded.ok())
+        return decoded;
+    const QSize size = thumbnailSize(decoded.bitmap.width(), decoded.bitmap.height());
+    if (!bitmapSizeAllowed(size.width(), size.height()))
+        return DecodeResult::failure(ImageStatus::TooLarge);
+    Bitmap thumbnail = BitmapResize_Bicubic(decoded.bitmap, size.width(), size.height());
+    if (thumbnail.isNull())
+        return DecodeResult::failure(ImageStatus::TooLarge);
+    return {std::move(thumbnail), ImageStatus::Ok};
+}
+
 // Writes a made thumbnail by the file's extension.
 ImageStatus writeThumbnail(const Bitmap &image, const QString &thumbnailFile) {
-    const QString ext = lowerExtension(thumbnailFile);
-    if (ext != u".bmp" && ext != u".jpg" && ext != u".jpeg")
+    if (!thumbnailKindHandled(thumbnailFile))
         return ImageStatus::Unsupported;
     return savePicture(image, thumbnailFile, kJpegQualityFull);
 }
@@ -194,7 +208,7 @@ QString thumbnailPath(const QString &kijundir, const QString &picturePath) {
 
 bool thumbnailKindHandled(const QString &picturePath) {
     const QString ext = lowerExtension(picturePath);
-    return ext == u".bmp" || ext == u".jpeg" || ext == u".jpg";
+    return ext == u".bmp" || ext == u".jpeg" || ext == u".jpg" || ext == u".png";
 }
 
 QSize thumbnailSize(int width, int height) {
@@ -226,6 +240,8 @@ DecodeResult makeThumbnailBitmap(const QString &picturePath, ThumbnailThreads th
         return streamBmpThumbnail(picturePath, threads);
     if (ext == u".jpg" || ext == u".jpeg")
         return streamJpegThumbnail(picturePath, threads);
+    if (ext == u".png")
+        return pngThumbnail(picturePath);
     return DecodeResult::failure(ImageStatus::Unsupported);
 }
 

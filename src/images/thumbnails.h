@@ -18,7 +18,7 @@ QString pictureFileName(const QString &picturePath);
 // kijundir + "NAIL/~" + the picture's file name. kijundir is the current folder (ending in "/").
 QString thumbnailPath(const QString &kijundir, const QString &picturePath);
 
-// True for the kinds that get thumbnails: ".bmp", ".jpeg", ".jpg" in any case.
+// True for the kinds that get thumbnails: ".bmp", ".jpeg", ".jpg", ".png" in any case.
 bool thumbnailKindHandled(const QString &picturePath);
 
 // Trunc(width x 600 / height) x 600; the width is at least 1 so that very tall pictures still
@@ -35,14 +35,15 @@ struct ThumbnailResult {
 };
 
 // Resamples `image` (the working image) to the thumbnail size, replaces it with the result and
-// writes it to `thumbnailFile` by that file's extension (".bmp", or ".jpg"/".jpeg" at quality
-// 100), replacing an existing file atomically. On failure to resample, `image` is unchanged.
+// writes it to `thumbnailFile` by that file's extension (".bmp", ".png", or ".jpg"/".jpeg" at
+// quality 100), replacing an existing file atomically. On failure to resample, `image` is
+// unchanged.
 ImageStatus Makethumbnail(Bitmap &image, const QString &thumbnailFile);
 
 // The thumbnail's pixels of a BMP or JPEG picture file, resampled while the file is read: the
-// whole picture is never held, so pictures over the pixel limit get thumbnails too. The bytes
-// are those of decoding the whole picture and resampling it bicubically. Other kinds give
-// Unsupported.
+// whole picture is never held, so pictures over the pixel limit get thumbnails too. A PNG is
+// decoded whole and resampled (within the pixel limit). The bytes are those of decoding the
+// whole picture and resampling it bicubically. Other kinds give Unsupported.
 // `threads` chooses how many threads read the picture: Automatic takes a second one for pictures
 // of some size when a core is free for it; One and Two force the choice.
 enum class ThumbnailThreads { Automatic, One, Two };
@@ -50,8 +51,8 @@ DecodeResult makeThumbnailBitmap(const QString &picturePath,
                                  ThumbnailThreads threads = ThumbnailThreads::Automatic);
 
 // Makes or overwrites the thumbnail of picture `picturePath` in kijundir's NAIL folder, creating
-// the folder when missing (FolderNotCreated when that fails). Other kinds than BMP and JPEG give
-// Unsupported and touch nothing; a picture that cannot be decoded leaves an existing thumbnail
+// the folder when missing (FolderNotCreated when that fails). Other kinds than BMP, JPEG and PNG
+// give Unsupported and touch nothing; a picture that cannot be decoded leaves an existing thumbnail
 // untouched.
 ThumbnailResult NAILIMAGELOADMAKE(const QString &picturePath, const QString &kijundir);
 // The same, but does nothing (NotFound) when the picture file does not exist.

@@ -9,6 +9,8 @@
 #include "background/ui/change_poller.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_toolbar.h"
+#include "desk/ui/picture_layer.h"
+#include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/bitmap.h"
 #include "images/bmp_codec.h"
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -141,6 +144,7 @@ private Q_SLOTS:
     void ribbonButton();
     void pictureFromFolder_data();
     void pictureFromFolder();
+    void pngBackgroundIsShownAndSavedAsPng();
     void browsePage();
     void htmlEditing();
     void deskButton();
@@ -524,6 +528,54 @@ void TestBackgroundDialog::pictureFromFolder() {
     f.press([&] { f.button("restorePictureButton")->click(); });
     QCOMPARE(readAll(f.dir() + "海.bmp"), red);
     QVERIFY(near(f.layers().surface().pixelColor(640, 360), QColor(220, 0, 0)));
+}
+
+// A PNG chosen in the dialog is on the desk at once; drawn on and saved with "保存・提案", it is
+// written back as a PNG with the drawing, and shown so again when the folder is presented.
+void TestBackgroundDialog::pngBackgroundIsShownAndSavedAsPng() {
+    Fixture f;
+    QTemporaryDir pictures;
+    const QString chosen = pictures.path() + "/shot.png";
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(QColor(230, 20, 30));
+    QVERIFY(picture.save(chosen, "PNG"));
+    f.fake.answerFile(chosen);
+    QCOMPARE(f.press([&] { f.button("setPictureButton")->click(); }), 1);
+    QCOMPARE(readAll(f.dir() + "wall.ini"), lineFile("<PANEL=\"shot.png\"," + kStamp + ">"));
+    QCOMPARE(readAll(f.dir() + "_shot.png"), readAll(chosen));
+    // Fitted over the 1280 x 720 desk, on the surface and in what the window shows.
+    QCOMPARE(f.layers().surface().pixelColor(640, 360), QColor(230, 20, 30));
+    QCOMPARE(f.layers().surface().pixelColor(1279, 719), QColor(230, 20, 30));
+    const QImage shown = f.desk->screen()->grabWindow(f.desk->winId()).toImage();
+    QCOMPARE(shown.pixelColor(20, 700), QColor(230, 20, 30));
+
+    // A stroke of the desk's pen, then "保存・提案".
+    QTest::mouseClick(f.desk->toolbar().penButton, Qt::LeftButton);
+    QWidget &surface = f.desk->pictureLayer();
+    const auto send = [&surface](QEvent::Type type, QPoint at, Qt::MouseButton button,
+                                 Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(at), QPointF(surface.mapToGlobal(at)), button, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&surface, &e);
+    };
+    send(QEvent::MouseButtonPress, QPoint(100, 650), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(400, 650), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(401, 650), Qt::LeftButton, Qt::NoButton);
+    const QColor stroke = f.layers().surface().pixelColor(250, 650);
+    QVERIFY(stroke != QColor(230, 20, 30));
+    QCOMPARE(f.press([&] { f.button("saveProposeButton")->click(); }), 0);
+    QVERIFY(readAll(f.dir() + "shot.png").startsWith("\x89PNG"));
+    const QImage saved(f.dir() + "shot.png");
+    QCOMPARE(saved.size(), QSize(1280, 720));
+    QCOMPARE(saved.pixelColor(250, 650), stroke);
+    QCOMPARE(saved.pixelColor(640, 100), QColor(230, 20, 30));
+    QCOMPARE(readAll(f.dir() + "_shot.png"), readAll(chosen)); // the clean copy stays
+    QCOMPARE(lowerExtension(f.layers().KABEIMAGE), QString(".png"));
+
+    // Presented again, the saved PNG is the background.
+    f.desk->presenter().presentAnew();
+    QCOMPARE(f.layers().surface().pixelColor(250, 650), stroke);
+    QCOMPARE(f.layers().surface().pixelColor(640, 100), QColor(230, 20, 30));
 }
 
 void TestBackgroundDialog::browsePage() {

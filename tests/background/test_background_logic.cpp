@@ -10,6 +10,7 @@
 #include "files/text_file.h"
 #include "images/bmp_codec.h"
 #include "images/jpeg_codec.h"
+#include "images/picture_files.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -251,7 +252,9 @@ void TestBackgroundLogic::saveWall_data() {
                                             << "bg.jpg";
     QTest::newRow("mode 1, full path in folder") << "@DIR@pics/bg.jpeg" << true << "pics\\bg.jpeg"
                                                  << "pics/bg.jpeg";
-    QTest::newRow("mode 1, png writes no picture") << "bg.png" << true << "bg.png"
+    QTest::newRow("mode 1, png in folder") << "bg.png" << true << "bg.png"
+                                           << "bg.png";
+    QTest::newRow("mode 1, gif writes no picture") << "bg.gif" << true << "bg.gif"
                                                    << "";
     QTest::newRow("mode 4 records only") << "bg.jpg" << false << "bg.jpg"
                                          << "";
@@ -292,10 +295,14 @@ void TestBackgroundLogic::saveWall() {
     if (writtenFile.isEmpty())
         return;
     const QByteArray bytes = readAll(dir + writtenFile);
-    const DecodeResult decoded =
-        writtenFile.endsWith(".bmp") ? decodeBmp(bytes) : decodeJpeg(bytes);
+    const bool lossless = !writtenFile.contains(".jp");
+    const DecodeResult decoded = writtenFile.endsWith(".bmp")   ? decodeBmp(bytes)
+                                 : writtenFile.endsWith(".png") ? loadPicture(dir + writtenFile)
+                                                                : decodeJpeg(bytes);
     QVERIFY(decoded.ok());
-    if (writtenFile.endsWith(".bmp")) {
+    if (writtenFile.endsWith(".png"))
+        QVERIFY(bytes.startsWith("\x89PNG"));
+    if (lossless) {
         QCOMPARE(decoded.bitmap, bitmapFromQImage(surface));
     } else {
         QCOMPARE(decoded.bitmap.width(), 64);

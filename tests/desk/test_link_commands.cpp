@@ -323,6 +323,12 @@ private Q_SLOTS:
                                          << QStringList{"a.jpg", "b.JPG", "c.bmp"};
         QTest::newRow("series of jpeg") << "x\\a.jpeg&b.jpeg" << false << "x\\a.jpeg" << 1.0
                                         << QStringList{"x\\a.jpeg", "b.jpeg"};
+        QTest::newRow("series mixing png") << "a.png&b.jpg&c.BMP" << false << "a.png" << 1.0
+                                           << QStringList{"a.png", "b.jpg", "c.BMP"};
+        QTest::newRow("series of png")
+            << "a.png&b.PNG" << false << "a.png" << 1.0 << QStringList{"a.png", "b.PNG"};
+        QTest::newRow("png & text is no series")
+            << "a.png&b.txt" << false << "a.png&b.txt" << 1.0 << QStringList{"a.png&b.txt"};
         QTest::newRow("picture & text is no series")
             << "a.jpg&b.txt" << false << "a.jpg&b.txt" << 1.0 << QStringList{"a.jpg&b.txt"};
         QTest::newRow("two pictures without &")
@@ -350,7 +356,7 @@ private Q_SLOTS:
         QTest::newRow("jpeg") << "/d/a.jpeg" << FileKind::Picture;
         QTest::newRow("bmp") << "/d/a.bmp" << FileKind::Picture;
         QTest::newRow("gif") << "/d/a.gif" << FileKind::Picture;
-        QTest::newRow("png is other") << "/d/a.png" << FileKind::Other;
+        QTest::newRow("png") << "/d/a.PNG" << FileKind::Picture;
         QTest::newRow("htm") << "/d/a.htm" << FileKind::Page;
         QTest::newRow("html") << "/d/a.HTML" << FileKind::Page;
         QTest::newRow("zmx") << "/d/a.zmx" << FileKind::Project;

@@ -48,6 +48,49 @@ static void strokeOn(QWidget *w, const Points &points) {
     sendMouse(w, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
 }
 
+// A GIF of w x h pixels in one colour (Qt writes none). Every pixel's code follows a clear
+// code, so that the codes stay 3 bits wide.
+static QByteArray gifOf(int w, int h, QRgb colour) {
+    QByteArray g("GIF89a");
+    const auto le16 = [&g](int v) { g += char(v & 0xff), g += char(v >> 8); };
+    le16(w);
+    le16(h);
+    g += char(0x80); // a global table of two colours
+    g += char(0);
+    g += char(0);
+    g += char(qRed(colour)), g += char(qGreen(colour)), g += char(qBlue(colour));
+    g += QByteArray(3, 0);
+    g += ',';
+    le16(0), le16(0), le16(w), le16(h);
+    g += char(0);
+    g += char(2); // minimum code size
+    QByteArray data;
+    quint32 bits = 0;
+    int count = 0;
+    const auto code = [&](int c) {
+        bits |= quint32(c) << count;
+        count += 3;
+        while (count >= 8) {
+            data += char(bits & 0xff);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int i = 0; i < w * h; ++i)
+        code(4), code(0);
+    code(5);
+    if (count > 0)
+        data += char(bits & 0xff);
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        g += char(block.size());
+        g += block;
+    }
+    g += char(0);
+    g += ';';
+    return g;
+}
+
 static QStringList actionTexts(const QMenu *menu) {
     QStringList texts;
     for (const QAction *a : menu->actions())
@@ -108,6 +151,7 @@ private Q_SLOTS:
     void eraseTakesTheColourToTheLeft();
     void reloadOverwriteAndRestore_data();
     void reloadOverwriteAndRestore();
+    void gifIsShownButNotWrittenBack();
     void outsidePrograms();
 };
 
@@ -233,9 +277,10 @@ void TestImageViewer::unsupportedAndBrokenFilesLeaveThePicture() {
     Fixture f;
     const QString path = f.picture("a.jpg", 64, 48);
     f.viewer->showPictures({path}, 1.0, 0);
-    const QString png = f.picture("b.png", 10, 10);
-    QVERIFY(!png.isEmpty());
-    f.viewer->GLOAD(png);
+    // A TIFF is a kind the viewer does not read.
+    const QString tiff = f.dir.path() + "/b.tif";
+    QVERIFY(writeAll(tiff, "II*\0"));
+    f.viewer->GLOAD(tiff);
     QCOMPARE(f.viewer->currentPicture(), path);
     QCOMPARE(f.viewer->shownImage().size(), QSize(64, 48));
     QFile broken(f.dir.path() + "/broken.jpg");
@@ -451,6 +496,7 @@ void TestImageViewer::rightClickOpensTheMenu() {
         QStringList({"ドラッグ間－描画", "赤ペン", "青ペン", "黄ペン", "白ペン", "黒ペン", "太ペン",
                      "細ペン", "標準太さペン", "画面の〇色を消す", "直前のペンの絵を消す",
                      "原画に戻す", "上書き保存", "編集", "ビュアー", penOn ? "線画解除" : "線画"}));
+    QVERIFY(f.viewer->penAction("penOverwrite")->isEnabled());
     f.viewer->penMenu()->hide();
     // A colour names the erase item from then on, and turns the pen on as the desk's does.
     f.viewer->penAction("penBlue")->trigger();
@@ -503,13 +549,16 @@ void TestImageViewer::eraseTakesTheColourToTheLeft() {
 void TestImageViewer::reloadOverwriteAndRestore_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("tolerance"); // JPEG at quality 100 is close, not exact
-    QTest::newRow("bmp") << "a.bmp" << 0;
-    QTest::newRow("jpg") << "a.jpg" << 6;
+    QTest::addColumn<QByteArray>("magic"); // how the file written starts
+    QTest::newRow("bmp") << "a.bmp" << 0 << QByteArray("BM");
+    QTest::newRow("jpg") << "a.jpg" << 6 << QByteArray("\xff\xd8");
+    QTest::newRow("png") << "a.png" << 0 << QByteArray("\x89PNG");
 }
 
 void TestImageViewer::reloadOverwriteAndRestore() {
     QFETCH(QString, name);
     QFETCH(int, tolerance);
+    QFETCH(QByteArray, magic);
     Fixture f;
     const QString path = f.picture(name, 200, 100, Bgr{40, 90, 200});
     f.viewer->showPictures({path}, 1.0, 0);
@@ -527,6 +576,7 @@ void TestImageViewer::reloadOverwriteAndRestore() {
     // "上書き保存": the strokes go into the file.
     strokeOn(f.viewer->pictureView(), {onScreen(20, 50), onScreen(180, 50), onScreen(181, 50)});
     f.viewer->penAction("penOverwrite")->trigger();
+    QVERIFY(readAll(path).startsWith(magic));
     const DecodeResult saved = loadPicture(path);
     QVERIFY(saved.ok());
     const Bgr stroke = saved.bitmap.pixel(100, 50);
@@ -539,6 +589,23 @@ void TestImageViewer::reloadOverwriteAndRestore() {
     QCOMPARE(readAll(path), readAll(clean));
     const QColor restored = f.viewer->shownImage().pixelColor(100, 50);
     QVERIFY(qAbs(restored.green() - 200) <= tolerance && restored.red() <= tolerance + 10);
+}
+
+void TestImageViewer::gifIsShownButNotWrittenBack() {
+    Fixture f;
+    const QString gif = f.dir.path() + "/anim.gif";
+    QVERIFY(writeAll(gif, gifOf(60, 40, qRgb(0, 200, 0))));
+    const QByteArray before = readAll(gif);
+    f.viewer->showPictures({gif}, 1.0, 0);
+    QCOMPARE(f.viewer->currentPicture(), gif);
+    QCOMPARE(f.viewer->shownImage().size(), QSize(60, 40));
+    QCOMPARE(f.viewer->shownImage().pixelColor(30, 20), QColor(0, 200, 0));
+    QTest::mouseClick(f.viewer->pictureView(), Qt::RightButton, {}, QPoint(10, 10));
+    QAction *overwrite = f.viewer->penAction("penOverwrite");
+    QVERIFY(!overwrite->isEnabled());
+    f.viewer->penMenu()->hide();
+    overwrite->trigger();
+    QCOMPARE(readAll(gif), before);
 }
 
 void TestImageViewer::outsidePrograms() {

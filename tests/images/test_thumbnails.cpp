@@ -153,6 +153,9 @@ void TestThumbnails::thumbnailOfEachKind_data() {
     QTest::newRow("300x200 bmp enlarged") << "small.bmp" << QSize(300, 200) << QSize(900, 600);
     QTest::newRow("upper-case JPEG") << "Upper.JPEG" << QSize(120, 90) << QSize(800, 600);
     QTest::newRow("1x1 bmp") << "dot.bmp" << QSize(1, 1) << QSize(600, 600);
+    QTest::newRow("2560x1440 png screenshot")
+        << "shot.png" << QSize(2560, 1440) << QSize(1066, 600);
+    QTest::newRow("upper-case PNG enlarged") << "Small.PNG" << QSize(40, 30) << QSize(800, 600);
 }
 
 void TestThumbnails::thumbnailOfEachKind() {
@@ -169,30 +172,39 @@ void TestThumbnails::thumbnailOfEachKind() {
     const DecodeResult back = loadPicture(thumb);
     QCOMPARE(back.status, ImageStatus::Ok);
     QCOMPARE(QSize(back.bitmap.width(), back.bitmap.height()), thumbnailSize);
-    QCOMPARE(readAll(thumb).left(2),
-             lowerExtension(name) == ".bmp" ? QByteArray("BM") : QByteArray("\xff\xd8"));
+    const QString ext = lowerExtension(name);
+    QCOMPARE(readAll(thumb).left(2), ext == ".bmp"   ? QByteArray("BM")
+                                     : ext == ".png" ? QByteArray("\x89P")
+                                                     : QByteArray("\xff\xd8"));
     QCOMPARE(filesIn(f.kijundir + "NAIL"), QStringList{"~" + name});
 }
 
 void TestThumbnails::bmpThumbnailIsTheBicubicResize_data() {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("pictureSize");
     QTest::addColumn<QSize>("thumbnailSize");
-    QTest::newRow("301x200 on one thread") << QSize(301, 200) << QSize(903, 600);
-    QTest::newRow("1283x1001 in two halves") << QSize(1283, 1001) << QSize(769, 600);
+    QTest::newRow("301x200 on one thread") << "noise.bmp" << QSize(301, 200) << QSize(903, 600);
+    QTest::newRow("1283x1001 in two halves") << "noise.bmp" << QSize(1283, 1001) << QSize(769, 600);
+    QTest::newRow("png, lossless too") << "noise.png" << QSize(1283, 1001) << QSize(769, 600);
 }
 
 void TestThumbnails::bmpThumbnailIsTheBicubicResize() {
-    // Read row by row from the file, the thumbnail is the literal resampling of the picture.
+    // Read row by row from the file (a PNG whole), the thumbnail is the literal resampling of
+    // the picture, and both lossless kinds keep its bytes in the file.
+    QFETCH(QString, name);
     QFETCH(QSize, pictureSize);
     QFETCH(QSize, thumbnailSize);
     Folders f;
     const Bitmap source = noiseBitmap(pictureSize.width(), pictureSize.height(), 11);
-    QVERIFY(writeAll(f.kijundir + "noise.bmp", encodeBmp(source)));
-    const ThumbnailResult result = NAILIMAGELOADMAKE(f.kijundir + "noise.bmp", f.kijundir);
+    if (name.endsWith(".bmp"))
+        QVERIFY(writeAll(f.kijundir + name, encodeBmp(source)));
+    else
+        QVERIFY(writePicture(f.kijundir + name, source));
+    const ThumbnailResult result = NAILIMAGELOADMAKE(f.kijundir + name, f.kijundir);
     QCOMPARE(result.status, ImageStatus::Ok);
     const Bitmap expected = referenceBicubic(source, thumbnailSize.width(), thumbnailSize.height());
     QVERIFY(result.image.bytes() == expected.bytes());
-    const DecodeResult thumb = decodeBmp(readAll(f.kijundir + "NAIL/~noise.bmp"));
+    const DecodeResult thumb = loadPicture(f.kijundir + "NAIL/~" + name);
     QVERIFY(thumb.ok());
     QCOMPARE(thumb.bitmap, expected);
 }
@@ -330,7 +342,6 @@ void TestThumbnails::pictureOverPixelLimitGetsThumbnail() {
 
 void TestThumbnails::otherKindsGetNoThumbnail_data() {
     QTest::addColumn<QString>("name");
-    QTest::newRow("png") << "pic.png";
     QTest::newRow("gif") << "pic.gif";
     QTest::newRow("no extension") << "pic";
 }

@@ -1,12 +1,13 @@
 #include "authoring/ui/card_authoring.h"
 
-#include "desk/app_context.h"
 #include "authoring/card_creation.h"
+#include "desk/app_context.h"
 #include "desk/card_edit_request.h"
+#include "desk/input_hold.h"
 #include "windows/desk_control.h"
 #include "windows/editors.h"
 
-#include <QCoreApplication>
+#include <QTextEdit>
 
 namespace tavlo {
 
@@ -34,7 +35,14 @@ CardAuthoring::CardAuthoring(AppContext &context, DeskControl &desk, Editors &ed
 
 void CardAuthoring::openTextCardWindow() {
     CARDMAKE();
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
+}
+
+void CardAuthoring::dropFiles(const QStringList &paths, QPoint at) {
+    if (ctx_.state.BUSY)
+        return;
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::Make, Written::Plain);
+    makers_.dropFiles(paths, at, launcher_.cardTextMemo->size());
 }
 
 void CardAuthoring::CARDMAKE() {

@@ -28,6 +28,9 @@ public:
     void CARDMAKE();
     // "ランチャー".
     void openLauncher();
+    // Files dropped on the desk at `at` (desk pixels): picture cards and launcher cards, as
+    // CardMakers::dropFiles makes them, the launcher cards of its card text's size.
+    void dropFiles(const QStringList &paths, QPoint at);
     // The desk took its size: the text-card window follows it.
     void placeTextCardWindow();
 

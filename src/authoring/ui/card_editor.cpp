@@ -6,6 +6,7 @@
 #include "desk/card_colours.h"
 #include "desk/card_files.h"
 #include "desk/card_model.h"
+#include "desk/input_hold.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/bitmap.h"
@@ -488,6 +489,8 @@ void CardEditor::editLinkTarget() {
 // ---- Closing -------------------------------------------------------------------------------
 
 void CardEditor::saveAndPropose() {
+    // A second click on the button arrives while this save runs: dropped, not saved again.
+    const InputHold hold;
     const DeskState &st = ctx_.state;
     saveMark_ = 1;
     const QString folder = linkFolderToMake(linkField_->text(), st.KIJUNDIR);

@@ -75,10 +75,10 @@ public:
     void HENKOU(int p);
     void MODOSU(int p);
 
-    static constexpr const char *kPictureFilter = "画像|*.jpeg;*.jpg;*.bmp|すべて|*.*";
+    static constexpr const char *kPictureFilter = "画像|*.jpeg;*.jpg;*.bmp;*.png|すべて|*.*";
     static constexpr const char *kLinkFilter =
-        "全て|*.*|動画・画像|*.avi;*.wmv;*.jpeg;*.jpg;*.bmp;*.gif|ゼム(ZEMU)|*.zmx;*.zma|HTML|*."
-        "html|pdf|*.pdf|パネル(TXT)|*.txt";
+        "全て|*.*|動画・画像|*.avi;*.wmv;*.jpeg;*.jpg;*.bmp;*.gif;*.png|ゼム(ZEMU)|*.zmx;*.zma|"
+        "HTML|*.html|pdf|*.pdf|パネル(TXT)|*.txt";
     static const QStringList &helpLines();
 
 public Q_SLOTS:

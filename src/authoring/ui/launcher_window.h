@@ -26,7 +26,7 @@ inline constexpr const char *kSibling = "SpeedButton4";
 } // namespace launcher
 
 inline const QString kLauncherDialogFilter = QStringLiteral(
-    "すべて(*.*)|*.*|画像(*.JPEG;*.jpg;*.bmp)|*.jpeg;*.jpg;*.bmp|動画(*.avi;*.wmv)|*."
+    "すべて(*.*)|*.*|画像(*.JPEG;*.jpg;*.bmp;*.png)|*.jpeg;*.jpg;*.bmp;*.png|動画(*.avi;*.wmv)|*."
     "avi;*.wmv|ZEMU(*.zmx)|*.zmx");
 
 class LauncherWindow : public QDialog {

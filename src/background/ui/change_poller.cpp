@@ -4,6 +4,7 @@
 #include "desk/app_context.h"
 #include "desk/card_files.h"
 #include "desk/desk_units.h"
+#include "desk/input_hold.h"
 #include "files/text_file.h"
 #include "windows/page_viewer.h"
 #include "windows/picture_windows.h"
@@ -143,9 +144,10 @@ void ChangePoller::apply(const FolderSnapshot &snapshot, quint64 generation) {
     settled_.reset();
     if (!forGood_ && !interrupted() && snapshot.listed && snapshot.folder == st.KIJUNDIR &&
         !deskOccupied()) {
-        // Handlers refuse while the desk is busy, so input that runs while the passes let
-        // events run cannot change folders under them.
+        // Input that arrives while the passes let events run is dropped, and handlers refuse
+        // while the desk is busy: nothing can change folders under them.
         FlagScope busy(st.BUSY);
+        const InputHold hold;
         const quint64 before = cards.revision();
         if (KOUSHIN(snapshot) &&
             (unchanged || (PANELLOADCHK(snapshot) && PANELLOADCHKT(snapshot))) &&

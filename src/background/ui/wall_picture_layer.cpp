@@ -5,6 +5,7 @@
 #include "background/wall_save.h"
 #include "desk/app_context.h"
 #include "desk/card_format.h"
+#include "desk/input_hold.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
 #include "images/bitmap.h"
@@ -13,7 +14,6 @@
 #include "windows/desk_control.h"
 #include "windows/drawing_surface.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QWidget>
@@ -41,7 +41,7 @@ QString WallPictureLayer::now() const {
 void WallPictureLayer::navyCleared() {
     const DeskState &st = ctx_.state;
     surface_.resetNavy(st.NOWX, st.NOWY);
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
 }
 
 void WallPictureLayer::WALLGLOAD() {
@@ -94,7 +94,8 @@ void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
     KABEIMG = F;
     const QString extension = lowerExtension(F);
     if (extension != QLatin1String(".bmp") && extension != QLatin1String(".jpeg") &&
-        extension != QLatin1String(".jpg") && extension != QLatin1String(".gif"))
+        extension != QLatin1String(".jpg") && extension != QLatin1String(".gif") &&
+        extension != QLatin1String(".png"))
         return;
     KABEIMAGE = F;
     // Centring uses the surface as it was before this load.
@@ -124,7 +125,7 @@ void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
 void WallPictureLayer::KABEBACKSAVE(int mode) {
     DeskState &st = ctx_.state;
     desk_.fitToScreen();
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
     if (mode == 3) {
         navyCleared();
         removeWallSettings(st.KIJUNDIR);

@@ -5,6 +5,7 @@
 #include "desk/card_layout.h"
 #include "desk/card_model.h"
 #include "desk/desk_units.h"
+#include "desk/input_hold.h"
 #include "desk/link_commands.h"
 #include "desk/switches.h"
 #include "desk/ui/card_views.h"
@@ -12,7 +13,6 @@
 #include "windows/desk_control.h"
 #include "windows/picture_windows.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -192,8 +192,10 @@ void CardPointer::cardReleased(int x, int y) {
     DeskState &st = ctx_.state;
     if (st.BUSY)
         return;
+    // The rest of a double click arrives while this one runs: it is dropped, not run inside.
+    const InputHold hold;
     st.IMGPFLG = false;
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
     const bool resized = press_.MON1 || press_.MON2 || press_.MON3 || press_.MON4;
     press_.MON1 = press_.MON2 = press_.MON3 = press_.MON4 = false;
     if (beforeDrag_) {
@@ -220,9 +222,9 @@ void CardPointer::cardReleased(int x, int y) {
         Q_EMIT cardMenuOpened(at);
     } else if (action == ReleaseAction::RunCard) {
         desk_.MSswitch(false);
-        QCoreApplication::processEvents();
+        letPendingEventsRun();
         JIKKOU(p);
-        QCoreApplication::processEvents();
+        letPendingEventsRun();
         press_.KK = p;
     }
     // A press of 300 ms or more: the card was moved or resized, or nothing. Its new place
@@ -260,7 +262,7 @@ void CardPointer::JIKKOU(int p) {
         return;
     }
 
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
     if (!cards_.has(p))
         return;
     if (card.STP == 1) {

@@ -19,14 +19,11 @@ namespace {
 // Decoded only as large as the area it is stretched over needs (a JPEG at a reduced scale).
 // Runs on the decoding pool: QImage only.
 QImage decodeCardPicture(const QString &path, QSize area, bool transparent, int *denominator) {
-    const DecodeResult decoded = loadPictureCovering(path, area, denominator);
-    if (!decoded.ok())
-        return QImage();
-    const QImage image = bitmapToQImage(decoded.bitmap);
+    const QImage image = loadPictureImage(path, area, denominator);
     if (image.isNull())
         return QImage();
     if (!transparent)
-        return image.convertToFormat(QImage::Format_RGB32);
+        return image;
     // A transparent picture lets its bottom-left colour show what lies behind.
     QImage masked = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRgb key = masked.pixel(0, masked.height() - 1) & RGB_MASK;

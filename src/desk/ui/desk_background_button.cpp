@@ -2,16 +2,16 @@
 // the whole-screen copy it may start; and the desk taking the screen again before the
 // background is saved.
 
-#include "desk/app_context.h"
 #include "background/background_dialog_data.h"
-#include "windows/background_dialog_window.h"
+#include "desk/app_context.h"
+#include "desk/input_hold.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
+#include "windows/background_dialog_window.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QToolButton>
 
@@ -23,10 +23,10 @@ void DeskWindow::openBackgroundDialog() {
     setRightClickMode(false);
     MSswitch(false);
     const PollPause pause(*this);
-    QCoreApplication::processEvents();
+    tavlo::letPendingEventsRun();
     const int code = windows_->backgroundDialog.showModal(bgcode::kSaveAndPropose);
     actOnBackgroundResult(code);
-    QCoreApplication::processEvents();
+    tavlo::letPendingEventsRun();
 }
 
 void DeskWindow::actOnBackgroundResult(int code) {

@@ -5,6 +5,7 @@
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/card_model.h"
+#include "desk/input_hold.h"
 #include "desk/ui/desk_frame.h"
 #include "files/trash.h"
 #include "windows/desk_background.h"
@@ -12,7 +13,6 @@
 #include "windows/page_viewer.h"
 #include "windows/picture_windows.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -233,7 +233,7 @@ void DeskSaving::editCurrentCard() {
     const PollPause pause(desk_);
     editors_.closeCardEditor();
     editors_.editCard(cardEditRequest(cards_, st.KIJUNDIR, p));
-    QCoreApplication::processEvents();
+    letPendingEventsRun();
 }
 
 bool DeskSaving::eventFilter(QObject *watched, QEvent *event) {

@@ -2,6 +2,7 @@
 
 #include "desk/app_context.h"
 #include "desk/desk_units.h"
+#include "desk/input_hold.h"
 #include "desk/ui/card_pointer.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_pens.h"
@@ -73,6 +74,7 @@ DeskWindow::DeskWindow(AppContext &context, Editors &editors, DeskBackgroundMake
       backgroundMaker_(background) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("tavlo"));
+    setAcceptDrops(true); // files from a file manager become cards (desk_drops.cpp)
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kDeskNavy);
@@ -196,7 +198,7 @@ void DeskWindow::refreshFileList() {
 }
 
 void DeskWindow::letPendingEventsRun() {
-    QCoreApplication::processEvents();
+    tavlo::letPendingEventsRun();
 }
 
 void DeskWindow::resetSurface(int width, int height) {
@@ -268,6 +270,8 @@ void DeskWindow::undoOrRedo(bool redo) {
         return;
     }
     const PollPause pause(*this);
+    // A second Ctrl+Z pressed while this one writes is dropped, not run halfway through it.
+    const InputHold hold;
     // A card shown in the flash window or the editor may be about to change or go.
     windows_->flash.cancel();
     editors_.closeCardEditor();
@@ -475,8 +479,8 @@ void DeskWindow::printScreen() {
 
 void DeskWindow::IPRINT() {
     const DeskState &st = ctx_.state;
-    views_->waitForPictures();         // no card's picture may be missing from the page
-    QCoreApplication::processEvents(); // the toolbar is gone from the screen first
+    views_->waitForPictures();    // no card's picture may be missing from the page
+    tavlo::letPendingEventsRun(); // the toolbar is gone from the screen first
     const QImage screen = ctx_.platform.screen.grab(0, 0, st.NOWX, st.NOWY);
     ctx_.platform.clipboard.setImage(screen);
     ctx_.platform.printer.printImage(
@@ -504,7 +508,7 @@ void DeskWindow::HCOPY() {
     const DeskState &st = ctx_.state;
     copyTimer_->stop();
     views_->waitForPictures();
-    QCoreApplication::processEvents(); // the toolbar is gone from the screen first
+    tavlo::letPendingEventsRun(); // the toolbar is gone from the screen first
     const QImage screen = ctx_.platform.screen.grab(0, 0, st.NOWX, st.NOWY);
     if (!screen.isNull()) {
         ctx_.platform.clipboard.setImage(screen);

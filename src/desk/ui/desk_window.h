@@ -185,8 +185,13 @@ Q_SIGNALS:
     void notesMenuRequested();
     void launcherRequested();
     void captureMenuRequested(const QPoint &globalPos);
+    // Files dropped from a file manager at `at` (desk pixels), for the card makers.
+    void filesDropped(const QStringList &paths, const QPoint &at);
 
 protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Closing the desk ends the program: every other window goes with it.
     void closeEvent(QCloseEvent *event) override;

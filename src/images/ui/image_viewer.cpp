@@ -23,10 +23,15 @@ constexpr int kLastFlipMs = 3000;
 
 } // namespace
 
-bool isViewerPicture(const QString &path) {
+bool isViewerWritable(const QString &path) {
     const QString extension = lowerExtension(path);
     return extension == QLatin1String(".bmp") || extension == QLatin1String(".jpeg") ||
-           extension == QLatin1String(".jpg");
+           extension == QLatin1String(".jpg") || extension == QLatin1String(".png");
+}
+
+bool isViewerPicture(const QString &path) {
+    // A GIF link opens the viewer too: it shows its first frame.
+    return isViewerWritable(path) || lowerExtension(path) == QLatin1String(".gif");
 }
 
 ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)

@@ -24,8 +24,10 @@ class QMenu;
 
 namespace tavlo {
 
-// The kinds of picture the viewer loads and writes back: ".bmp", ".jpeg" and ".jpg".
+// The kinds of picture the viewer loads: ".bmp", ".jpeg", ".jpg", ".png" and ".gif".
 bool isViewerPicture(const QString &path);
+// The kinds it writes back: all of them but ".gif".
+bool isViewerWritable(const QString &path);
 
 struct AppContext;
 class DeskControl;
@@ -60,8 +62,8 @@ public:
     void showNextPicture();
     void showPreviousPicture();
 
-    // Loads a ".bmp", ".jpeg" or ".jpg" file into the viewer; other kinds change nothing, a
-    // missing file stops the flip-book.
+    // Loads a ".bmp", ".jpeg", ".jpg", ".png" or ".gif" file into the viewer; other kinds change
+    // nothing, a missing file stops the flip-book.
     void GLOAD(const QString &path);
 
     QWidget *picturePanel() const { return panel_; }
@@ -74,7 +76,8 @@ public:
     void RedNil() override;
     // "原画に戻す": the clean copy "_" + name copied over the picture file and shown.
     void restoreOriginal() override;
-    // "上書き保存": the shown picture written over its file (".bmp", or JPEG of quality 100).
+    // "上書き保存": the shown picture written over its file (".bmp", ".png", or JPEG of
+    // quality 100).
     void overwrite();
     // "編集" and "ビュアー": the picture in the paint program or the full-screen viewer.
     void openOutside(bool viewer) override;

@@ -31,6 +31,8 @@ void ImageViewer::openPenMenu(const QPoint &globalPos) {
                        colourChosen_ ? eraseColourCaption(st.pen.CPEN)
                                      : viewerEraseCaptionBeforeChoice(),
                        st.MSON);
+    // A kind that cannot be written back is not offered for it.
+    penAction("penOverwrite")->setEnabled(!current_.isEmpty() && isViewerWritable(current_));
     menu_->popup(globalPos);
     Q_EMIT menuRequested(globalPos);
 }
@@ -76,7 +78,7 @@ void ImageViewer::restoreOriginal() {
 
 void ImageViewer::overwrite() {
     // Only the kinds the viewer reads are written back; errors leave the file as it was.
-    if (current_.isEmpty() || !isViewerPicture(current_))
+    if (current_.isEmpty() || !isViewerWritable(current_))
         return;
     const Bitmap picture = bitmapFromQImage(picture_->image());
     if (!picture.isNull())

@@ -11,6 +11,7 @@
 #include "desk/ui/toast.h"
 #include "files/text_file.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void enlargeCardsGetUniqueNames();
     void pictureCardWidthsRoundHalvesToEven_data();
     void pictureCardWidthsRoundHalvesToEven();
+    void screenshotsMakePictureCards_data();
+    void screenshotsMakePictureCards();
     void branchCardMakesItsFolder();
     void branchRunStopsWhenItsFolderCannotBeMade();
     void backgroundSwitchCardsStopAtAMissingFile();
@@ -401,6 +404,51 @@ void TestTextCardMaking::pictureCardWidthsRoundHalvesToEven() {
     QCOMPARE(QRect(q.X, q.Y, q.XX, q.YY), QRect(at + QPoint(width + 5, 0), QSize(height, height)));
     // The desk shows the cards where their files put them.
     QCOMPARE(d.ctx.cards.at(d.cardOf("p.txt")).body(), QRect(at, QSize(width, height)));
+}
+
+void TestTextCardMaking::screenshotsMakePictureCards_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("link");
+    // Widths from the 1066 x 600 thumbnail: 150 x 1066 / 600 = 266.5 (halves to even) and
+    // 100 x 1066 / 600 = 177.7.
+    QTest::newRow("enlarge") << int(PictureButton::Enlarge) << QSize(266, 150) << "shot.png";
+    QTest::newRow("branch") << int(PictureButton::Branch) << QSize(178, 100) << "shot\\";
+    QTest::newRow("background switch")
+        << int(PictureButton::BackgroundSwitch) << QSize(178, 100) << "shot.png>BG";
+}
+
+// A PNG screenshot beside a JPEG: both make cards, the PNG with a PNG thumbnail that its card
+// shows.
+void TestTextCardMaking::screenshotsMakePictureCards() {
+    QFETCH(int, button);
+    QFETCH(QSize, size);
+    QFETCH(QString, link);
+    AuthoringDesk d;
+    QVERIFY(AuthoringDesk::picture(d.source("shot.png"), 320, 180));
+    QVERIFY(AuthoringDesk::picture(d.source("q.jpg"), 100, 100));
+    d.fake.answerFiles({d.source("shot.png"), d.source("q.jpg")});
+    TextCardWindow &w = d.textCards();
+    QToolButton *start = button == int(PictureButton::Enlarge)  ? w.enlargeCardsButton
+                         : button == int(PictureButton::Branch) ? w.branchCardsButton
+                                                                : w.backgroundSwitchButton;
+    ModalScript script(w, d.poller());
+    script.add([&] { press(start); });
+    press(d.desk->toolbar().cardsButton);
+
+    QCOMPARE(d.cardFiles(), (QStringList{"q.txt", "shot.txt"}));
+    QCOMPARE(readAll(d.dir() + "shot.png"), readAll(d.source("shot.png")));
+    // 1066 x 600, as PNG.
+    const QString thumbnail = d.dir() + "NAIL/~shot.png";
+    QVERIFY(readAll(thumbnail).startsWith("\x89PNG"));
+    QCOMPARE(QImage(thumbnail).size(), QSize(1066, 600));
+    const CardRecord c = storedCard(d.dir() + "shot.txt");
+    QCOMPARE(c.S1, QString("shot.png"));
+    QCOMPARE(c.S3, link);
+    QCOMPARE(QRect(c.X, c.Y, c.XX, c.YY), QRect(typedPlace(d), size));
+    QCOMPARE(d.ctx.cards.at(d.cardOf("shot.txt")).pictureSource, thumbnail);
+    if (button == int(PictureButton::Branch))
+        QCOMPARE(readAll(d.dir() + "shot/wall.ini"), wallBytes("shot.png", kStamp));
 }
 
 void TestTextCardMaking::branchCardMakesItsFolder() {

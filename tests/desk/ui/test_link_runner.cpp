@@ -13,6 +13,7 @@
 #include "desk/ui/link_runner.h"
 #include "desk/ui/picture_layer.h"
 #include "desk/ui/toast.h"
+#include "images/picture_files.h"
 #include "images/ui/image_viewer.h"
 #include "support/test_files.h"
 
@@ -76,6 +77,14 @@ void writeJpeg(const QString &path, QColor colour) {
     QVERIFY(image.save(path, "JPEG"));
 }
 
+// A picture of one colour, of the kind its extension names.
+void writePicture(const QString &path, QColor colour, QSize size = QSize(32, 24)) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QCOMPARE(savePicture(bitmapFromQImage(image), path), ImageStatus::Ok);
+}
+
 // Every file under `root`, relative, with its bytes.
 QMap<QString, QByteArray> tree(const QString &root) {
     QMap<QString, QByteArray> files;
@@ -113,6 +122,9 @@ private Q_SLOTS:
     void openingFiles();
     void pictureSeriesOpensViewerOnFirst_data();
     void pictureSeriesOpensViewerOnFirst();
+    void screenshotsShowInTheViewer_data();
+    void screenshotsShowInTheViewer();
+    void pngDrawnOnIsSavedAsPng();
     void pageOpensWebViewer();
     void pageGoesWithItsFolderOrCard_data();
     void pageGoesWithItsFolderOrCard();
@@ -419,6 +431,79 @@ void TestLinkRunner::pictureSeriesOpensViewerOnFirst() {
     // Pressing the card again closes the picture.
     d.click(0);
     QVERIFY(!v.isOpen());
+}
+
+void TestLinkRunner::screenshotsShowInTheViewer_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QStringList>("shown"); // the pictures in the order the flip-book shows them
+    QTest::newRow("one png") << "shot.PNG" << QStringList{"shot.PNG"};
+    QTest::newRow("png, jpeg, bmp")
+        << "s\\a.png&s\\b.jpg&s\\c.bmp" << QStringList{"s/a.png", "s/b.jpg", "s/c.bmp"};
+    QTest::newRow("jpeg between pngs") << "s\\c.bmp&s\\a.png&s\\b.jpg&s\\d.png"
+                                       << QStringList{"s/c.bmp", "s/a.png", "s/b.jpg", "s/d.png"};
+}
+
+// A card linked to a PNG, or to a series mixing PNG with JPEG and BMP, opens the desk's own
+// viewer (no outside program), which flips through the series and closes after the last.
+void TestLinkRunner::screenshotsShowInTheViewer() {
+    QFETCH(QString, link);
+    QFETCH(QStringList, shown);
+    LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", link)});
+    const QMap<QString, QColor> colours{{"shot.PNG", Qt::red},
+                                        {"s/a.png", Qt::red},
+                                        {"s/b.jpg", Qt::green},
+                                        {"s/c.bmp", Qt::blue},
+                                        {"s/d.png", Qt::yellow}};
+    for (auto it = colours.begin(); it != colours.end(); ++it)
+        writePicture(d.dir() + it.key(), it.value());
+    d.fake.clearCalls();
+    d.click(0);
+    ImageViewer &v = *d.imageViewer;
+    QVERIFY(v.isOpen());
+    QVERIFY(v.isVisible());
+    QCOMPARE(d.fake.calls(), QStringList{"sound warning"});
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(v.currentPicture(), d.dir() + shown[i]);
+        const QColor pixel = v.shownImage().pixelColor(16, 12);
+        const QColor want = colours.value(shown[i]);
+        // The JPEG is near its colour, the lossless kinds exact.
+        QVERIFY2(qAbs(pixel.red() - want.red()) <= 8 && qAbs(pixel.green() - want.green()) <= 8 &&
+                     qAbs(pixel.blue() - want.blue()) <= 8,
+                 qPrintable(shown[i] + ": " + pixel.name()));
+        if (i + 1 < shown.size())
+            d.fake.advance(700);
+    }
+    if (shown.size() > 1) {
+        d.fake.advance(3000);
+        QVERIFY(!v.isOpen());
+    }
+    QCOMPARE(d.fake.calls(), QStringList{"sound warning"});
+}
+
+// Drawn on with the desk's pen and saved over ("上書き保存"), a PNG stays a PNG with the stroke.
+void TestLinkRunner::pngDrawnOnIsSavedAsPng() {
+    LinkDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A", "shot.png")});
+    writePicture(d.dir() + "shot.png", QColor(40, 90, 200), QSize(400, 200));
+    d.click(0);
+    ImageViewer &v = *d.imageViewer;
+    QVERIFY(v.isOpen());
+    d.st().MSON = true;
+    QWidget *view = v.pictureView();
+    const QPoint from(view->width() / 10, view->height() / 2);
+    const QPoint to(view->width() * 9 / 10, view->height() / 2);
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view->mapToGlobal(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    QCOMPARE(v.shownImage().pixelColor(200, 100), QColor(255, 0, 0));
+    v.penAction("penOverwrite")->trigger();
+    QVERIFY(readAll(d.dir() + "shot.png").startsWith("\x89PNG"));
+    const QImage saved(d.dir() + "shot.png");
+    QCOMPARE(saved.size(), QSize(400, 200));
+    QCOMPARE(saved.pixelColor(200, 100), QColor(255, 0, 0));
+    QCOMPARE(saved.pixelColor(200, 10), QColor(40, 90, 200));
+    QCOMPARE(d.fake.calls().filter("start").size(), 0);
 }
 
 void TestLinkRunner::pageOpensWebViewer() {
