@@ -4,6 +4,7 @@
 // they take in their constructors.
 
 #include "desk/card_model.h"
+#include "desk/desk_history.h"
 #include "desk/desk_state.h"
 #include "platform/platform.h"
 
@@ -16,6 +17,7 @@ struct AppContext {
 
     DeskState state;
     CardModel cards{state}; // the cards of the current folder
+    DeskHistory history{state, cards}; // undo and redo of the cards' changes in this folder
     Platform platform;
 };
 

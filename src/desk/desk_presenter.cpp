@@ -2,6 +2,7 @@
 
 #include "desk/card_files.h"
 #include "desk/card_model.h"
+#include "desk/desk_history.h"
 #include "desk/desk_state.h"
 #include "files/text_file.h"
 #include "platform/platform.h"
@@ -95,8 +96,14 @@ void DeskPresenter::leaveTo(const QString &folder) {
     leaving_.ZENBU2();
     ALLCLEAR();
     st_.KIJUNDIR = folder;
+    forgetHistory();
     st_.SHOWFLG = true;
     SAITEIJI();
+}
+
+void DeskPresenter::forgetHistory() {
+    if (history_)
+        history_->clear();
 }
 
 void DeskPresenter::enterFolder(const QString &folder) {
@@ -108,6 +115,7 @@ void DeskPresenter::enterFolder(const QString &folder) {
     // The clean copy of the old background is forgotten; the surface takes the desk size.
     screen_.resetSurface(st_.NOWX, st_.NOWY);
     st_.KIJUNDIR = folder;
+    forgetHistory();
     st_.SHOWFLG = true;
     SAITEIJI();
 }
@@ -159,6 +167,7 @@ void DeskPresenter::backOrHome(bool toHome) {
         else
             st_.KIJUNDIR = st_.history.takeLast();
     }
+    forgetHistory();
     st_.SHOWFLG = true;
     SAITEIJI();
 }

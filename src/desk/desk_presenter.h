@@ -15,6 +15,7 @@ struct DeskState;
 class CardFiles;
 class CardModel;
 class Clock;
+class DeskHistory;
 class DeskBackground;
 class DeskPoll;
 class Editors;
@@ -107,7 +108,12 @@ public:
     void backOrHome(bool toHome) override;
     void clearMarks() override;
 
+    // The undo history that leaving a folder empties.
+    void setHistory(DeskHistory &history) { history_ = &history; }
+
 private:
+    void forgetHistory();
+
     // One run of presenting for as long as it lives; input that arrives meanwhile is dropped.
     class Run {
     public:
@@ -133,6 +139,7 @@ private:
     FlashWindow &flash_;
     PageViewer &pages_;
     Clock &clock_;
+    DeskHistory *history_ = nullptr;
 };
 
 } // namespace tavlo

@@ -38,7 +38,8 @@ public:
     virtual void BBUNKI(const QString &D) = 0;
     // The list window shows the current folder's files anew (a file was written there).
     virtual void refreshFileList() = 0;
-    // Deletes card p and its card file; later cards move down one position (SAKUJO).
+    // Deletes card p, its card file going to the trash; later cards move down one position
+    // (SAKUJO).
     virtual void SAKUJO(int p) = 0;
     // Borderless over the whole screen again, as before the background is saved; a desk
     // stowed or moved aside stays where the user put it.
@@ -52,6 +53,8 @@ inline constexpr const char *kFolderStructure = "actionFolderStructure";
 inline constexpr const char *kCopyToMyDesk = "actionCopyToMyDesk";
 inline constexpr const char *kExportCsv = "actionExportCsv";
 inline constexpr const char *kPrintScreen = "actionPrintScreen";
+inline constexpr const char *kUndo = "actionUndo";
+inline constexpr const char *kRedo = "actionRedo";
 } // namespace deskmenu
 
 // Stops the change poll for as long as it lives, however the scope is left.

@@ -3,6 +3,7 @@
 
 #include "desk/card_files.h"
 #include "desk/card_format.h"
+#include "desk/desk_history.h"
 #include "desk/desk_presenter.h"
 #include "files/text_file.h"
 #include "support/sample_card.h"
@@ -165,8 +166,10 @@ struct Presented {
     FakeDesk desk{log, pauses};
     DeskPresenter presenter{st,     cards,   files,   desk,  screen, background,
                             pauses, leaving, editors, flash, pages,  clock};
+    DeskHistory undo{st, cards};
 
     Presented() {
+        presenter.setHistory(undo);
         for (const QString &folder : {home(), home() + "sub/", home() + "sub/deep/"})
             writeAll(folder + "c.txt",
                      cardFileBytes(formatCardLine(
@@ -286,6 +289,11 @@ void TestDeskPresenter::navigation() {
     d.presenter.presentAnew();
     for (const QString &move : moves.split(' ')) {
         d.log.steps.clear();
+        {
+            const DeskHistory::Recording step(d.undo, ChangeKind::Move, Written::No);
+            d.cards.moveTo(0, d.cards.at(0).body().topLeft() + QPoint(5, 5));
+        }
+        QVERIFY(d.undo.canUndo());
         const QString target = d.home() + move.mid(2) + '/';
         switch (move[0].toLatin1()) {
         case 'e':
@@ -309,6 +317,8 @@ void TestDeskPresenter::navigation() {
         }
         QCOMPARE(d.log.steps.count("ZENBU2"), 1);
         QVERIFY(d.log.steps.indexOf("ZENBU2") < d.log.steps.indexOf("clear path fields"));
+        // Nothing of the folder left behind can be undone in the next one.
+        QVERIFY(!d.undo.canUndo());
         // Started once, at the very end: the presenting inside does not restart it early.
         QCOMPARE(d.pollCalls().count("poll start"), 1);
         QCOMPARE(d.log.steps.last(), QStringLiteral("poll start"));
@@ -343,8 +353,13 @@ void TestDeskPresenter::backButton() {
     d.presenter.enterFolder(d.home() + "sub/");
     d.presenter.enterFolder(d.home() + "sub/deep/");
     d.st.DIRPOINT = d.home() + "sub/";
+    {
+        const DeskHistory::Recording step(d.undo, ChangeKind::CardColour, Written::No);
+        d.cards.setCardColour(0, 9);
+    }
     d.log.steps.clear();
     d.presenter.backOrHome(toHome);
+    QVERIFY(!d.undo.canUndo());
     QCOMPARE(d.st.KIJUNDIR, d.home() + folder);
     QCOMPARE(d.st.DIRPOINT.isEmpty(), toHome);
     QCOMPARE(d.st.history.isEmpty(), toHome);

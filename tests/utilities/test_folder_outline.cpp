@@ -91,6 +91,8 @@ void TestFolderOutline::leftOut_data() {
         << QStringList{"a/bNAIL/c"} << QStringList{"[] a", u + "bNAIL", units(2) + "c"};
     QTest::newRow("lower case is a lesson folder") << QStringList{"nail"} << QStringList{"[] nail"};
     QTest::newRow("hidden folders") << QStringList{".git/x", "a"} << QStringList{"[] a"};
+    QTest::newRow("lesson trash")
+        << QStringList{".tavlo-trash/a", "a/.tavlo-trash", "b"} << QStringList{"[] a", "[] b"};
 }
 
 void TestFolderOutline::leftOut() {

@@ -1,7 +1,7 @@
 #include "authoring/ui/card_authoring.h"
 
-#include "desk/app_context.h"
 #include "authoring/card_creation.h"
+#include "desk/app_context.h"
 #include "desk/card_edit_request.h"
 #include "desk/input_hold.h"
 #include "windows/desk_control.h"
@@ -41,6 +41,7 @@ void CardAuthoring::openTextCardWindow() {
 void CardAuthoring::dropFiles(const QStringList &paths, QPoint at) {
     if (ctx_.state.BUSY)
         return;
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::Make, Written::Plain);
     makers_.dropFiles(paths, at, launcher_.cardTextMemo->size());
 }
 
@@ -65,6 +66,12 @@ bool CardAuthoring::cardMakingStep() {
         textCards_.exec();
     }
     const int action = textCards_.action();
+    const DeskHistory::Recording step(ctx_.history,
+                                      action == TextCardWindow::DeleteListed ? ChangeKind::Delete
+                                      : action == TextCardWindow::EditListed ? ChangeKind::Edit
+                                                                             : ChangeKind::Make,
+                                      action == TextCardWindow::EditListed ? Written::WhenStamped
+                                                                           : Written::Plain);
     const QRect area = textCards_.textAreaOnScreen();
     const QPoint deskTopLeft = desk_.deskOnScreen().topLeft();
     const int X0 = area.x() - deskTopLeft.x();

@@ -100,6 +100,8 @@ void CardEditor::editCard(const CardEditRequest &request) {
     if (ctx_.state.BUSY)
         return;
     const PollPause pause(desk_);
+    // "保存・提案" renews the time stamp of the cards it writes; undoing writes those again.
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::Edit, Written::WhenStamped);
     closeCardEditor();
     fill(request);
     if (QWidget *owner = parentWidget())

@@ -16,11 +16,13 @@ CardColourMenus::CardColourMenus(AppContext &context, QMenu &textColours, QMenu 
 }
 
 void CardColourMenus::textColourItem(int index) {
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::TextColour, Written::No);
     if (ctx_.cards.has(ctx_.state.PBAN))
         ctx_.cards.setTextColour(ctx_.state.PBAN, index);
 }
 
 void CardColourMenus::cardColourItem(int index) {
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::CardColour, Written::No);
     if (ctx_.cards.has(ctx_.state.PBAN))
         ctx_.cards.setCardColour(ctx_.state.PBAN, index);
 }

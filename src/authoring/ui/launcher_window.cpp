@@ -210,6 +210,7 @@ void LauncherWindow::makeLauncherCards() {
     const QPoint origin = cardTextMemo->mapToGlobal(QPoint(0, 0)) - deskArea.topLeft();
     const int w = cardTextMemo->width();
     const int h = cardTextMemo->height();
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::Make, Written::Plain);
     if (chosen_.size() >= 2) {
         const LauncherGrid grid{origin, w, h, deskArea.width(), deskArea.height()};
         if (!grid.fits(int(chosen_.size()))) {

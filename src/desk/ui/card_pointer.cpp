@@ -121,6 +121,7 @@ void CardPointer::resizeCurrent(int mul, int div) {
     const int p = ctx_.state.PBAN;
     if (!cards_.has(p))
         return;
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::SizeMenu, Written::No);
     press_.RFLG = 0; // the click phase is over once the card is laid out again
     for (int corrected = cards_.resizeBy(p, mul, div); corrected > 0; --corrected)
         ctx_.platform.sounds.play(Sound::Beep);
@@ -130,6 +131,7 @@ void CardPointer::mark(const QString &mark, Sound sound) {
     const int p = ctx_.state.PBAN;
     if (!cards_.has(p))
         return;
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::Mark, Written::No);
     cards_.HOSHI(p, mark);
     ctx_.platform.sounds.play(sound);
 }
@@ -155,6 +157,8 @@ void CardPointer::cardPressed(int position, Qt::MouseButton button, Qt::MouseBut
     }
     press_.RFLG = -1;
     st.IMGPFLG = true;
+    // What a drag changes is one step, compared when the card is let go.
+    beforeDrag_ = ctx_.history.snapshot();
     const EdgeGrab grab = grabbedEdges(c.face.picture.size(), c.R, QPoint(x, y));
     press_.MON1 = grab.right;
     press_.MON2 = grab.bottom;
@@ -192,7 +196,13 @@ void CardPointer::cardReleased(int x, int y) {
     const InputHold hold;
     st.IMGPFLG = false;
     letPendingEventsRun();
+    const bool resized = press_.MON1 || press_.MON2 || press_.MON3 || press_.MON4;
     press_.MON1 = press_.MON2 = press_.MON3 = press_.MON4 = false;
+    if (beforeDrag_) {
+        ctx_.history.commit(resized ? ChangeKind::Resize : ChangeKind::Move, Written::No,
+                            *beforeDrag_);
+        beforeDrag_.reset();
+    }
     const int p = st.PBAN;
     if (!cards_.has(p))
         return;

@@ -3,13 +3,16 @@
 // tells a click from a drag, moving and edge resizing, the card menu, and running a card (JIKKOU):
 // peel cards, stamp cards, the flash text in the floating window, then the card's link.
 
+#include "desk/card_record.h"
 #include "platform/platform.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QWidget;
@@ -85,6 +88,8 @@ private:
     CardViews &views_;
     CardFiles &files_;
     DeskSaving &saving_;
+    // The cards when the left press began, for the step a drag makes.
+    std::optional<QList<CardRecord>> beforeDrag_;
     FlashWindow &flash_;
     LinkInterpreter &links_;
     CardPress press_;

@@ -2,15 +2,15 @@
 // the whole-screen copy it may start; and the desk taking the screen again before the
 // background is saved.
 
-#include "desk/app_context.h"
 #include "background/background_dialog_data.h"
+#include "desk/app_context.h"
 #include "desk/input_hold.h"
-#include "windows/background_dialog_window.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
+#include "windows/background_dialog_window.h"
 
 #include <QFileInfo>
 #include <QToolButton>

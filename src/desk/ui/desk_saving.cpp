@@ -7,12 +7,14 @@
 #include "desk/card_model.h"
 #include "desk/input_hold.h"
 #include "desk/ui/desk_frame.h"
+#include "files/trash.h"
 #include "windows/desk_background.h"
 #include "windows/desk_control.h"
 #include "windows/page_viewer.h"
 #include "windows/picture_windows.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -145,6 +147,7 @@ void DeskSaving::copyCurrentCard() {
     const int p = ctx_.state.PBAN;
     if (!cards_.has(p))
         return;
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::Copy, Written::Plain);
     rereadIfChanged(p);
     const QString kaku = cards_.at(p).KAKU;
     if (kaku == QLatin1String("2") || kaku == QLatin1String("1"))
@@ -157,6 +160,7 @@ void DeskSaving::stampAt(const QPoint &deskPoint) {
     DeskState &st = ctx_.state;
     desk_.OTO();
     const int p = st.PBAN;
+    const DeskHistory::Recording step(ctx_.history, ChangeKind::Copy, Written::Plain);
     if (cards_.has(p)) {
         const QSize size = cards_.at(p).body().size();
         PCOPY(p, deskPoint.x(), deskPoint.y(), size.width(), size.height(), 2);
@@ -171,6 +175,10 @@ void DeskSaving::SAKUJO(int p) {
     const QString name = cards_.at(p).FN;
     if (isBareCardName(name))
         QFile::remove(st.KIJUNDIR + name);
+    dropCard(p);
+}
+
+void DeskSaving::dropCard(int p) {
     flash_.cancel();
     editors_.closeCardEditor();
     if (pages_.isOpen())
@@ -179,7 +187,40 @@ void DeskSaving::SAKUJO(int p) {
 }
 
 void DeskSaving::deleteCurrentCard() {
-    SAKUJO(ctx_.state.PBAN);
+    deleteCard(ctx_.state.PBAN);
+}
+
+void DeskSaving::deleteCard(int p) {
+    DeskState &st = ctx_.state;
+    if (!cards_.has(p))
+        return;
+    const QString name = cards_.at(p).FN;
+    const QString path = st.KIJUNDIR + name;
+    DeskHistory::Recording step(ctx_.history, ChangeKind::Delete, Written::No);
+    // A card without a file of its own (never written, or gone from the folder) has nothing to
+    // keep: it only leaves the desk.
+    if (isBareCardName(name) && QFileInfo::exists(path)) {
+        const TrashedFile trashed = moveToTrash(path, st.KIJUNDIRBAK);
+        if (!trashed.moved()) {
+            desk_.OTO2();
+            desk_.MATHU(QStringLiteral("保存できませんでした：%1 を削除できません（%2）")
+                            .arg(name, trashed.error),
+                        5000);
+            return; // the card stays, and so does its file
+        }
+        desk_.MATHU(trashToast(trashed, st.KIJUNDIRBAK), 3000);
+        step.trashed(name, trashed);
+    }
+    dropCard(p);
+}
+
+QString trashToast(const TrashedFile &trashed, const QString &home) {
+    if (trashed.place == TrashedFile::Place::DesktopTrash)
+        return QStringLiteral("ごみ箱に移しました：%1").arg(QFileInfo(trashed.original).fileName());
+    QString where = trashed.trashed;
+    if (where.startsWith(home))
+        where = where.mid(home.size());
+    return QStringLiteral("%1 に移しました").arg(where);
 }
 
 void DeskSaving::editCurrentCard() {

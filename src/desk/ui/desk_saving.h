@@ -26,6 +26,11 @@ class DeskFrame;
 class FlashWindow;
 class PageViewer;
 
+struct TrashedFile;
+
+// The toast that tells where a deleted card's file went; `home` is the lesson's top folder.
+QString trashToast(const TrashedFile &trashed, const QString &home);
+
 class DeskSaving : public QObject, public FolderLeaving {
     Q_OBJECT
 public:
@@ -55,8 +60,11 @@ public:
     void stampAt(const QPoint &deskPoint);
     // Deletes card p and its card file; later cards move down one position.
     void SAKUJO(int p);
-    // "削除の実行": deletes the current card.
+    // "削除の実行": the current card's file goes to the trash (the desktop's, else the lesson
+    // folder's); a file that cannot be moved is told, and the card stays.
     void deleteCurrentCard();
+    // A card the user deletes: its file to the trash, as "削除の実行" does for the current one.
+    void deleteCard(int p);
     // "カードの編集": hands the current card to the card editor.
     void editCurrentCard();
 
@@ -66,6 +74,8 @@ protected:
 private:
     // Re-reads card i from its card file if it is a peel card or was moved by a link command.
     void rereadIfChanged(int i);
+    // Takes card p off the desk, with the windows that showed it.
+    void dropCard(int p);
 
     DeskControl &desk_;
     DeskFrame &frame_;

@@ -142,6 +142,7 @@ void DeskWindow::connectWindows(const DeskWindows &windows) {
     presenter_ = std::make_unique<DeskPresenter>(ctx_.state, ctx_.cards, *cardFiles_, *this, *this,
                                                  *background_, *pauses_, *saving_, editors_,
                                                  windows.flash, windows.pages, ctx_.platform.clock);
+    presenter_->setHistory(ctx_.history);
     const DeskMenuActions menuActions{*deskMenuAction(deskmenu::kCopyToMyDesk),
                                       *deskMenuAction(deskmenu::kExportCsv)};
     links_ = std::make_unique<LinkRunner>(*this, *this, *presenter_, menuActions, ctx_, ctx_.cards,
@@ -253,6 +254,35 @@ void DeskWindow::buildMenu() {
             &QAction::triggered, this, [this] { saving_->closeWithoutSaving(); });
     connect(item(deskMenu_, "保存して終了[<<<]", "actionSaveAndClose"), &QAction::triggered, this,
             [this] { saving_->saveAndClose(); });
+    connect(item(deskMenu_, "元に戻す", deskmenu::kUndo), &QAction::triggered, this,
+            [this] { undoOrRedo(false); });
+    connect(item(deskMenu_, "やり直す", deskmenu::kRedo), &QAction::triggered, this,
+            [this] { undoOrRedo(true); });
+}
+
+void DeskWindow::undoOrRedo(bool redo) {
+    if (ctx_.state.BUSY)
+        return;
+    MSswitch(false);
+    DeskHistory &history = ctx_.history;
+    if (redo ? !history.canRedo() : !history.canUndo()) {
+        ctx_.platform.sounds.play(Sound::Beep);
+        return;
+    }
+    const PollPause pause(*this);
+    // A second Ctrl+Z pressed while this one writes is dropped, not run halfway through it.
+    const InputHold hold;
+    // A card shown in the flash window or the editor may be about to change or go.
+    windows_->flash.cancel();
+    editors_.closeCardEditor();
+    const HistoryOutcome out = redo ? history.redo(*cardFiles_) : history.undo(*cardFiles_);
+    if (out.failed) {
+        OTO2();
+        MATHU(out.message, 5000);
+    } else {
+        OTO();
+        MATHU(out.message, 3000);
+    }
 }
 
 void DeskWindow::buildKeys() {
@@ -277,6 +307,9 @@ void DeskWindow::buildKeys() {
     menuItem(QKeySequence(Qt::CTRL | Qt::Key_S), "actionSaveAll");
     menuItem(QKeySequence(Qt::CTRL | Qt::Key_P), deskmenu::kPrintScreen);
     menuItem(QKeySequence(Qt::Key_F1), deskmenu::kHelp);
+    menuItem(QKeySequence(Qt::CTRL | Qt::Key_Z), deskmenu::kUndo);
+    menuItem(QKeySequence(Qt::CTRL | Qt::Key_Y), deskmenu::kRedo);
+    menuItem(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), deskmenu::kRedo);
     // The viewers stay above the desk: the one on top goes first.
     key(QKeySequence(Qt::Key_Escape), [this] {
         if (windows_->pictures.isOpen())
@@ -429,7 +462,8 @@ void DeskWindow::BBUNKI(const QString &D) {
 }
 
 void DeskWindow::SAKUJO(int p) {
-    saving_->SAKUJO(p);
+    // The windows' deletions are the user's: the file goes where it can be had back.
+    saving_->deleteCard(p);
 }
 
 void DeskWindow::printScreen() {

@@ -103,6 +103,8 @@ public:
     void presentAgain();                     // 再提示
     void setBordered(bool bordered);         // ウィンドウ形式の変更
     void clearAllMarks();                    // 全ての☆を消す
+    // "元に戻す" and "やり直す": the last change of the cards put back, or done again.
+    void undoOrRedo(bool redo);
     // "画面を印刷[>PRN]": the toolbar steps aside, and 500 ms later the desk's pixels go to the
     // clipboard and, through the printer set-up dialog, onto one page.
     void printScreen() override;

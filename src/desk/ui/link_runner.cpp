@@ -147,6 +147,10 @@ bool LinkRunner::runCommand(const LinkAction &action) {
             return false; // already used in this run: falls through to opening
         if (!action.amountValid)
             return true;
+        const DeskHistory::Recording step(
+            ctx_.history,
+            action.command == LinkCommand::Grow ? ChangeKind::LinkGrow : ChangeKind::LinkMove,
+            action.saved ? Written::Stamped : Written::No);
         moveOrGrow(action);
         if (action.saved) {
             // Written now, so the screen and the file agree: the card is not read back when

@@ -9,6 +9,7 @@
 #include "desk/desk_fonts.h"
 #include "desk/ui/card_desk_fixture.h"
 #include "desk/ui/desk_saving.h"
+#include "desk/ui/toast.h"
 #include "files/path_rules.h"
 #include "images/bitmap.h"
 #include "images/jpeg_codec.h"
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void initTestCase() { installFontSubstitutes(); }
     void cleanup() { closeOpenMenus(); }
     void showsTheCard();
+    void savedEditIsUndoneAndRedone();
     void helpMemoShowsEveryBackslash();
     void whiteTextButtonIsReadable();
     void pictureButtonIsReadableOnTheBox_data();
@@ -504,6 +506,38 @@ void TestCardEditor::savingClearsMovedState() {
 }
 
 // Saving under the same name rewrites the card's own file with a fresh time stamp.
+// "保存・提案" in the editor opened as the program opens it (modally), undone from the desk
+// menu: the card and its file are as before the edit, written again with a new time stamp as
+// "保存・提案" writes; redone, the edit is back in both.
+void TestCardEditor::savedEditIsUndoneAndRedone() {
+    EditorDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "x")});
+    QTimer::singleShot(0, &d.editor, [&d] {
+        QPlainTextEdit *text = d.memo("Memo2");
+        text->selectAll();
+        QTest::keyClicks(text, "new");
+        d.press("SpeedButton3");
+    });
+    d.editor.editCard(cardEditRequest(d.cards(), d.st().KIJUNDIR, 0));
+    QVERIFY(!d.editor.isOpen());
+    QCOMPARE(storedCards(d.dir() + "a.txt").value(0).T, QString("new"));
+
+    d.fake.advance(1000);
+    menuItem(d.desk->deskMenu(), "元に戻す")->trigger();
+    QCOMPARE(d.desk->toast().text(), QString("元に戻しました：カードの編集"));
+    QCOMPARE(shownText(d.card(0)), QString("x"));
+    CardRecord stored = storedCards(d.dir() + "a.txt").value(0);
+    QCOMPARE(stored.T, QString("x"));
+    QCOMPARE(stored.FT, QString("20240408-090001"));
+
+    d.fake.advance(1000);
+    menuItem(d.desk->deskMenu(), "やり直す")->trigger();
+    QCOMPARE(d.desk->toast().text(), QString("やり直しました：カードの編集"));
+    QCOMPARE(shownText(d.card(0)), QString("new"));
+    stored = storedCards(d.dir() + "a.txt").value(0);
+    QCOMPARE(stored.T, QString("new"));
+    QCOMPARE(stored.FT, QString("20240408-090002"));
+}
+
 void TestCardEditor::saveWritesFreshTimeStampAndFields() {
     EditorDesk d({cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "x")});
     d.open(0);

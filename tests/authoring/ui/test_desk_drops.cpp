@@ -60,6 +60,7 @@ class TestDeskDrops : public QObject {
 private Q_SLOTS:
     void initTestCase() { installFontSubstitutes(); }
     void dropMakesPictureAndLauncherCards();
+    void oneDropIsOneStepToUndo();
     void refusedDrags_data();
     void refusedDrags();
     void launcherCardsThatDoNotFitAreNotMade();
@@ -118,6 +119,33 @@ void TestDeskDrops::dropMakesPictureAndLauncherCards() {
     QVERIFY(d.fake.calls().filter("open").isEmpty());
     QVERIFY(!d.st().BUSY);
     QVERIFY(d.poller().running());
+}
+
+// The cards of one drop go and come back together; their card files go to the trash and come
+// back from it byte for byte.
+void TestDeskDrops::oneDropIsOneStepToUndo() {
+    const ScratchTrash trash;
+    AuthoringDesk d;
+    QVERIFY(AuthoringDesk::picture(d.source("b.jpg"), 400, 300));
+    QVERIFY(writeAll(d.source("notes.pdf"), "%PDF-1.4\n"));
+    const auto mime = uriList(fileUris({d.source("b.jpg"), d.source("notes.pdf")}));
+    QVERIFY(dragAndDrop(d.desk.get(), *mime, QPoint(300, 200)));
+    QCOMPARE(d.cardFiles(), (QStringList{"b.txt", "notes.txt"}));
+    const QByteArray b = readAll(d.dir() + "b.txt");
+    const QByteArray notes = readAll(d.dir() + "notes.txt");
+
+    d.desk->deskMenuAction(deskmenu::kUndo)->trigger();
+    QCOMPARE(d.desk->toast().text(), QString("元に戻しました：カードの作成"));
+    QCOMPARE(d.cardFiles(), QStringList());
+    QCOMPARE(d.ctx.cards.count(), 0);
+    QCOMPARE(readAll(trash.files() + "b.txt"), b);
+
+    d.desk->deskMenuAction(deskmenu::kRedo)->trigger();
+    QCOMPARE(d.desk->toast().text(), QString("やり直しました：カードの作成"));
+    QCOMPARE(readAll(d.dir() + "b.txt"), b);
+    QCOMPARE(readAll(d.dir() + "notes.txt"), notes);
+    QCOMPARE(d.ctx.cards.count(), 2);
+    QCOMPARE(d.ctx.cards.at(d.cardOf("b.txt")).body().topLeft(), QPoint(300, 200));
 }
 
 void TestDeskDrops::refusedDrags_data() {

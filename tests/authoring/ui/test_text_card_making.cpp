@@ -9,6 +9,7 @@
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/card_views.h"
+#include "desk/ui/toast.h"
 #include "files/text_file.h"
 
 #include <QImage>
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void textAreaShowsTheCard_data();
     void textAreaShowsTheCard();
     void textCardLandsWhereItWasTyped();
+    void listedCardDeletedToTheTrash();
     void refusedNamesKeepTheWindowOpen_data();
     void refusedNamesKeepTheWindowOpen();
     void colourMenuSetsTheNextCard();
@@ -99,6 +101,46 @@ void TestTextCardMaking::textAreaShowsTheCard() {
             ink = card.pixelColor(x, y) != QColor(0, 0, 128);
     QVERIFY(ink);
     QCOMPARE(c.face.pieces[0].width > c.XX, cut);
+}
+
+// "削除" of a listed card sends its file to the trash as the card menu's "削除の実行" does, and
+// the desk menu's "元に戻す" brings it back.
+void TestTextCardMaking::listedCardDeletedToTheTrash() {
+    const ScratchTrash trash;
+    AuthoringDesk d;
+    CardRecord r;
+    r.X = 100;
+    r.Y = 100;
+    r.XX = 300;
+    r.YY = 150;
+    r.P = 4;
+    r.PT = 1;
+    r.R = 1;
+    r.T = "A";
+    r.FN = "a.txt";
+    r.FT = kStamp;
+    QVERIFY(writeAll(d.dir() + "a.txt", cardFileBytes(formatCardLine(r, 0))));
+    const QByteArray bytes = readAll(d.dir() + "a.txt");
+    d.desk->presenter().presentAnew();
+    QCOMPARE(d.cards().count(), 1);
+
+    ModalScript script(d.textCards(), d.poller());
+    script.add([&] {
+        d.textCards().cardList->setCurrentRow(0);
+        d.textCards().cardList->currentItem()->setSelected(true);
+        press(d.textCards().deleteButton);
+    });
+    press(d.desk->toolbar().cardsButton);
+    QCOMPARE(script.openings(), 2);
+    QCOMPARE(d.cards().count(), 0);
+    QVERIFY(!QFile::exists(d.dir() + "a.txt"));
+    QCOMPARE(readAll(trash.files() + "a.txt"), bytes);
+    QCOMPARE(d.desk->toast().text(), QString("ごみ箱に移しました：a.txt"));
+
+    d.desk->deskMenuAction(deskmenu::kUndo)->trigger();
+    QCOMPARE(d.desk->toast().text(), QString("元に戻しました：カードの削除"));
+    QCOMPARE(readAll(d.dir() + "a.txt"), bytes);
+    QCOMPARE(d.cards().count(), 1);
 }
 
 void TestTextCardMaking::textCardLandsWhereItWasTyped() {

@@ -7,6 +7,7 @@
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/picture_layer.h"
+#include "desk/ui/toast.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -100,6 +101,9 @@ private Q_SLOTS:
     void presentingRemovesStaleTemporaryFiles();
     void stampNeverTakesOverAKeptCard();
     void deleteFirstOfThree();
+    void deletedCardGoesToATrash_data();
+    void deletedCardGoesToATrash();
+    void undoAndRedoADrag();
     void twoCopiesWithinOneSecond();
     void copyOfFoldedPeelCard();
     void closingWithoutSavingWritesNothing_data();
@@ -251,6 +255,7 @@ void TestDeskSaving::deleteFirstOfThree() {
     CardRecord c = cardRecord("c.txt", QRect(900, 100, 300, 150), 1, "C", "c.html");
     c.P = 9;
     c.PT = 5;
+    const ScratchTrash trash;
     CardDesk d({a, b, c});
     cardMenu(d, 0, "カードの削除 / 削除の実行");
     QVERIFY(!QFile::exists(d.dir() + "a.txt"));
@@ -271,6 +276,106 @@ void TestDeskSaving::deleteFirstOfThree() {
     QCOMPARE(d.cardFiles(), QStringList({"b.txt", "c.txt"}));
     QCOMPARE(readAll(d.dir() + "b.txt"), cardBytes(b, 0));
     QCOMPARE(readAll(d.dir() + "c.txt"), cardBytes(c, 1));
+}
+
+// "削除の実行" moves the card's file to the desktop's trash, or where there is none to the
+// lesson's hidden trash, which presenting the folder again does not show; the toast tells
+// where. When neither takes the file, that is told and the card stays with its file.
+void TestDeskSaving::deletedCardGoesToATrash_data() {
+    QTest::addColumn<bool>("desktopTrash");
+    QTest::addColumn<bool>("lessonTrash");
+    QTest::newRow("desktop trash") << true << true;
+    QTest::newRow("lesson trash") << false << true;
+    QTest::newRow("no trash at all") << false << false;
+}
+
+void TestDeskSaving::deletedCardGoesToATrash() {
+    QFETCH(bool, desktopTrash);
+    QFETCH(bool, lessonTrash);
+    const ScratchTrash trash(desktopTrash);
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A");
+    const CardRecord b = cardRecord("b.txt", QRect(500, 100, 300, 150), 1, "B");
+    CardDesk d({a, b});
+    if (!lessonTrash)
+        QVERIFY(writeAll(d.dir() + ".tavlo-trash", "a plain file where the folder would be"));
+    const QByteArray bytes = readAll(d.dir() + "a.txt");
+    cardMenu(d, 0, "カードの削除 / 削除の実行");
+    const QString toast = d.desk->toast().text();
+    QVERIFY(d.desk->toast().isVisible());
+
+    if (!lessonTrash) {
+        QVERIFY2(toast.startsWith("保存できませんでした：a.txt"), qPrintable(toast));
+        QCOMPARE(d.fake.sounds().last(), Sound::Warning);
+        QCOMPARE(readAll(d.dir() + "a.txt"), bytes);
+        QCOMPARE(d.cards().count(), 2);
+        QCOMPARE(d.card(0).FN, QStringLiteral("a.txt"));
+        return;
+    }
+    QVERIFY(!QFile::exists(d.dir() + "a.txt"));
+    QCOMPARE(d.cards().count(), 1);
+    if (desktopTrash) {
+        QCOMPARE(toast, QStringLiteral("ごみ箱に移しました：a.txt"));
+        QCOMPARE(readAll(trash.files() + "a.txt"), bytes);
+        QVERIFY(!QFileInfo::exists(d.dir() + ".tavlo-trash"));
+    } else {
+        QCOMPARE(toast, QStringLiteral(".tavlo-trash/a.txt に移しました"));
+        QCOMPARE(readAll(d.dir() + ".tavlo-trash/a.txt"), bytes);
+    }
+    d.desk->presentAgain();
+    QCOMPARE(d.cards().count(), 1);
+    QCOMPARE(d.card(0).FN, QStringLiteral("b.txt"));
+
+    // And back from the trash, byte for byte.
+    deskMenu(d, "元に戻す");
+    QCOMPARE(d.desk->toast().text(), QStringLiteral("元に戻しました：カードの削除"));
+    QCOMPARE(readAll(d.dir() + "a.txt"), bytes);
+    QCOMPARE(d.cards().count(), 2);
+    QCOMPARE(d.desk->cardViews().count(), 2);
+    QCOMPARE(d.body(1), QRect(100, 100, 300, 150));
+}
+
+// A drag through the real desk, undone and redone from the desk menu: the card on screen goes
+// back and forth, the card file is not written by any of it until the cards are saved, and
+// leaving the folder leaves nothing to undo.
+void TestDeskSaving::undoAndRedoADrag() {
+    const CardRecord a = cardRecord("a.txt", QRect(100, 100, 300, 150), 1, "A");
+    CardDesk d({a, cardRecord("b.txt", QRect(500, 500, 300, 150), 1, "B")});
+    const QByteArray stored = readAll(d.dir() + "a.txt");
+    const QPoint at = d.onCard(0, QPoint(40, 30));
+    Pointer p;
+    p.press(d.view(0), at);
+    d.fake.advance(300);
+    p.move(at + QPoint(5, 5));
+    p.move(at + QPoint(10, 8));
+    p.release(at + QPoint(10, 8));
+    const QRect moved(110, 108, 300, 150);
+    QCOMPARE(d.body(0), moved);
+    const QImage face = d.view(0)->grab().toImage();
+
+    deskMenu(d, "元に戻す");
+    QCOMPARE(d.body(0), QRect(100, 100, 300, 150));
+    QCOMPARE(d.card(0).body(), QRect(100, 100, 300, 150));
+    QCOMPARE(d.desk->toast().text(), QStringLiteral("元に戻しました：カードの移動"));
+    QVERIFY(d.desk->toast().isVisible());
+    QCOMPARE(readAll(d.dir() + "a.txt"), stored);
+
+    deskMenu(d, "やり直す");
+    QCOMPARE(d.body(0), moved);
+    QCOMPARE(d.view(0)->grab().toImage(), face); // the card looks as it did after the drag
+    QCOMPARE(d.desk->toast().text(), QStringLiteral("やり直しました：カードの移動"));
+    QCOMPARE(readAll(d.dir() + "a.txt"), stored);
+
+    deskMenu(d, "すべて保存");
+    CardRecord saved = a;
+    saved.X = 110;
+    saved.Y = 108;
+    QCOMPARE(readAll(d.dir() + "a.txt"), cardBytes(saved, 0));
+
+    d.desk->backOrHome(Qt::LeftButton); // leaves the folder (for home, which is this one)
+    d.fake.clearCalls();
+    deskMenu(d, "元に戻す");
+    QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Beep}));
+    QCOMPARE(d.body(d.cards().indexOfFile("a.txt")), moved);
 }
 
 // Two copies within one second get one name: the second rebuilds the first in place.

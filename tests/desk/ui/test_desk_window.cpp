@@ -252,11 +252,12 @@ void TestDeskWindow::printScreen() {
 
 void TestDeskWindow::deskMenuItemsInOrder() {
     Fixture f;
-    QCOMPARE(menuTexts(f.desk->deskMenu()),
-             QStringList({"HELP", "フォルダ構成", "フォルダ→【マイデスク】[>DL]",
-                          "   ウィンドウ形式の変更", "  > ボーダーつき画面", "  > ボーダー無し画面",
-                          "全ての☆を消す", "カード情報をCSV保存[>CSV]", "画面を印刷[>PRN]",
-                          "すべて保存", "保存しないで終了[<<]", "保存して終了[<<<]"}));
+    QCOMPARE(
+        menuTexts(f.desk->deskMenu()),
+        QStringList({"HELP", "フォルダ構成", "フォルダ→【マイデスク】[>DL]",
+                     "   ウィンドウ形式の変更", "  > ボーダーつき画面", "  > ボーダー無し画面",
+                     "全ての☆を消す", "カード情報をCSV保存[>CSV]", "画面を印刷[>PRN]", "すべて保存",
+                     "保存しないで終了[<<]", "保存して終了[<<<]", "元に戻す", "やり直す"}));
 }
 
 void TestDeskWindow::menuButtonClearsModesAndOpensLeftOfDesk() {
@@ -355,7 +356,9 @@ enum class KeyEffect {
     CardsWritten,
     PrintAsked,
     HelpOpened,
-    ViewerClosed
+    ViewerClosed,
+    Undone,
+    Redone
 };
 Q_DECLARE_METATYPE(KeyEffect)
 
@@ -374,6 +377,12 @@ static void deskKeyRows(bool withViewer) {
     QTest::newRow("Ctrl+P prints the screen")
         << int(Qt::Key_P) << int(Qt::ControlModifier) << KeyEffect::PrintAsked;
     QTest::newRow("F1 opens the help") << int(Qt::Key_F1) << 0 << KeyEffect::HelpOpened;
+    QTest::newRow("Ctrl+Z undoes")
+        << int(Qt::Key_Z) << int(Qt::ControlModifier) << KeyEffect::Undone;
+    QTest::newRow("Ctrl+Y redoes")
+        << int(Qt::Key_Y) << int(Qt::ControlModifier) << KeyEffect::Redone;
+    QTest::newRow("Ctrl+Shift+Z redoes")
+        << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier) << KeyEffect::Redone;
     if (withViewer)
         QTest::newRow("Escape closes the picture viewer")
             << int(Qt::Key_Escape) << 0 << KeyEffect::ViewerClosed;
@@ -399,6 +408,16 @@ void TestDeskWindow::keys() {
     if (effect == KeyEffect::ViewerClosed) {
         f.imageViewer->showPictures({f.home() + "黒板.jpg"}, 1.0, -1);
         QVERIFY(f.imageViewer->isOpen());
+    }
+    const QPoint place = f.desk->cards().at(0).body().topLeft();
+    const QPoint moved = place + QPoint(40, 30);
+    if (effect == KeyEffect::Undone || effect == KeyEffect::Redone) {
+        {
+            const DeskHistory::Recording step(f.ctx.history, ChangeKind::Move, Written::No);
+            f.desk->cards().moveTo(0, moved);
+        }
+        if (effect == KeyEffect::Redone)
+            f.desk->undoOrRedo(false);
     }
     f.desk->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.desk.get()));
@@ -439,6 +458,12 @@ void TestDeskWindow::keys() {
     case KeyEffect::ViewerClosed:
         QVERIFY(!f.imageViewer->isOpen());
         QVERIFY(!f.imageViewer->isVisible());
+        break;
+    case KeyEffect::Undone:
+        QCOMPARE(f.desk->cards().at(0).body().topLeft(), place);
+        break;
+    case KeyEffect::Redone:
+        QCOMPARE(f.desk->cards().at(0).body().topLeft(), moved);
         break;
     }
 }
