@@ -101,7 +101,8 @@ click() { # X Y [BUTTON [PAUSE]]
 }
 type_text() { xdotool type --delay 50 "$1"; }
 # drag X0 Y0 X1 Y1: a card pressed, held past the 0.3 s of a click, moved in small steps (the
-# desk skips single jumps of more than 10 pixels).
+# desk skips single jumps of more than 10 pixels), each its own event: moves that queue up are
+# merged into one longer jump, and the card would stay behind.
 drag() {
   local x=$1 y=$2 tx=$3 ty=$4 dx dy
   xdotool mousemove "$x" "$y"
@@ -116,6 +117,7 @@ drag() {
     [ "$dy" -lt -8 ] && dy=-8
     x=$((x + dx)) y=$((y + dy))
     xdotool mousemove "$x" "$y"
+    sleep 0.02
   done
   sleep 0.3
   xdotool mouseup 1
@@ -201,7 +203,7 @@ drag 214 569 640 169 # the newer card lies on top
 drag 214 569 214 169
 park
 shot text_card
-save text_card 900x200+0+100
+save text_card 900x110+0+115
 
 # 3. Picture cards from photos: "画像拡大", two photos chosen at once in the file dialog.
 cards_window "$folder_now"
