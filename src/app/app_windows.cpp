@@ -1,5 +1,6 @@
 #include "app/app_windows.h"
 
+#include <QApplication>
 #include <QCursor>
 
 namespace tavlo {
@@ -47,6 +48,17 @@ AppWindows::AppWindows(const Platform &platform, const QString &home, const QStr
     QObject::connect(&desk_, &DeskWindow::movedAside, &returnWindow_,
                      &ReturnWindow::showAtScreenCorner);
     QObject::connect(&returnWindow_, &ReturnWindow::closed, &desk_, &DeskWindow::returnFromAside);
+    // However a window that covers the desk closes, the desk is back whole and in front; a clip
+    // taken over the image editor leaves the editor in front until it closes.
+    QObject::connect(&imageViewer_, &ImageViewer::closed, &desk_, [this] {
+        if (!QApplication::activeModalWidget()) // a dialog open over the desk stays in front
+            desk_.putDeskBack();
+    });
+    QObject::connect(&imageEditor_, &ImageEditor::closed, &desk_, &DeskWindow::putDeskBack);
+    QObject::connect(&captureMenu_, &CaptureMenu::clipClosed, &desk_, [this] {
+        if (!imageEditor_.isOpen())
+            desk_.putDeskBack();
+    });
 }
 
 AppWindows::~AppWindows() = default;

@@ -283,10 +283,9 @@ void TestCaptureWindows::captureWindowClipsAndPutsDeskBack() {
     d.fake.advance(1);
     QVERIFY(d.captureMenu->clipWindow().isOpen());
     QCOMPARE(d.desk->pos(), QPoint(0, -1080));
+    // One capture per opening: the clip's end closes the capture window, which brings the desk.
     d.captureMenu->clipWindow().close();
-    QCOMPARE(w.pos(), QPoint(6, 6)); // in front again
-    QVERIFY(w.isVisible());
-    w.close();
+    QVERIFY(!w.isVisible());
     QCOMPARE(d.desk->pos(), QPoint(0, 0));
     QCOMPARE(d.desk->size(), QSize(1920, 1080));
 }

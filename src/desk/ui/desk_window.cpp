@@ -532,7 +532,15 @@ void DeskWindow::moveDeskLeftTo(int left) {
 }
 
 void DeskWindow::putDeskBack() {
-    returnFromAside();
+    const DeskState &st = ctx_.state;
+    if (closing_)
+        return;
+    // A desk in its place keeps its size: a bordered one the user maximised too.
+    const bool bordered = !(windowFlags() & Qt::FramelessWindowHint);
+    const bool inPlace = pos() == QPoint(0, 0) &&
+                         (bordered ? isMaximized() : size() == QSize(st.ZETTAIX0, st.ZETTAIY0));
+    if (!inPlace)
+        returnFromAside();
     raise();
     activateWindow();
 }

@@ -5,6 +5,7 @@
 #include "images/ui/capture_menu.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace tavlo {
@@ -21,18 +22,29 @@ CaptureWindow::CaptureWindow(AppContext &context, CaptureDesk &desk, CaptureMenu
     button_ = new QToolButton(this);
     button_->setObjectName(QStringLiteral("Button1"));
     button_->setText(QStringLiteral("キャプチャー"));
-    button_->setGeometry(4, 4, 97, 31);
+    button_->setGeometry(4, 4, 74, 31);
     connect(button_, &QToolButton::clicked, this, &CaptureWindow::startCapture);
+    // The desk waits above the screen until this window closes: it needs a way to close.
+    closeButton_ = new QToolButton(this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setText(QStringLiteral("×"));
+    closeButton_->setToolTip(QStringLiteral("閉じる"));
+    closeButton_->setGeometry(80, 4, 21, 31);
+    connect(closeButton_, &QToolButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     timer_->setCallback([this] {
         timer_->stop();
         waitingForClip_ = true;
         capture_.freezeIntoClipWindow(URABAK_);
     });
+    // One capture per opening: however the clip ends, saved or cancelled, the desk comes back.
     connect(&capture_, &CaptureMenu::clipClosed, this, [this] {
         if (!waitingForClip_)
             return;
         waitingForClip_ = false;
-        bringToFront();
+        close();
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The capture window (TForm16): a small red always-on-top window with one button
-// "キャプチャー" that waits while the user arranges the screen. Its button freezes the screen
-// into the clip window after 1.5 s; closing it puts the desk back whole in its place.
+// "キャプチャー" that waits while the user arranges the screen, and a close button "×". Its
+// button freezes the screen into the clip window after 1.5 s; when the clip ends, the window
+// closes. Closing it (the "×", Escape, or after the clip) puts the desk back whole in its place.
 
 #include "platform/platform.h"
 
@@ -28,6 +29,7 @@ public:
     // "キャプチャー".
     void startCapture();
     QToolButton *button() const { return button_; }
+    QToolButton *closeButton() const { return closeButton_; }
     bool captureWaiting() const { return timer_->isActive(); }
 
 protected:
@@ -40,6 +42,7 @@ private:
     CaptureDesk &desk_;
     CaptureMenu &capture_;
     QToolButton *button_;
+    QToolButton *closeButton_;
     std::unique_ptr<OneShotTimer> timer_;
     int URABAK_ = 0; // the desk's left before the capture
     bool URA_ = false;

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
+#include <QToolButton>
 
 namespace tavlo {
 
@@ -17,6 +19,7 @@ namespace {
 
 const QColor kReadOutRed(255, 0, 0);
 const QColor kReadOutBlue(0, 0, 255);
+constexpr int kCloseButtonSize = 28;
 
 } // namespace
 
@@ -50,6 +53,19 @@ ClipWindow::ClipWindow(AppContext &context)
     }
     showSize(QSize(0, 0));
     setReadOutColour(kReadOutRed);
+    // A way out without choosing a rectangle, in the read-out's colours: nothing is copied.
+    closeButton_ = new QToolButton(this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setText(QStringLiteral("×"));
+    closeButton_->setToolTip(QStringLiteral("閉じる"));
+    closeButton_->setCursor(Qt::ArrowCursor);
+    closeButton_->setFixedSize(kCloseButtonSize, kCloseButtonSize);
+    closeButton_->setStyleSheet(QStringLiteral("QToolButton { background: #FF0000; color: white; "
+                                               "border: none; font: bold 16px; }"));
+    connect(closeButton_, &QToolButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 ClipWindow::~ClipWindow() = default;
@@ -83,6 +99,11 @@ void ClipWindow::showFrozen(const QImage &frozen) {
     open_ = true;
     // The caller goes on when `closed` is emitted.
     showModalFullScreen(*this);
+}
+
+void ClipWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    closeButton_->move(width() - kCloseButtonSize, 0);
 }
 
 void ClipWindow::paintEvent(QPaintEvent *) {

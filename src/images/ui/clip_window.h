@@ -1,7 +1,8 @@
 #pragma once
 // The clip window (TForm14, "名前を付けて保存"): the frozen screen full screen, a rectangle
 // chosen with the mouse goes to the clipboard and, through the save dialog, into a picture file.
-// The small read-out shows the selection's width and height and turns blue at 16:9.
+// The small read-out shows the selection's width and height and turns blue at 16:9. A right
+// press, Escape or the "×" at the top-right corner closes it without copying anything.
 
 #include "platform/platform.h"
 
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 class QLabel;
+class QToolButton;
 
 namespace tavlo {
 
@@ -33,12 +35,14 @@ public:
     QColor readOutColour() const;
     QLabel *widthLabel() const { return widthLabel_; }
     QLabel *heightLabel() const { return heightLabel_; }
+    QToolButton *closeButton() const { return closeButton_; }
 
 Q_SIGNALS:
     void closed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -52,6 +56,7 @@ private:
     QWidget *readOut_;
     QLabel *widthLabel_;
     QLabel *heightLabel_;
+    QToolButton *closeButton_;
     QImage frozen_;
     bool open_ = false;
     bool FDrag_ = false;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,6 +127,11 @@ ImageEditor::ImageEditor(AppContext &context, DeskControl &desk, CaptureMenu &ca
     item("左回転", imageeditor::kRotateLeft, [this] { rotatePiece(false); });
     item("左右反転", imageeditor::kMirrorLeftRight, [this] { mirrorPiece(true); });
     item("上下反転", imageeditor::kMirrorTopBottom, [this] { mirrorPiece(false); });
+
+    // Escape is "戻る", as everywhere a window covers the desk.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &ImageEditor::goBack);
 }
 
 ImageEditor::~ImageEditor() = default;

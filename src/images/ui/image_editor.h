@@ -2,7 +2,7 @@
 // The image editor (TForm25): a full-screen chalkboard over a capture of the whole screen. Chalk
 // in five colours and an eraser on the chalk layer over the capture; a rectangle cut out of the
 // picture floats as a piece that can be dragged, zoomed, rotated and mirrored, and is stamped
-// back into the picture by the next colour button. Nothing is saved; "戻る" closes it.
+// back into the picture by the next colour button. Nothing is saved; "戻る" (or Escape) closes it.
 
 #include "windows/desk_control.h"
 #include "images/bitmap.h"

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kFlipMs = 700;
 constexpr int kLastFlipMs = 3000;
+constexpr int kCloseButtonSize = 28;
 
 } // namespace
 
@@ -49,6 +51,17 @@ ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)
         w->installEventFilter(this);
     flipTimer_ = ctx_.platform.clock.createTimer();
     flipTimer_->setCallback([this] { tick(); });
+    // A visible way out, also with the pen on (a click then draws instead of closing).
+    closeButton_ = new QToolButton(this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    closeButton_->setText(QStringLiteral("×"));
+    closeButton_->setToolTip(QStringLiteral("閉じる"));
+    closeButton_->setCursor(Qt::ArrowCursor);
+    closeButton_->setFixedSize(kCloseButtonSize, kCloseButtonSize);
+    closeButton_->setStyleSheet(
+        QStringLiteral("QToolButton { background: rgba(0, 0, 0, 120); color: white; "
+                       "border: none; font: bold 16px; }"));
+    connect(closeButton_, &QToolButton::clicked, this, &ImageViewer::closeViewer);
     buildPenMenu();
     buildKeys();
 }
@@ -130,6 +143,12 @@ void ImageViewer::layOut(double zoom, const QPoint &preferred) {
     move(area.topLeft());
     panel_->setGeometry(0, 0, area.width(), area.height());
     picture_->setGeometry(0, 0, area.width(), area.height());
+    placeCloseButton();
+}
+
+void ImageViewer::placeCloseButton() {
+    closeButton_->move(width() - kCloseButtonSize, 0);
+    closeButton_->raise();
 }
 
 void ImageViewer::GLOAD(const QString &path) {
@@ -162,6 +181,7 @@ void ImageViewer::resizeEvent(QResizeEvent *event) {
     // The picture follows the window when the user resizes it.
     panel_->setGeometry(rect());
     picture_->setGeometry(rect());
+    placeCloseButton();
 }
 
 void ImageViewer::tick() {
@@ -196,12 +216,15 @@ void ImageViewer::showSeriesPicture(int index) {
 }
 
 void ImageViewer::finish() {
+    const bool wasOpen = open_;
     open_ = false;
     dragging_ = false;
     pointer_.cancel();
     flipTimer_->stop();
     TFLG_ = false;
     desk_.MSswitch(false);
+    if (wasOpen)
+        Q_EMIT closed();
 }
 
 void ImageViewer::closeViewer() {

@@ -2,8 +2,8 @@
 // The image viewer (TForm21): the picture a card links to, scaled to the desk, in an
 // always-on-top window; a list of pictures plays as a quick flip-book (700 ms each, 3000 ms
 // for the last, then the viewer closes). A left click closes the viewer, or during a flip-book
-// skips the next picture. The desk's pens draw into the picture's own pixels, and a right
-// click opens the viewer's pen menu.
+// skips the next picture; Escape and the "×" at its top-right corner close it too. The desk's
+// pens draw into the picture's own pixels, and a right click opens the viewer's pen menu.
 
 #include "images/bitmap.h"
 #include "images/image_viewer_layout.h"
@@ -21,6 +21,7 @@
 
 class QAction;
 class QMenu;
+class QToolButton;
 
 namespace tavlo {
 
@@ -67,6 +68,7 @@ public:
     void GLOAD(const QString &path);
 
     QWidget *picturePanel() const { return panel_; }
+    QToolButton *closeButton() const { return closeButton_; }
     QWidget *pictureView() const;
 
     // --- The pens and the viewer's menu.
@@ -91,6 +93,8 @@ Q_SIGNALS:
     // A right click (or the one-shot right-click mode) on the picture: the viewer's menu opens
     // at this global position.
     void menuRequested(const QPoint &globalPos);
+    // The viewer closed, however it closed.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -113,12 +117,14 @@ private:
     void tick();
     void showSeriesPicture(int index);
     void buildKeys();
+    void placeCloseButton();
     void finish();
 
     AppContext &ctx_;
     DeskControl &desk_;
     QWidget *panel_;
     ViewerPicture *picture_;
+    QToolButton *closeButton_;
     std::unique_ptr<OneShotTimer> flipTimer_;
     QStringList series_;
     QStringList GALL_;
