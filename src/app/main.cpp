@@ -15,6 +15,11 @@ int main(int argc, char **argv) {
     const tavlo::CommandLine commandLine = tavlo::readCommandLine(argc, argv);
     if (commandLine.action != tavlo::CommandLine::Action::Run)
         return tavlo::reportCommandLine(commandLine);
+    // Nothing in the program draws with GL (web pages too are drawn in software): without this
+    // the X platform loads the GL driver at start, which on a PC without a graphics card is a
+    // software GL (Mesa, LLVM) of some 20 MB and its threads. A setting of the user's stays.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     tavlo::refuseWhenTheDisplayFails();
     QApplication app(argc, argv);
