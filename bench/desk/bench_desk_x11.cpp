@@ -43,9 +43,10 @@ int main(int argc, char **argv) {
     for (int i = 0; i < cards; ++i)
         bench::writeBenchCard(folder, bench::benchCard(i), i);
     if (web) {
-        const QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
-                                "<body style=\"background:#fffbf0\"><h1>H<sub>2</sub>O</h1>"
-                                "<p>水は水素原子2個と酸素原子1個からできている。</p></body></html>\n";
+        const QByteArray page =
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+            "<body style=\"background:#fffbf0\"><h1>H<sub>2</sub>O</h1>"
+            "<p>水は水素原子2個と酸素原子1個からできている。</p></body></html>\n";
         if (!writeFileAtomic(folder + "page.html", page) ||
             !writeFileAtomic(folder + "html.ini",
                              QByteArray("\xEF\xBB\xBF<URL=\"page.html\",20260101-000000,1000,80,"

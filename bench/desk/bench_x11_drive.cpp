@@ -169,8 +169,7 @@ int main(int argc, char **argv) {
                       std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
     }
     if (argc >= 7 && !std::strcmp(argv[1], "painted") && !std::strcmp(argv[5], "--"))
-        return painted(d, argv[2], !std::strcmp(argv[3], "record"), std::atoi(argv[4]),
-                       argv + 6);
+        return painted(d, argv[2], !std::strcmp(argv[3], "record"), std::atoi(argv[4]), argv + 6);
     std::fprintf(stderr, "usage: bench_x11_drive stroke SEGMENTS HZ LEFT TOP WIDTH HEIGHT\n"
                          "       bench_x11_drive painted REFERENCE record|match TIMEOUT_MS -- "
                          "PROGRAM ARGS...\n");

@@ -166,11 +166,10 @@ private Q_SLOTS:
 
         // Into the folder with a web window: its page is drawn without GL.
         const QJsonObject water = cards[fileOfWater].toObject();
-        QVERIFY(runOnDisplay("xdotool",
-                              {"mousemove",
-                               QString::number(water["x"].toInt() + water["width"].toInt() / 2),
-                               QString::number(water["y"].toInt() + water["height"].toInt() / 2),
-                               "click", "1"}));
+        QVERIFY(runOnDisplay(
+            "xdotool",
+            {"mousemove", QString::number(water["x"].toInt() + water["width"].toInt() / 2),
+             QString::number(water["y"].toInt() + water["height"].toInt() / 2), "click", "1"}));
         QTRY_VERIFY_WITH_TIMEOUT(observe().value("webShown").toBool(), kTimeoutMs);
         // html.ini places the window at 1000, 80, 800 x 760; its page is light (#fffbf0).
         const QColor page(255, 251, 240);

@@ -222,8 +222,10 @@ void TestDeskNativeWindow::webWindowComesUpWithoutABlackFrame() {
     const QRect place(web->mapToGlobal(QPoint(0, 0)), web->size());
     const double inWeb = sampler.worstBlackShare(place);
     const double whole = sampler.worstBlackShare(screen);
-    QVERIFY2(inWeb < 0.1, qPrintable(QStringLiteral("%1% of the web window black in a frame")
-                                         .arg(inWeb * 100, 0, 'f', 1)));
+    QVERIFY2(
+        inWeb < 0.1,
+        qPrintable(
+            QStringLiteral("%1% of the web window black in a frame").arg(inWeb * 100, 0, 'f', 1)));
     QVERIFY2(whole < blackBefore + 0.05,
              qPrintable(QStringLiteral("%1% of the screen black in a frame, %2% before")
                             .arg(whole * 100, 0, 'f', 1)
