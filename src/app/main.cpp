@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
+
+#include <malloc.h>
 
 int main(int argc, char **argv) {
     // Read before any window exists: --help and --version need no display, a bad folder no desk.
@@ -34,5 +37,14 @@ int main(int argc, char **argv) {
     QScreen *screen = QGuiApplication::primaryScreen();
     // The whole screen, not the area left by panels: the desk covers them as a presentation does.
     windows.start(screen ? screen->geometry() : QRect(0, 0, 1280, 720));
+    // Presenting a folder (decoding pictures, building cards) frees much of what it took, and
+    // the C library keeps the freed memory; at rest after each folder it goes back to the system.
+    QTimer atRest;
+    atRest.setSingleShot(true);
+    atRest.setInterval(2000);
+    QObject::connect(&atRest, &QTimer::timeout, [] { malloc_trim(0); });
+    QObject::connect(&windows.desk(), &tavlo::DeskWindow::pollResumed, &atRest,
+                     qOverload<>(&QTimer::start));
+    atRest.start();
     return app.exec();
 }
