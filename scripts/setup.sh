@@ -13,7 +13,7 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libcanberra-dev sound-theme-freedesktop
   fonts-ipafont-gothic fonts-dejavu-core
-  xvfb xauth xdotool x11-apps x11-utils imagemagick
+  xvfb xauth xdotool x11-apps x11-utils imagemagick libx11-dev libxtst-dev
   qt6-translations-l10n
   librsvg2-bin desktop-file-utils dpkg-dev file poppler-utils lintian
   samba smbnetfs

@@ -1,9 +1,11 @@
 // The built program on an X server of its own (Xvfb), as a user meets it: the desk covers the
 // whole screen even where a panel takes part of it, keeps its one native window when a folder
-// with a web background is entered, and ends the program when it closes with a page open.
+// with a web background is entered, starts the web engine's processes only then, and ends the
+// program when it closes with a page open.
 // Presses go through xdotool; the desk's state is read from its observation file.
 
 #include "files/folder_copy.h"
+#include "support/process_tree.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -181,10 +183,14 @@ private Q_SLOTS:
     void deskKeepsItsWindowEnteringAWebBackground() {
         const QStringList before = visibleWindows("^tavlo$");
         QCOMPARE(before.size(), 1);
+        // The lesson's first folder has no web page: the web engine has not started.
+        QCOMPARE(tavlo::testing::webEngineProcessesOf(desk_->processId()), QList<qint64>());
         QVERIFY(pressCard("02_水.txt"));
         QTRY_VERIFY_WITH_TIMEOUT(observe().value("folder").toString() == lesson() + "水/" &&
                                      observe().value("webShown").toBool(),
                                  kStartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !tavlo::testing::webEngineProcessesOf(desk_->processId()).isEmpty(), kStartTimeoutMs);
         QTest::qWait(1500); // the page has been drawn
         QCOMPARE(visibleWindows("^tavlo$"), before);
 

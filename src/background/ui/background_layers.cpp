@@ -3,8 +3,6 @@
 #include "background/background_dialog_data.h"
 
 #include <QLineEdit>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace tavlo {
 
@@ -24,18 +22,6 @@ BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Edito
     connect(&web_, &WebWindowLayer::folderFilesChanged, &list_, &FileListLayer::refreshFileList);
     connect(&list_, &FileListLayer::listSettingsRemoved, web_.deskAddressBox(), &QLineEdit::clear);
     connect(&web_, &WebWindowLayer::webPageLoaded, this, &BackgroundLayers::webPageLoaded);
-
-    // A web page is drawn through a GL surface. The desk's native window is made ready for one
-    // only if such a surface exists before that window does; the first one made later would
-    // re-create the desk's window (a black flash) when a folder with a web window is entered.
-    // An empty, hidden view keeps the desk ready; the blank page that made it is dropped.
-    auto *primer = new QWebEngineView(deskPanel);
-    primer->setObjectName(QStringLiteral("webSurfacePrimer"));
-    primer->hide();
-    auto *blank = new QWebEnginePage(primer);
-    primer->setPage(blank);
-    blank->setUrl(QUrl(QStringLiteral("about:blank")));
-    delete blank;
 }
 
 BackgroundLayers::~BackgroundLayers() = default;

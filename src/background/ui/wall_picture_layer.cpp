@@ -118,7 +118,8 @@ void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
             painter.drawImage(target.topLeft(), bitmapToQImage(resized));
         }
     }
-    surface_.cleanCopy() = surface_.image().copy();
+    // Shared with the surface until a stroke writes to it (a painter detaches it).
+    surface_.cleanCopy() = surface_.image();
     surface_.repaintSurface();
 }
 

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -53,6 +54,12 @@ void showPrintPreview(QWebEngineView *view, QWidget *parent) {
 }
 
 } // namespace
+
+void drawWebPagesInSoftware() {
+    // Once: the scene graph takes its renderer when its first window is made.
+    if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
 
 WebPane::WebPane(AppContext &context, DeskControl &desk, SiblingHandOff handOff, QWidget *parent)
     : QWebEngineView(parent), ctx_(context), desk_(desk), handOff_(handOff) {

@@ -15,6 +15,12 @@ namespace tavlo {
 struct AppContext;
 class DeskControl;
 
+// Web pages are drawn by Qt Quick's software renderer into the windows' raster backing stores,
+// so that a page on the desk never puts the desk's window on GL composition (every repaint of
+// the desk would then go through GL), and pages show on displays without GL. Called before the
+// first page is made.
+void drawWebPagesInSoftware();
+
 class WebPane : public QWebEngineView {
     Q_OBJECT
 public:

@@ -158,12 +158,6 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
     namePrint_ = captioned(QStringLiteral("名前欄を入れて印刷"), "namePrintButton",
                            &WebViewer::printWithNameField);
 
-    // Projects of the sibling program go to the one under the current folder, without a beep.
-    web_ = new WebPane(ctx_, desk_, {.fromHomeFolder = false, .warn = false}, this);
-    web_->keepInStep(back_, forward_);
-    connect(web_, &QWebEngineView::loadFinished, this,
-            [this](bool ok) { Q_EMIT pageLoaded(shownAddress(web_->url()), ok); });
-
     printTimer_ = ctx_.platform.clock.createTimer();
     printTimer_->setCallback([this] {
         printTimer_->stop();
@@ -175,12 +169,27 @@ WebViewer::WebViewer(AppContext &context, DeskControl &desk, Editors &editors)
 
 WebViewer::~WebViewer() = default;
 
+WebPane &WebViewer::pane() const {
+    if (web_)
+        return *web_;
+    // Made on the first page: the web engine and its processes start only when one is needed.
+    auto *self = const_cast<WebViewer *>(this);
+    // Projects of the sibling program go to the one under the current folder, without a beep.
+    web_ = new WebPane(ctx_, desk_, {.fromHomeFolder = false, .warn = false}, self);
+    web_->keepInStep(back_, forward_);
+    connect(web_, &QWebEngineView::loadFinished, self,
+            [self](bool ok) { Q_EMIT self->pageLoaded(shownAddress(self->web_->url()), ok); });
+    self->placeButtons();
+    web_->show();
+    return *web_;
+}
+
 QWebEngineView *WebViewer::webView() const {
-    return web_;
+    return &pane();
 }
 
 void WebViewer::setPrintPreview(std::function<void(QWebEngineView *)> preview) {
-    web_->setPrintPreview(std::move(preview));
+    pane().setPrintPreview(std::move(preview));
 }
 
 QString WebViewer::address() const {
@@ -244,7 +253,7 @@ void WebViewer::followTextColour(int index) {
 
 void WebViewer::navigate(const QString &absolutePathOrUrl) {
     if (!absolutePathOrUrl.isEmpty())
-        web_->load(pageUrl(absolutePathOrUrl));
+        pane().load(pageUrl(absolutePathOrUrl));
 }
 
 void WebViewer::closeViewer() {
@@ -267,7 +276,8 @@ void WebViewer::resizeEvent(QResizeEvent *event) {
 void WebViewer::placeButtons() {
     const int w = width();
     bar_->setGeometry(0, 0, w, kBarHeight);
-    web_->setGeometry(0, kBarHeight, w, std::max(0, height() - kBarHeight));
+    if (web_)
+        web_->setGeometry(0, kBarHeight, w, std::max(0, height() - kBarHeight));
     const int top = (kBarHeight - back_->height()) / 2;
     back_->move(w / 2 - back_->width() - 20, top);
     forward_->move(w / 2 + 20, top);
@@ -291,17 +301,17 @@ bool WebViewer::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void WebViewer::goBack() {
-    if (!web_->goBack())
+    if (!web_ || !web_->goBack())
         closeViewer();
 }
 
 void WebViewer::goForward() {
-    if (!web_->goForward())
+    if (!web_ || !web_->goForward())
         beep(Sound::Beep);
 }
 
 bool WebViewer::beforeNavigate(const QUrl &url) {
-    return web_->beforeNavigate(url, true);
+    return pane().beforeNavigate(url, true);
 }
 
 void WebViewer::openElsewhere() {
@@ -332,7 +342,7 @@ void WebViewer::edit() {
 }
 
 void WebViewer::printPreview() {
-    web_->printPreview(this);
+    pane().printPreview(this);
 }
 
 void WebViewer::printWithNameField() {

@@ -104,7 +104,9 @@ private:
     QToolButton *edit_;
     QToolButton *print_;
     QToolButton *namePrint_;
-    WebPane *web_;
+    // The page's pane, made when first needed (pane()).
+    WebPane &pane() const;
+    mutable WebPane *web_ = nullptr;
     std::unique_ptr<OneShotTimer> printTimer_;
     int editorKind_ = 0;
     bool open_ = false;

@@ -24,7 +24,8 @@ void PictureLayer::resetNavy(int width, int height) {
     const QSize size(qMax(1, width), qMax(1, height));
     image_ = QImage(size, QImage::Format_RGB32);
     image_.fill(kNavy);
-    clean_ = image_.copy();
+    // Shared with the picture until the first stroke writes to it (a painter detaches it).
+    clean_ = image_;
     setGeometry(0, 0, size.width(), size.height());
     update();
 }
