@@ -68,4 +68,11 @@ QImage bitmapToQImage(const Bitmap &bitmap) {
     return image;
 }
 
+QImage bitmapView(const Bitmap &bitmap) {
+    if (bitmap.isNull())
+        return {};
+    return QImage(bitmap.row(0), bitmap.width(), bitmap.height(), bitmap.rowBytes(),
+                  QImage::Format_BGR888);
+}
+
 } // namespace tavlo

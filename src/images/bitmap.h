@@ -73,5 +73,7 @@ private:
 Bitmap bitmapFromQImage(const QImage &image);
 // A QImage (Format_BGR888) holding a copy of the bitmap, for display. Null for a null bitmap.
 QImage bitmapToQImage(const Bitmap &bitmap);
+// The bitmap read in place as a QImage, without a copy: valid while the bitmap lives unchanged.
+QImage bitmapView(const Bitmap &bitmap);
 
 } // namespace tavlo
