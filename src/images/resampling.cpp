@@ -66,12 +66,11 @@ Bitmap BitmapResize_Bicubic(const Bitmap &source, int newWidth, int newHeight) {
     // worth is on the way to the desk's first picture). Each band reads the source rows it needs
     // from the shared, unchanged source.
     const std::int64_t pixels = std::int64_t(newWidth) * newHeight;
-    const int bands =
-        pixels < kThreadedPixels
-            ? 1
-            : int(std::min<std::int64_t>(
-                  {std::int64_t(std::max(1u, std::thread::hardware_concurrency())), kMaxBands,
-                   1 + pixels / kThreadedPixels, newHeight}));
+    const int bands = pixels < kThreadedPixels
+                          ? 1
+                          : int(std::min<std::int64_t>(
+                                {std::int64_t(std::max(1u, std::thread::hardware_concurrency())),
+                                 kMaxBands, 1 + pixels / kThreadedPixels, newHeight}));
     if (bands < 2) {
         resampleRows(source, target, 0, newHeight);
         return target;
@@ -80,8 +79,7 @@ Bitmap BitmapResize_Bicubic(const Bitmap &source, int newWidth, int newHeight) {
     others.reserve(std::size_t(bands - 1));
     for (int band = 1; band < bands; ++band)
         others.emplace_back([&, band] {
-            resampleRows(source, target, newHeight * band / bands,
-                         newHeight * (band + 1) / bands);
+            resampleRows(source, target, newHeight * band / bands, newHeight * (band + 1) / bands);
         });
     resampleRows(source, target, 0, newHeight / bands);
     for (std::thread &other : others)
