@@ -59,7 +59,8 @@ double bicubicWeight(double d) {
 Bitmap BitmapResize_Bicubic(const Bitmap &source, int newWidth, int newHeight) {
     if (source.isNull() || !bitmapSizeAllowed(newWidth, newHeight))
         return {};
-    Bitmap target(newWidth, newHeight);
+    // Every byte is written by the bands below, each on its own thread: no zeroes first.
+    Bitmap target(newWidth, newHeight, Bitmap::Unfilled{});
     if (target.isNull())
         return {};
     // Target rows are independent: bands of them are made on threads of their own (a screen's
