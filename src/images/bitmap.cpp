@@ -15,7 +15,7 @@ bool bitmapSizeAllowed(std::int64_t width, std::int64_t height) {
     return width * height <= kMaxBitmapPixels;
 }
 
-Bitmap::Bitmap(int width, int height, Bgr fill) {
+Bitmap::Bitmap(int width, int height, Unfilled) {
     if (!bitmapSizeAllowed(width, height))
         return;
     try {
@@ -26,7 +26,14 @@ Bitmap::Bitmap(int width, int height, Bgr fill) {
     }
     m_width = width;
     m_height = height;
-    if (fill != Bgr{})
+}
+
+Bitmap::Bitmap(int width, int height, Bgr fill) : Bitmap(width, height, Unfilled{}) {
+    if (isNull())
+        return;
+    if (fill == Bgr{})
+        std::memset(m_data.data(), 0, m_data.size());
+    else
         this->fill(fill);
 }
 
@@ -66,6 +73,13 @@ QImage bitmapToQImage(const Bitmap &bitmap) {
     for (int y = 0; y < bitmap.height(); ++y)
         std::memcpy(image.scanLine(y), bitmap.row(y), std::size_t(bitmap.rowBytes()));
     return image;
+}
+
+QImage bitmapView(const Bitmap &bitmap) {
+    if (bitmap.isNull())
+        return {};
+    return QImage(bitmap.row(0), bitmap.width(), bitmap.height(), bitmap.rowBytes(),
+                  QImage::Format_BGR888);
 }
 
 } // namespace tavlo

@@ -6,6 +6,10 @@
 #include <QImage>
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tavlo {
@@ -30,12 +34,30 @@ inline constexpr Bgr kWhite{255, 255, 255};
 // Navy (0,0,128): the drawing surface of a desk without a background picture.
 inline constexpr Bgr kNavy{128, 0, 0};
 
+// Makes the bytes of a vector without zeroing them first: for bitmaps whose maker writes every
+// byte (a screen's worth of zeroes is a pass over fresh memory on the main thread for nothing).
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U> &) noexcept {}
+    template <typename U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args> void construct(U *p, Args &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class Bitmap {
 public:
     Bitmap() = default;
     // A w x h bitmap filled with `fill`. Gives a null bitmap when the size is not allowed or
     // the memory cannot be had.
     Bitmap(int width, int height, Bgr fill = {});
+    // A w x h bitmap whose bytes are left as the memory had them: the caller writes every one.
+    struct Unfilled {};
+    Bitmap(int width, int height, Unfilled);
 
     bool isNull() const { return m_width == 0; }
     int width() const { return m_width; }
@@ -59,19 +81,22 @@ public:
     }
     void fill(Bgr c);
 
-    const std::vector<std::uint8_t> &bytes() const { return m_data; }
+    using Bytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+    const Bytes &bytes() const { return m_data; }
 
     bool operator==(const Bitmap &) const = default;
 
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<std::uint8_t> m_data;
+    Bytes m_data;
 };
 
 // The picture as a 24-bit bitmap (alpha dropped). A null or too large image gives a null bitmap.
 Bitmap bitmapFromQImage(const QImage &image);
 // A QImage (Format_BGR888) holding a copy of the bitmap, for display. Null for a null bitmap.
 QImage bitmapToQImage(const Bitmap &bitmap);
+// The bitmap read in place as a QImage, without a copy: valid while the bitmap lives unchanged.
+QImage bitmapView(const Bitmap &bitmap);
 
 } // namespace tavlo

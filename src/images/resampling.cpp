@@ -11,6 +11,7 @@
 
 #include "images/bicubic_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -25,8 +26,10 @@ inline double stored(Ext v) {
     return static_cast<double>(v);
 }
 
-// Below this many target pixels a second thread costs more than it saves.
+// Below this many target pixels a thread of its own costs more than it saves.
 constexpr std::int64_t kThreadedPixels = 64 * 1024;
+// More bands than this gain little on a screen's worth (the threads' start and the memory).
+constexpr std::int64_t kMaxBands = 4;
 
 // Makes target rows [firstRow, endRow) from a whole source bitmap.
 void resampleRows(const Bitmap &source, Bitmap &target, int firstRow, int endRow) {
@@ -56,21 +59,32 @@ double bicubicWeight(double d) {
 Bitmap BitmapResize_Bicubic(const Bitmap &source, int newWidth, int newHeight) {
     if (source.isNull() || !bitmapSizeAllowed(newWidth, newHeight))
         return {};
-    Bitmap target(newWidth, newHeight);
+    // Every byte is written by the bands below, each on its own thread: no zeroes first.
+    Bitmap target(newWidth, newHeight, Bitmap::Unfilled{});
     if (target.isNull())
         return {};
-    // Target rows are independent: the lower half is made on a second thread. Each half reads
-    // the source rows it needs from the shared, unchanged source.
-    const bool split = newHeight >= 2 && std::int64_t(newWidth) * newHeight >= kThreadedPixels &&
-                       std::thread::hardware_concurrency() >= 2;
-    if (!split) {
+    // Target rows are independent: bands of them are made on threads of their own (a screen's
+    // worth is on the way to the desk's first picture). Each band reads the source rows it needs
+    // from the shared, unchanged source.
+    const std::int64_t pixels = std::int64_t(newWidth) * newHeight;
+    const int bands = pixels < kThreadedPixels
+                          ? 1
+                          : int(std::min<std::int64_t>(
+                                {std::int64_t(std::max(1u, std::thread::hardware_concurrency())),
+                                 kMaxBands, 1 + pixels / kThreadedPixels, newHeight}));
+    if (bands < 2) {
         resampleRows(source, target, 0, newHeight);
         return target;
     }
-    const int middle = newHeight / 2;
-    std::thread lower([&] { resampleRows(source, target, middle, newHeight); });
-    resampleRows(source, target, 0, middle);
-    lower.join();
+    std::vector<std::thread> others;
+    others.reserve(std::size_t(bands - 1));
+    for (int band = 1; band < bands; ++band)
+        others.emplace_back([&, band] {
+            resampleRows(source, target, newHeight * band / bands, newHeight * (band + 1) / bands);
+        });
+    resampleRows(source, target, 0, newHeight / bands);
+    for (std::thread &other : others)
+        other.join();
     return target;
 }
 

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -259,6 +260,18 @@ void TestCodecs::qimageConversion() {
             QCOMPARE(image.pixel(x, y), qRgb(p.r, p.g, p.b));
         }
     QCOMPARE(bitmapFromQImage(image), bitmap);
+    // The view in place (rows of 21 bytes, not a multiple of 4) reads and draws as the copy.
+    const QImage view = bitmapView(bitmap);
+    QCOMPARE(view.size(), QSize(7, 5));
+    QCOMPARE(view.constBits(), bitmap.row(0));
+    QImage drawnCopy(9, 7, QImage::Format_RGB32), drawnView(9, 7, QImage::Format_RGB32);
+    drawnCopy.fill(Qt::blue);
+    drawnView.fill(Qt::blue);
+    QPainter(&drawnCopy).drawImage(1, 2, image);
+    QPainter(&drawnView).drawImage(1, 2, view);
+    QCOMPARE(drawnView, drawnCopy);
+    QCOMPARE(drawnView.pixel(1, 2), image.pixel(0, 0));
+    QVERIFY(bitmapView(Bitmap()).isNull());
     // Other formats convert too; alpha is dropped.
     QImage argb(2, 1, QImage::Format_ARGB32);
     argb.setPixel(0, 0, qRgba(10, 20, 30, 255));

@@ -89,8 +89,10 @@ void TestResampling::bicubicMatchesReference_data() {
     QTest::newRow("same size 31x29") << 31 << 29 << 31 << 29;
     QTest::newRow("exact fifth 40x30 -> 8x6") << 40 << 30 << 8 << 6;
     QTest::newRow("exact double 6x4 -> 12x8") << 6 << 4 << 12 << 8;
-    // Large enough for the second thread; odd heights split unevenly.
+    // Large enough for bands on threads of their own (two, three and four, as many as the
+    // processor has); odd heights split unevenly.
     QTest::newRow("threaded reduction 700x500 -> 401x301") << 700 << 500 << 401 << 301;
+    QTest::newRow("four bands 150x90 -> 643x407") << 150 << 90 << 643 << 407;
     QTest::newRow("threaded enlargement 128x72 -> 480x271") << 128 << 72 << 480 << 271;
     // Sums of exact eighths land on n + 0.5 again and again: the rounding ties.
     QTest::newRow("threaded exact double 200x170 -> 400x340") << 200 << 170 << 400 << 340;

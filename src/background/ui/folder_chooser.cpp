@@ -25,7 +25,6 @@ FolderChooser::FolderChooser(AppContext &context, DeskControl &desk)
 
     model_ = new QFileSystemModel(this);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    model_->setRootPath(QDir::rootPath());
 
     tree_ = new QTreeView(this);
     tree_->setObjectName(QStringLiteral("DirectoryListBox1"));
@@ -66,7 +65,20 @@ FolderChooser::FolderChooser(AppContext &context, DeskControl &desk)
 
 FolderChooser::~FolderChooser() = default;
 
+void FolderChooser::watchFolders() {
+    if (watching_)
+        return;
+    watching_ = true;
+    model_->setRootPath(QDir::rootPath());
+}
+
+void FolderChooser::showEvent(QShowEvent *event) {
+    watchFolders();
+    QDialog::showEvent(event);
+}
+
 void FolderChooser::prepare(const QString &linkBefore) {
+    watchFolders();
     setWindowTitle(linkBefore);
     startFolder_ = ctx_.state.KIJUNDIR;
     followingStart_ = true;
@@ -116,6 +128,7 @@ int FolderChooser::chooseFor(const QString &linkBefore) {
 }
 
 void FolderChooser::selectFolder(const QString &folder) {
+    watchFolders();
     const QModelIndex index = model_->index(QDir::cleanPath(folder));
     if (!index.isValid())
         return;

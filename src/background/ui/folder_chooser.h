@@ -49,8 +49,12 @@ public:
 protected:
     void reject() override; // the close box and Escape count as "キャンセル"
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The model starts reading the folders (a thread of its own, from the root down) the first
+    // time the tree is wanted, not while the program starts.
+    void watchFolders();
     void write(const QString &text);
     void selectionChanged();
     // Selects, expands down to and scrolls to the current folder while the tree still follows it.
@@ -69,6 +73,7 @@ private:
     // The model reads the folders in the background and each folder read moves the rows below
     // it: the tree keeps the current folder in view until the user takes it over.
     bool followingStart_ = false;
+    bool watching_ = false;
 };
 using TForm26 = FolderChooser;
 

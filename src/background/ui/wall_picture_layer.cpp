@@ -114,8 +114,11 @@ void WallPictureLayer::KABEIMAGELOAD(const QString &F) {
             BitmapResize_Bicubic(decoded.bitmap, target.width(), target.height());
         decoded.bitmap = Bitmap();
         if (!resized.isNull()) {
+            // The clean copy is taken again below: let go of it, so that the painter draws into
+            // the surface where it is instead of into a fresh copy of the whole screen.
+            surface_.cleanCopy() = QImage();
             QPainter painter(&surface_.image());
-            painter.drawImage(target.topLeft(), bitmapToQImage(resized));
+            painter.drawImage(target.topLeft(), bitmapView(resized));
         }
     }
     // Shared with the surface until a stroke writes to it (a painter detaches it).

@@ -22,7 +22,12 @@ PictureLayer::~PictureLayer() = default;
 void PictureLayer::resetNavy(int width, int height) {
     endStroke();
     const QSize size(qMax(1, width), qMax(1, height));
-    image_ = QImage(size, QImage::Format_RGB32);
+    // A surface of the same size is filled where it is: a screen's worth of fresh memory, taken
+    // and faulted in page by page, costs more than the fill (the desk resets it several times
+    // while it first shows). Letting go of the shared clean copy first keeps the fill in place.
+    clean_ = QImage();
+    if (image_.size() != size || image_.format() != QImage::Format_RGB32)
+        image_ = QImage(size, QImage::Format_RGB32);
     image_.fill(kNavy);
     // Shared with the picture until the first stroke writes to it (a painter detaches it).
     clean_ = image_;
