@@ -113,8 +113,12 @@ struct FakePages : PageViewer {
 
 struct FakeLeaving : FolderLeaving {
     Log &log;
+    bool saves = true; // false: a card could not be saved, so the folder is not left
     explicit FakeLeaving(Log &l) : log(l) {}
-    void ZENBU2() override { log << "ZENBU2"; }
+    bool ZENBU2() override {
+        log << "ZENBU2";
+        return saves;
+    }
 };
 
 struct FakeClock : Clock {

@@ -13,6 +13,7 @@
 #include "desk/ui/toast.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
+#include "files/write_failure.h"
 #include "images/screen_capture.h"
 #include "images/screen_print.h"
 #include "platform/outside_programs.h"
@@ -38,6 +39,8 @@ namespace tavlo {
 namespace {
 
 const QColor kDeskNavy(0, 0, 128);
+// Long enough to read a file name and the system's reason.
+constexpr int kWriteProblemToastMs = 6000;
 
 QString withTrailingSlash(const QString &folder) {
     QString f = QDir::cleanPath(QDir(folder).absolutePath());
@@ -219,7 +222,37 @@ void DeskWindow::presentingEnds() {
 }
 
 void DeskWindow::closeDesk() {
-    close();
+    // The desk's own ways out have decided about saving already.
+    closeDecided_ = true;
+    if (!close())
+        closeDecided_ = false;
+}
+
+void DeskWindow::saveFailed(const QList<WriteFailure> &failures) {
+    OTO2();
+    MATHU(saveFailedText(failures), kWriteProblemToastMs);
+}
+
+void DeskWindow::folderNotWritable(const QString &reason) {
+    OTO2();
+    MATHU(folderNotWritableText(reason), kWriteProblemToastMs);
+}
+
+bool DeskWindow::mayCloseFromWindowSystem() {
+    if (closeDecided_ || !cardFiles_ || !cardFiles_->hasUnsavedCards())
+        return true;
+    const QStringList buttons = {QStringLiteral("保存して終了"), QStringLiteral("保存しないで終了"),
+                                 QStringLiteral("キャンセル")};
+    switch (ctx_.platform.dialogs.choose(this, QStringLiteral("tavlo"),
+                                         QStringLiteral("変更を保存しますか？"), buttons)) {
+    case 0:
+        // A card that could not be saved keeps the desk open; the toast says why.
+        return saving_->OWARI();
+    case 1:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DeskWindow::buildMenu() {
@@ -247,9 +280,10 @@ void DeskWindow::buildMenu() {
             &DeskWindow::printScreen);
     connect(item(deskMenu_, "すべて保存", "actionSaveAll"), &QAction::triggered, this,
             [this] { saving_->ZENBU(); });
-    connect(item(deskMenu_, "保存しないで終了[<<]", "actionCloseWithoutSaving"),
+    // Each caption shows the link that does the same.
+    connect(item(deskMenu_, "保存しないで終了[<<<]", "actionCloseWithoutSaving"),
             &QAction::triggered, this, [this] { saving_->closeWithoutSaving(); });
-    connect(item(deskMenu_, "保存して終了[<<<]", "actionSaveAndClose"), &QAction::triggered, this,
+    connect(item(deskMenu_, "保存して終了[<<]", "actionSaveAndClose"), &QAction::triggered, this,
             [this] { saving_->saveAndClose(); });
 }
 
@@ -311,6 +345,11 @@ void DeskWindow::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
     if (!event->isAccepted())
         return;
+    // The close box, Alt+F4 or logging out: changes on screen are not dropped unasked.
+    if (!closing_ && !mayCloseFromWindowSystem()) {
+        event->ignore();
+        return;
+    }
     closing_ = true;
     if (poller_)
         poller_->stop();
