@@ -331,10 +331,13 @@ void TestDeskSaving::closingWithoutSavingWritesNothing() {
     click(d, 1); // opens the peel card
     QCOMPARE(d.card(1).KAKU, QStringLiteral("1"));
     QVERIFY(d.desk->isVisible());
-    if (how == "close")
+    if (how == "close") {
+        // The window system's close asks first; this teacher chooses not to save.
+        d.fake.answerChoice("保存しないで終了");
         QVERIFY(d.desk->close());
-    else
+    } else {
         deskMenu(d, how);
+    }
     QVERIFY(!d.desk->isVisible());
     QCOMPARE(folderBytes(d), before);
     QCOMPARE(QFileInfo(d.dir() + "a.txt").lastModified(), modified);

@@ -1,0 +1,274 @@
+// A desk in a folder that takes no writes (a read-only mount) and on a disk filled to its last
+// byte, and closing the desk each way: nothing is claimed saved that is not on disk, the
+// teacher is told with the system's reason, and what failed is saved once space is back.
+
+#include "card_desk_fixture.h"
+
+#include "desk/desk_fonts.h"
+#include "desk/ui/desk_saving.h"
+#include "desk/ui/toast.h"
+#include "support/scratch_mounts.h"
+
+#include <QFileInfo>
+
+using namespace tavlo;
+using namespace tavlo::testing;
+
+namespace {
+
+// Drags card i by `by` with the pointer, as a teacher moves a card: in steps of a few pixels,
+// since a longer one is a jump that dragging skips.
+void drag(CardDesk &d, int i, QPoint by) {
+    const QPoint at = d.onCard(i, QPoint(150, 130));
+    Pointer p;
+    p.press(d.view(i), at);
+    d.fake.advance(300);
+    for (int step = 1; step <= 10; ++step)
+        p.move(at + by * step / 10);
+    p.release(at + by);
+    d.fake.advance(1000);
+}
+
+void deskMenu(CardDesk &d, const QString &item) {
+    QAction *action = menuItem(d.desk->deskMenu(), item);
+    QVERIFY2(action, qPrintable(item));
+    action->trigger();
+}
+
+QString toast(CardDesk &d) {
+    return d.desk->toast().isVisible() ? d.desk->toast().text() : QString();
+}
+
+// Names in `folder`, hidden ones too (a temporary file left behind would show here).
+QStringList entries(const QString &folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+const CardRecord kCard = cardRecord("c.txt", QRect(100, 100, 300, 150));
+
+CardRecord movedBy(CardRecord r, QPoint by) {
+    r.X += by.x();
+    r.Y += by.y();
+    return r;
+}
+
+// A lesson folder "sub" below the desk's home holding one card, entered as a "sub\" card does.
+struct LessonFolder {
+    CardDesk d{QList<CardRecord>{}};
+    QString sub = d.dir() + "sub/";
+    LessonFolder() { QVERIFY(QDir().mkpath(sub)); }
+    void writeCard() { QVERIFY(writeFileAtomic(sub + kCard.FN, cardBytes(kCard, 0))); }
+    void enter() {
+        d.desk->links().JIKKOU2("sub\\");
+        QCOMPARE(d.st().KIJUNDIR, sub);
+        QCOMPARE(d.cards().count(), 1);
+    }
+};
+
+} // namespace
+
+class TestWriteFailures : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { installFontSubstitutes(); }
+    void cleanup() { closeOpenMenus(); }
+    void readOnlyFolderWorksOnScreen();
+    void fullDiskKeepsTheChangeUntilSpaceIsBack();
+    void fullDiskKeepsTheDeskOpen_data();
+    void fullDiskKeepsTheDeskOpen();
+    void closing_data();
+    void closing();
+};
+
+// Entering says once that the folder takes nothing; cards show and move on screen; every save
+// says it failed and why, with the warning sound; the file stays as it was; the folder can be
+// left (its changes could never be kept).
+void TestWriteFailures::readOnlyFolderWorksOnScreen() {
+    LessonFolder f;
+    CardDesk &d = f.d;
+    f.writeCard();
+    const ReadOnlyFolder readOnly(f.sub);
+    if (!readOnly.ok())
+        QSKIP(qPrintable(readOnly.error()));
+    const QByteArray before = readAll(f.sub + "c.txt");
+    d.fake.clearCalls();
+
+    f.enter();
+    const QString reason = QString::fromLocal8Bit(std::strerror(EROFS));
+    QCOMPARE(toast(d), "このフォルダには保存できません（" + reason + "）");
+    QVERIFY(d.fake.sounds().contains(Sound::Warning));
+
+    drag(d, 0, QPoint(40, 30));
+    QCOMPARE(d.body(0).topLeft(), QPoint(140, 130));
+    QVERIFY(d.desk->cardFiles().hasUnsavedCards());
+
+    d.desk->toast().hide();
+    d.fake.clearCalls();
+    d.desk->presentAgain(); // 再提示: the same folder, told no second time
+    QCOMPARE(toast(d), QString());
+    QVERIFY(!d.fake.sounds().contains(Sound::Warning));
+    drag(d, 0, QPoint(40, 30));
+
+    d.fake.clearCalls();
+    deskMenu(d, "すべて保存");
+    QCOMPARE(toast(d), "保存できませんでした：c.txt（" + reason + "）");
+    QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Warning}));
+    QCOMPARE(readAll(f.sub + "c.txt"), before);
+    QCOMPARE(entries(f.sub), QStringList({"c.txt"}));
+    QCOMPARE(d.body(0).topLeft(), QPoint(140, 130)); // still on screen
+    QVERIFY(d.desk->cardFiles().hasUnsavedCards());
+
+    d.desk->links().JIKKOU2("<");
+    QCOMPARE(d.st().KIJUNDIR, d.dir());
+    QCOMPARE(readAll(f.sub + "c.txt"), before);
+}
+
+// A full disk: "すべて保存" and leaving the folder fail with the reason, nothing half-written
+// is left, the moved card stays where the teacher put it and the folder is not left; once
+// space is back the next save writes it.
+void TestWriteFailures::fullDiskKeepsTheChangeUntilSpaceIsBack() {
+    LessonFolder f;
+    CardDesk &d = f.d;
+    SmallDisk disk(f.sub, 64 * 1024);
+    if (!disk.ok())
+        QSKIP(qPrintable(disk.error()));
+    f.writeCard();
+    f.enter();
+    const QByteArray before = readAll(f.sub + "c.txt");
+    drag(d, 0, QPoint(40, 30));
+    QVERIFY(disk.fill());
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+
+    d.fake.clearCalls();
+    deskMenu(d, "すべて保存");
+    QCOMPARE(toast(d), "保存できませんでした：c.txt（" + reason + "）");
+    QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Warning}));
+    QCOMPARE(readAll(f.sub + "c.txt"), before);
+    QCOMPARE(entries(f.sub), QStringList({".filler", "c.txt"}));
+
+    d.desk->toast().hide();
+    d.desk->links().JIKKOU2("<");
+    QCOMPARE(d.st().KIJUNDIR, f.sub); // stays: leaving would drop the move
+    QCOMPARE(d.st().history, QStringList({d.dir()}));
+    QVERIFY(toast(d).startsWith("保存できませんでした：c.txt"));
+    QCOMPARE(d.body(0).topLeft(), QPoint(140, 130));
+    QCOMPARE(readAll(f.sub + "c.txt"), before);
+
+    QVERIFY(disk.freeSpace());
+    d.desk->toast().hide();
+    d.fake.clearCalls();
+    deskMenu(d, "すべて保存");
+    QCOMPARE(toast(d), QString());
+    QVERIFY(!d.fake.sounds().contains(Sound::Warning));
+    QCOMPARE(readAll(f.sub + "c.txt"), cardBytes(movedBy(kCard, QPoint(40, 30)), 0));
+    QVERIFY(!d.desk->cardFiles().hasUnsavedCards());
+    d.desk->links().JIKKOU2("<");
+    QCOMPARE(d.st().KIJUNDIR, d.dir());
+}
+
+void TestWriteFailures::fullDiskKeepsTheDeskOpen_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("保存して終了[<<]") << "menu";
+    QTest::newRow("link <<") << "<<";
+    QTest::newRow("close box, 保存して終了") << "close";
+}
+
+// Saving before closing fails: the desk stays open with the change, and says why.
+void TestWriteFailures::fullDiskKeepsTheDeskOpen() {
+    QFETCH(QString, how);
+    LessonFolder f;
+    CardDesk &d = f.d;
+    SmallDisk disk(f.sub, 64 * 1024);
+    if (!disk.ok())
+        QSKIP(qPrintable(disk.error()));
+    f.writeCard();
+    f.enter();
+    const QByteArray before = readAll(f.sub + "c.txt");
+    drag(d, 0, QPoint(40, 30));
+    QVERIFY(disk.fill());
+
+    if (how == "menu") {
+        deskMenu(d, "保存して終了[<<]");
+    } else if (how == "close") {
+        d.fake.answerChoice("保存して終了");
+        QVERIFY(!d.desk->close());
+    } else {
+        d.desk->links().JIKKOU2(how);
+    }
+    QVERIFY(d.desk->isVisible());
+    QVERIFY(toast(d).startsWith("保存できませんでした：c.txt（"));
+    QCOMPARE(readAll(f.sub + "c.txt"), before);
+    QCOMPARE(d.body(0).topLeft(), QPoint(140, 130));
+
+    QVERIFY(disk.freeSpace());
+    deskMenu(d, "保存して終了[<<]");
+    QVERIFY(!d.desk->isVisible());
+    QCOMPARE(readAll(f.sub + "c.txt"), cardBytes(movedBy(kCard, QPoint(40, 30)), 0));
+}
+
+void TestWriteFailures::closing_data() {
+    QTest::addColumn<QString>("how");    // "close" (the window system), a menu item or a link
+    QTest::addColumn<bool>("moved");     // a card was dragged first
+    QTest::addColumn<QString>("answer"); // the button the question is answered with
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved"); // the file holds the moved card
+
+    QTest::newRow("close box, nothing changed") << "close" << false << "" << false << true
+                                                << false;
+    QTest::newRow("close box, 保存して終了")
+        << "close" << true << "保存して終了" << true << true << true;
+    QTest::newRow("close box, 保存しないで終了")
+        << "close" << true << "保存しないで終了" << true << true << false;
+    QTest::newRow("close box, キャンセル")
+        << "close" << true << "キャンセル" << true << false << false;
+    QTest::newRow("menu 保存しないで終了[<<<]")
+        << "保存しないで終了[<<<]" << true << "" << false << true << false;
+    QTest::newRow("link <<<") << "<<<" << true << "" << false << true << false;
+    QTest::newRow("menu 保存して終了[<<]") << "保存して終了[<<]" << true << "" << false << true
+                                           << true;
+    QTest::newRow("link <<") << "<<" << true << "" << false << true << true;
+}
+
+void TestWriteFailures::closing() {
+    QFETCH(QString, how);
+    QFETCH(bool, moved);
+    QFETCH(QString, answer);
+    QFETCH(bool, asks);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    CardDesk d({kCard});
+    if (moved)
+        drag(d, 0, QPoint(40, 30));
+    QCOMPARE(d.desk->cardFiles().hasUnsavedCards(), moved);
+    if (!answer.isEmpty())
+        d.fake.answerChoice(answer);
+    d.fake.clearCalls();
+
+    if (how == "close")
+        QCOMPARE(d.desk->close(), closes);
+    else if (how.startsWith("<"))
+        d.desk->links().JIKKOU2(how);
+    else
+        deskMenu(d, how);
+
+    QList<RecordingPlatform::DialogCall> questions;
+    for (const auto &call : d.fake.dialogs())
+        if (call.kind == "choose")
+            questions << call;
+    QCOMPARE(questions.size(), asks ? 1 : 0);
+    if (asks) {
+        QCOMPARE(questions[0].text, QStringLiteral("変更を保存しますか？"));
+        QCOMPARE(questions[0].buttons,
+                 QStringList({"保存して終了", "保存しないで終了", "キャンセル"}));
+    }
+    QCOMPARE(d.fake.pendingAnswers(), 0);
+    QCOMPARE(d.desk->isVisible(), !closes);
+    const CardRecord expected = saved ? movedBy(kCard, QPoint(40, 30)) : kCard;
+    QCOMPARE(readAll(d.dir() + "c.txt"), cardBytes(expected, 0));
+    if (!closes)
+        QCOMPARE(d.body(0).topLeft(), QPoint(140, 130)); // the change is still on screen
+}
+
+QTEST_MAIN(TestWriteFailures)
+#include "test_write_failures.moc"
