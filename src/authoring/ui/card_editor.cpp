@@ -8,6 +8,7 @@
 #include "desk/card_model.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
+#include "files/write_failure.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 #include "images/thumbnails.h"
@@ -577,7 +578,15 @@ void CardEditor::closing() {
     cardNameField_->setText(name);
     if (name != ctx_.cards.at(st.PBAN).FN)
         renameOnSave(name);
-    files_.PANELSAVE(st.PBAN, 2);
+    bool written = false;
+    files_.PANELSAVE(st.PBAN, 2, &written);
+    if (!written) {
+        // The card keeps the change on the desk, unsaved, for the next save pass.
+        ctx_.platform.sounds.play(Sound::Warning);
+        const WriteFailure failure = files_.lastFailure();
+        ctx_.platform.dialogs.error(this, windowTitle(),
+                                    saveFailedText(failure.file, failure.reason));
+    }
 }
 
 void CardEditor::MODOSU(int p) {
