@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,30 +27,43 @@ bool syncFile(const QString &path) {
 
 } // namespace
 
-bool copyFileReplacing(const QString &source, const QString &destination) {
+bool copyFileReplacing(const QString &source, const QString &destination, QString *reason) {
+    const auto fail = [reason](int error) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
     const QFileInfo from(source);
     if (!from.isFile())
-        return false;
+        return fail(ENOENT);
     const QFileInfo to(destination);
     if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath())
         return true; // copying a file onto itself must not touch it
     if (to.isDir())
-        return false;
+        return fail(EISDIR);
     QString temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = atomicTemporaryName(destination);
         if (!QFileInfo(temporary).exists() && !QFileInfo(temporary).isSymLink())
             break;
     }
-    if (!QFile::copy(source, temporary))
+    QFile copy(source);
+    if (!copy.copy(temporary)) {
+        if (reason)
+            *reason = copy.errorString();
+        QFile::remove(temporary);
         return false;
+    }
     // The previous target is replaced only once the whole new file is in place beside it;
     // rename() replaces it in one step, where QFile::rename refuses an existing target.
     const bool ok =
         syncFile(temporary) && std::rename(QFile::encodeName(temporary).constData(),
                                            QFile::encodeName(destination).constData()) == 0;
-    if (!ok)
+    const int error = errno;
+    if (!ok) {
         QFile::remove(temporary);
+        return fail(error);
+    }
     return ok;
 }
 

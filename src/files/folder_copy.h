@@ -9,8 +9,9 @@ namespace tavlo {
 // destination's folder, synced and renamed over the target, so a reader never sees half a file
 // and a failed copy leaves the old file. When both name the same file nothing is done (true).
 // The destination's folder is not created. False when the source is not a file, the
-// destination is a folder or the copy fails.
-bool copyFileReplacing(const QString &source, const QString &destination);
+// destination is a folder or the copy fails; `reason` then takes the system's words.
+bool copyFileReplacing(const QString &source, const QString &destination,
+                       QString *reason = nullptr);
 
 // Copies everything in `from` into `to` (made when missing), replacing files of the same name.
 // Each file is copied to a hidden temporary name beside its target and renamed over it, so a
