@@ -41,8 +41,7 @@ void EventPacer::letEventsRun() {
 CardFiles::CardFiles(DeskState &state, CardModel &cards, PresentationHost &host, Now now)
     : state_(state), cards_(cards), host_(host), now_(std::move(now)) {}
 
-CardFiles::SavePass::SavePass(CardFiles &files)
-    : files_(files), failuresBefore_(files.failures_) {
+CardFiles::SavePass::SavePass(CardFiles &files) : files_(files), failuresBefore_(files.failures_) {
     if (files_.pass_)
         return;
     writes_ = std::make_unique<AtomicWrites>();
@@ -250,8 +249,8 @@ QString CardFiles::PANELSAVE(int i, int n, bool *written) {
         const QString path = state_.KIJUNDIR + name;
         const QByteArray bytes = cardFileBytes(line);
         QString reason;
-        bool ok = pass_ ? pass_->write(path, bytes, &reason)
-                        : writeFileAtomic(path, bytes, &reason);
+        bool ok =
+            pass_ ? pass_->write(path, bytes, &reason) : writeFileAtomic(path, bytes, &reason);
         // A read-only folder whose file already holds the line has lost nothing.
         ok = ok || fileHoldsBytes(path, bytes);
         if (ok) {

@@ -49,7 +49,7 @@ public:
     void finish();
 
 private:
-    QStringList unsynced_;          // folders with a rename not yet synced
+    QStringList unsynced_;               // folders with a rename not yet synced
     QHash<QString, QString> unwritable_; // folders checked for a skipped write: why not
 };
 // How many times this process has synced a folder after renaming a file into it.

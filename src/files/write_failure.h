@@ -9,7 +9,7 @@ namespace tavlo {
 
 // One file that could not be saved, and the system's words for why.
 struct WriteFailure {
-    QString file;   // as the user knows it: a name in the current folder, or a full path
+    QString file; // as the user knows it: a name in the current folder, or a full path
     QString reason;
     bool operator==(const WriteFailure &) const = default;
 };

@@ -464,8 +464,7 @@ void RecordingPlatform::answerFiles(const QStringList &paths) {
 
 int RecordingPlatform::pendingAnswers() const {
     return int(state_->questionAnswers.size() + state_->choiceAnswers.size() +
-               state_->fileAnswers.size() +
-               state_->printAnswers.size());
+               state_->fileAnswers.size() + state_->printAnswers.size());
 }
 
 QDateTime RecordingPlatform::now() const {

@@ -52,7 +52,7 @@ public:
         QString folder;
         QString suggestedName;
         QString filter;
-        QString answer; // the path, "yes", "no", "cancel", the button chosen, or empty
+        QString answer;      // the path, "yes", "no", "cancel", the button chosen, or empty
         QStringList buttons; // a choose() dialog's buttons
         bool scripted = false;
     };

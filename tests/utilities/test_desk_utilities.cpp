@@ -244,10 +244,9 @@ void TestDeskUtilities::folderReportFailures() {
     QStringList kinds;
     for (const auto &dialog : d.fake.dialogs())
         kinds << dialog.kind + QLatin1Char(':') + dialog.text.section(QStringLiteral("（"), 0, 0);
-    QCOMPARE(kinds,
-             QStringList({QStringLiteral("information:ERROR"),
-                          QStringLiteral("error:保存できませんでした：") + d.dir() +
-                              QStringLiteral("folder.txt")}));
+    QCOMPARE(kinds, QStringList({QStringLiteral("information:ERROR"),
+                                 QStringLiteral("error:保存できませんでした：") + d.dir() +
+                                     QStringLiteral("folder.txt")}));
     QVERIFY(d.fake.dialogs().last().text.size() > kinds.last().size()); // the system's reason
     QVERIFY(QFileInfo(d.dir() + QStringLiteral("folder.txt")).isDir());
     // The report still shows as far as it got.

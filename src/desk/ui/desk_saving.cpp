@@ -104,7 +104,7 @@ void DeskSaving::saveAndClose() {
         return;
     desk_.OTO2();
     if (!OWARI())
-        return; // what could not be saved stays on screen, and the toast says why
+        return;          // what could not be saved stays on screen, and the toast says why
     desk_.stopPolling(); // for good: the desk closes
     frame_.closeDesk();
 }

@@ -214,8 +214,7 @@ void TestWriteFailures::closing_data() {
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("saved"); // the file holds the moved card
 
-    QTest::newRow("close box, nothing changed") << "close" << false << "" << false << true
-                                                << false;
+    QTest::newRow("close box, nothing changed") << "close" << false << "" << false << true << false;
     QTest::newRow("close box, 保存して終了")
         << "close" << true << "保存して終了" << true << true << true;
     QTest::newRow("close box, 保存しないで終了")
@@ -225,8 +224,8 @@ void TestWriteFailures::closing_data() {
     QTest::newRow("menu 保存しないで終了[<<<]")
         << "保存しないで終了[<<<]" << true << "" << false << true << false;
     QTest::newRow("link <<<") << "<<<" << true << "" << false << true << false;
-    QTest::newRow("menu 保存して終了[<<]") << "保存して終了[<<]" << true << "" << false << true
-                                           << true;
+    QTest::newRow("menu 保存して終了[<<]")
+        << "保存して終了[<<]" << true << "" << false << true << true;
     QTest::newRow("link <<") << "<<" << true << "" << false << true << true;
 }
 
