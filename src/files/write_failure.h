@@ -7,6 +7,9 @@
 
 namespace tavlo {
 
+// How long the desk's toast shows a failed save: long enough to read a file name and the reason.
+inline constexpr int kSaveFailedToastMs = 6000;
+
 // One file that could not be saved, and the system's words for why.
 struct WriteFailure {
     QString file; // as the user knows it: a name in the current folder, or a full path

@@ -31,10 +31,10 @@ QString withCaptureExtension(const QString &path) {
     return path + QLatin1Char('.') + QLatin1String(kCaptureDefaultExtension);
 }
 
-ImageStatus saveCapture(const Bitmap &capture, const QString &path) {
+ImageStatus saveCapture(const Bitmap &capture, const QString &path, QString *reason) {
     if (captureFileKind(path) == CaptureFileKind::None)
         return ImageStatus::Unsupported;
-    return savePicture(capture, path, 100);
+    return savePicture(capture, path, 100, reason);
 }
 
 bool deskPartlyOffScreen(const QRect &deskOnScreen) {

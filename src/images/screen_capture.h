@@ -32,8 +32,8 @@ CaptureFileKind captureFileKind(const QString &path);
 QString withCaptureExtension(const QString &path);
 
 // Writes the capture: ".bmp" as a bitmap file, ".jpg"/".jpeg" as a JPEG of quality 100; any
-// other extension writes nothing and answers Unsupported.
-ImageStatus saveCapture(const Bitmap &capture, const QString &path);
+// other extension writes nothing and answers Unsupported. `reason` as for savePicture.
+ImageStatus saveCapture(const Bitmap &capture, const QString &path, QString *reason = nullptr);
 
 // A desk that lies partly off the screen (left or top below 0) is moved fully aside before a
 // capture from the capture menu, so that only what it uncovered is captured.

@@ -1,6 +1,7 @@
 #include "background/ui/background_layers.h"
 
 #include "background/background_dialog_data.h"
+#include "background/ui/save_failure.h"
 
 #include <QLineEdit>
 #include <QWebEnginePage>
@@ -24,6 +25,8 @@ BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Edito
     connect(&web_, &WebWindowLayer::folderFilesChanged, &list_, &FileListLayer::refreshFileList);
     connect(&list_, &FileListLayer::listSettingsRemoved, web_.deskAddressBox(), &QLineEdit::clear);
     connect(&web_, &WebWindowLayer::webPageLoaded, this, &BackgroundLayers::webPageLoaded);
+    connect(&list_, &FileListLayer::writeFailed, this,
+            [&desk](const WriteFailure &failure) { tellSaveFailed(desk, failure); });
 
     // A web page is drawn through a GL surface. The desk's native window is made ready for one
     // only if such a surface exists before that window does; the first one made later would

@@ -3,6 +3,7 @@
 #include "background/html_copy.h"
 #include "background/settings_files.h"
 #include "background/ui/background_windows.h"
+#include "background/ui/save_failure.h"
 #include "background/ui/web_pane.h"
 #include "background/web_addresses.h"
 #include "desk/app_context.h"
@@ -253,11 +254,15 @@ void WebWindowLayer::KABEWEBSAVE(const QString &address) {
     const QString stored = webAddressToStore(address);
     const QString path = st.KIJUNDIR + kHtmlSettingsFile;
     if (!webAddressIsStored(stored)) {
-        if (QFileInfo::exists(path))
-            QFile::remove(path);
+        QFile file(path);
+        if (file.exists() && !file.remove() && file.exists())
+            tellSaveFailed(desk_, {path, file.errorString()});
         addressBox_->clear();
     } else {
-        writeTextLines(path, {htmlSettingsLine(settings_.htmlSettings(stored, now()))});
+        QString reason;
+        if (!writeTextLines(path, {htmlSettingsLine(settings_.htmlSettings(stored, now()))},
+                            &reason))
+            tellSaveFailed(desk_, {path, reason});
     }
     Q_EMIT folderFilesChanged();
 }

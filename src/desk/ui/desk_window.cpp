@@ -39,8 +39,6 @@ namespace tavlo {
 namespace {
 
 const QColor kDeskNavy(0, 0, 128);
-// Long enough to read a file name and the system's reason.
-constexpr int kWriteProblemToastMs = 6000;
 
 QString withTrailingSlash(const QString &folder) {
     QString f = QDir::cleanPath(QDir(folder).absolutePath());
@@ -230,12 +228,12 @@ void DeskWindow::closeDesk() {
 
 void DeskWindow::saveFailed(const QList<WriteFailure> &failures) {
     OTO2();
-    MATHU(saveFailedText(failures), kWriteProblemToastMs);
+    MATHU(saveFailedText(failures), kSaveFailedToastMs);
 }
 
 void DeskWindow::folderNotWritable(const QString &reason) {
     OTO2();
-    MATHU(folderNotWritableText(reason), kWriteProblemToastMs);
+    MATHU(folderNotWritableText(reason), kSaveFailedToastMs);
 }
 
 bool DeskWindow::mayCloseFromWindowSystem() {
