@@ -22,6 +22,7 @@ struct AppContext;
 class BackgroundLayers;
 class DeskControl;
 class Editors;
+struct WriteFailure;
 
 class BackgroundDialog : public QDialog, public BackgroundDialogWindow {
     Q_OBJECT
@@ -52,6 +53,8 @@ private:
     void showState(); // every control from the settings state
 
     void setPicture();     // 画像を背景に設定
+    // A copy that failed: the warning sound and a message box with the file and why.
+    void tellSaveFailed(const WriteFailure &failure);
     void restorePicture(); // 原画に戻す
     void browsePage();     // 参照
     void editHtml(bool create);

@@ -230,10 +230,14 @@ void WebWindowLayer::KABEWEBLOAD(const QString &address) {
     } else if (!isAddress && QFileInfo(local).isAbsolute() && fileExists(local)) {
         // A page elsewhere is copied into the folder (with its pictures) and shown from there,
         // so that every desk sharing the folder finds it.
-        const QString target = st.KIJUNDIR + QFileInfo(local).fileName();
-        if (QFileInfo(local).absoluteFilePath() != target)
-            HTMLCOPY(local, target);
-        shown = target;
+        shown = st.KIJUNDIR + QFileInfo(local).fileName();
+        if (QFileInfo(local).absoluteFilePath() != shown) {
+            const HtmlCopyResult copied = HTMLCOPY(local, shown);
+            if (!copied.failure.file.isEmpty())
+                tellSaveFailed(desk_, copied.failure);
+            if (!copied.pageCopied)
+                shown = QFileInfo(local).absoluteFilePath(); // shown from where it lies
+        }
         openInBrowser(QUrl::fromLocalFile(shown));
     } else if (isAddress) {
         openInBrowser(QUrl(A));
