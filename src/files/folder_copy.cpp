@@ -67,8 +67,14 @@ bool copyFileReplacing(const QString &source, const QString &destination, QStrin
     return ok;
 }
 
-bool copyFolderTree(const QString &from, const QString &to, const QString &exclude) {
-    bool ok = QDir().mkpath(to);
+bool copyFolderTree(const QString &from, const QString &to, const QString &exclude,
+                    WriteFailure *failure) {
+    const auto failed = [failure](const QString &file, const QString &reason) {
+        if (failure && failure->file.isEmpty())
+            *failure = {file, reason};
+        return false;
+    };
+    bool ok = QDir().mkpath(to) || failed(to, qt_error_string(errno));
     const QFileInfoList entries = QDir(from).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &e : entries) {
@@ -76,11 +82,13 @@ bool copyFolderTree(const QString &from, const QString &to, const QString &exclu
         if (e.isDir()) {
             if (e.isSymLink() || e.canonicalFilePath() == exclude)
                 continue;
-            ok = copyFolderTree(e.absoluteFilePath(), target, exclude) && ok;
+            ok = copyFolderTree(e.absoluteFilePath(), target, exclude, failure) && ok;
         } else if (!e.isFile()) {
             ok = false; // a link to nothing, a pipe, a device: nothing to copy, never waited on
         } else {
-            ok = copyFileReplacing(e.absoluteFilePath(), target) && ok;
+            QString reason;
+            if (!copyFileReplacing(e.absoluteFilePath(), target, &reason))
+                ok = failed(target, reason);
         }
     }
     return ok;

@@ -1,6 +1,8 @@
 #pragma once
 // Copying one file over another, and a whole folder (the desktop copy of a lesson).
 
+#include "files/write_failure.h"
+
 #include <QString>
 
 namespace tavlo {
@@ -19,7 +21,8 @@ bool copyFileReplacing(const QString &source, const QString &destination,
 // copy's own target when it lies inside the source) is never entered, linked folders are not
 // followed and only plain files are copied, so the copy always ends. A file that is already its
 // own target is left alone. Returns false when anything could not be copied; the rest is still
-// copied.
-bool copyFolderTree(const QString &from, const QString &to, const QString &exclude);
+// copied. `failure`, when given, takes the first file or folder that could not be made and why.
+bool copyFolderTree(const QString &from, const QString &to, const QString &exclude,
+                    WriteFailure *failure = nullptr);
 
 } // namespace tavlo

@@ -11,6 +11,7 @@
 #include "files/folder_copy.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
+#include "files/write_failure.h"
 #include "platform/outside_programs.h"
 #include "windows/desk_background.h"
 #include "windows/desk_control.h"
@@ -285,10 +286,20 @@ void LinkRunner::FDL(const QString &F1, const QString &F2) {
     const Answer answer =
         ctx_.platform.dialogs.question(&frame_.frameWindow(), QStringLiteral("tavlo"), text);
     if (answer == Answer::Yes && !desktop.isEmpty() && QFileInfo(F1).isDir()) {
-        QDir().mkpath(target);
-        const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
-        if (!canonicalTarget.isEmpty() && canonicalTarget != QFileInfo(F1).canonicalFilePath())
-            copyFolderTree(F1, target, canonicalTarget);
+        WriteFailure failure;
+        if (!QDir().mkpath(target)) {
+            failure = {target, qt_error_string(errno)};
+        } else {
+            const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
+            if (!canonicalTarget.isEmpty() &&
+                canonicalTarget != QFileInfo(F1).canonicalFilePath())
+                copyFolderTree(F1, target, canonicalTarget, &failure);
+        }
+        if (!failure.file.isEmpty()) {
+            desk_.OTO2();
+            desk_.MATHU(saveFailedText(failure.file, failure.reason), kSaveFailedToastMs);
+            return;
+        }
     }
     beep();
 }
