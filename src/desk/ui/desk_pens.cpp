@@ -5,6 +5,7 @@
 #include "desk/ui/desk_frame.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/picture_layer.h"
+#include "files/write_failure.h"
 #include "windows/desk_control.h"
 #include "windows/picture_windows.h"
 
@@ -108,8 +109,13 @@ void DeskPens::restoreOriginal() {
     desk_.setRightClickMode(false);
     desk_.MSswitch(false);
     const QString picture = background_.picturePath();
-    if (!picture.isEmpty())
-        restoreCleanCopy(picture);
+    QString reason;
+    if (!picture.isEmpty() && !restoreCleanCopy(picture, &reason) && !reason.isEmpty()) {
+        // The drawing stays on the surface: the file still holds it, not the original.
+        desk_.OTO2();
+        desk_.MATHU(saveFailedText(picture, reason), kSaveFailedToastMs);
+        return;
+    }
     if (!picture.isEmpty() && QFileInfo(picture).isFile())
         background_.load(picture);
     else

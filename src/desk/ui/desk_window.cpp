@@ -513,11 +513,7 @@ void DeskWindow::HCOPY() {
     const QImage screen = ctx_.platform.screen.grab(0, 0, st.NOWX, st.NOWY);
     if (!screen.isNull()) {
         ctx_.platform.clipboard.setImage(screen);
-        const QString chosen =
-            ctx_.platform.dialogs.saveFile(this, QStringLiteral("名前を付けて保存"), st.KIJUNDIR,
-                                           QString(), QString::fromUtf8(kCaptureSaveFilter));
-        if (!chosen.isEmpty())
-            saveCapture(bitmapFromQImage(screen), withCaptureExtension(chosen));
+        askAndSaveCapture(ctx_.platform, this, bitmapFromQImage(screen), st.KIJUNDIR);
         background_->refreshFileList();
     }
     showToolbarAgain();

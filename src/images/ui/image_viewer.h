@@ -76,6 +76,8 @@ public:
     void restoreOriginal() override;
     // "上書き保存": the shown picture written over its file (".bmp", or JPEG of quality 100).
     void overwrite();
+    // A write of the shown picture that failed: the warning sound and a message box.
+    void tellSaveFailed(const QString &reason);
     // "編集" and "ビュアー": the picture in the paint program or the full-screen viewer.
     void openOutside(bool viewer) override;
     // "線画"/"線画解除": the pen mode on or off, as the desk's draw button.
