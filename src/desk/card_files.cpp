@@ -57,6 +57,12 @@ CardFiles::SavePass::~SavePass() {
         files_.host_.saveFailed(std::exchange(files_.untold_, {}));
 }
 
+QList<WriteFailure> CardFiles::SavePass::takeFailures() {
+    if (!writes_)
+        return {};
+    return std::exchange(files_.untold_, {});
+}
+
 void CardFiles::reportFailure(const WriteFailure &failure) {
     ++failures_;
     lastFailure_ = failure;

@@ -64,6 +64,9 @@ public:
         SavePass &operator=(const SavePass &) = delete;
         // Whether a write or delete failed since the pass opened.
         bool failed() const { return files_.failures_ != failuresBefore_; }
+        // The failures not yet told, taken away from the desk's toast: the caller tells them
+        // itself (a window with its own message box). Empty for a pass joining another.
+        QList<WriteFailure> takeFailures();
 
     private:
         CardFiles &files_;

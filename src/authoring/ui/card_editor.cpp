@@ -511,30 +511,42 @@ void CardEditor::putBackAndClose() {
 void CardEditor::done(int result) {
     const bool wasOpen = openMark_;
     openMark_ = false;
+    if (wasOpen && saveMark_ == 1 && !closing()) {
+        // Nothing is lost: the editor stays open with the change, which is also on the desk
+        // as unsaved, for another try.
+        openMark_ = true;
+        saveMark_ = 0;
+        return;
+    }
     F3FLG_ = 0;
     picturePreview_->clear();
-    if (wasOpen && saveMark_ == 1)
-        closing();
     saveMark_ = 0;
     QDialog::done(result);
 }
 
-void CardEditor::applyPictureOnSave() {
+std::optional<WriteFailure> CardEditor::applyPictureOnSave() {
     const DeskState &st = ctx_.state;
     const int p = card();
     const QString f = ZETTAI(pictureField_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
     if (pictureField_->text().isEmpty() || !QFileInfo(f).isFile()) {
         ctx_.cards.setPicture(p, QString(), QString());
-        return;
+        return std::nullopt;
     }
     const QString name = fileNameOf(f);
-    pictureField_->setText(name);
+    // A thumbnail that cannot be written is not told: the card then shows the picture itself.
     NAILIMAGELOADMAKE(f, st.KIJUNDIR);
-    if (QDir(QFileInfo(f).absolutePath()) != QDir(st.KIJUNDIR))
-        copyFileReplacing(f, st.KIJUNDIR + name);
+    if (QDir(QFileInfo(f).absolutePath()) != QDir(st.KIJUNDIR)) {
+        QString reason;
+        if (!copyFileReplacing(f, st.KIJUNDIR + name, &reason)) {
+            // The field keeps naming the picture where it lies, for another try.
+            return WriteFailure{st.KIJUNDIR + name, reason};
+        }
+    }
+    pictureField_->setText(name);
     ctx_.cards.setPicture(p, name, cardPictureSource(st.KIJUNDIR, st.KIJUNDIR + name));
     setWindowTitle(name);
     currentPictureButton_->setEnabled(true);
+    return std::nullopt;
 }
 
 void CardEditor::renameOnSave(const QString &name) {
@@ -568,11 +580,16 @@ void CardEditor::renameOnSave(const QString &name) {
     HENKOU(snapshot_.position);
 }
 
-void CardEditor::closing() {
+bool CardEditor::closing() {
     DeskState &st = ctx_.state;
     if (!ctx_.cards.has(st.PBAN))
-        return;
-    applyPictureOnSave();
+        return true;
+    // One pass for the picture, the renamed card and the card itself, so that what failed is
+    // told once, in this window.
+    CardFiles::SavePass pass(files_);
+    QList<WriteFailure> failures;
+    if (const std::optional<WriteFailure> copy = applyPictureOnSave())
+        failures << *copy;
     HENKOU(st.PBAN);
     const QString name = savedCardFileName(cardNameField_->text(), ctx_.cards.at(st.PBAN).FN);
     cardNameField_->setText(name);
@@ -580,13 +597,14 @@ void CardEditor::closing() {
         renameOnSave(name);
     bool written = false;
     files_.PANELSAVE(st.PBAN, 2, &written);
-    if (!written) {
-        // The card keeps the change on the desk, unsaved, for the next save pass.
-        ctx_.platform.sounds.play(Sound::Warning);
-        const WriteFailure failure = files_.lastFailure();
-        ctx_.platform.dialogs.error(this, windowTitle(),
-                                    saveFailedText(failure.file, failure.reason));
-    }
+    failures << pass.takeFailures();
+    if (!written && !failures.contains(files_.lastFailure()))
+        failures << files_.lastFailure();
+    if (failures.isEmpty())
+        return true;
+    ctx_.platform.sounds.play(Sound::Warning);
+    ctx_.platform.dialogs.error(this, windowTitle(), saveFailedText(failures));
+    return false;
 }
 
 void CardEditor::MODOSU(int p) {
