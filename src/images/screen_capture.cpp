@@ -52,7 +52,7 @@ QString askAndSaveCapture(Platform &platform, QWidget *parent, const Bitmap &cap
         if (status == ImageStatus::Ok)
             return path;
         if (status == ImageStatus::Unsupported)
-            reason = QStringLiteral("JPEG と BMP のほかには保存できません");
+            return {}; // a kind not offered by the filter: nothing is written, as before
         platform.sounds.play(Sound::Warning);
         platform.dialogs.error(parent, QStringLiteral("名前を付けて保存"),
                                saveFailedText(path, reason));

@@ -38,7 +38,7 @@ ImageStatus saveCapture(const Bitmap &capture, const QString &path, QString *rea
 // Asks for a name in `folder` (the save dialog "名前を付けて保存") and writes the capture there.
 // A write that fails is told (the warning sound and a message box with the file and why) and
 // the name is asked again, so the capture is never dropped by a failure. The path written, or
-// empty when the dialog was cancelled.
+// empty when the dialog was cancelled or the name has a kind saveCapture does not write.
 QString askAndSaveCapture(Platform &platform, QWidget *parent, const Bitmap &capture,
                           const QString &folder);
 

@@ -136,6 +136,7 @@ struct FakeDesk : DeskControl {
     void OTO() override { log << "OTO"; }
     void OTO2() override { log << "OTO2"; }
     void MATHU(const QString &, int) override {}
+    void saveFailed(const QString &, const QString &) override {}
     void MSswitch(bool on) override { log << (on ? "pen on" : "pen off"); }
     void setRightClickMode(bool on) override { log << (on ? "right-click on" : "right-click off"); }
     bool rightClickMode() const override { return false; }

@@ -77,6 +77,9 @@ struct DeskControlRecorder : DeskControl {
     void OTO() override { calls << "OTO"; }
     void OTO2() override { calls << "OTO2"; }
     void MATHU(const QString &text, int) override { calls << "MATHU " + text; }
+    void saveFailed(const QString &file, const QString &reason) override {
+        calls << "saveFailed " + file + " (" + reason + ")";
+    }
     void MSswitch(bool on) override { calls << (on ? "pen on" : "pen off"); }
     void setRightClickMode(bool on) override { rightClick = on; }
     bool rightClickMode() const override { return rightClick; }

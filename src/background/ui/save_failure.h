@@ -8,8 +8,7 @@
 namespace tavlo {
 
 inline void tellSaveFailed(DeskControl &desk, const WriteFailure &failure) {
-    desk.OTO2();
-    desk.MATHU(saveFailedText(failure.file, failure.reason), kSaveFailedToastMs);
+    desk.saveFailed(failure.file, failure.reason);
 }
 
 } // namespace tavlo

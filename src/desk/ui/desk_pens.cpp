@@ -5,7 +5,6 @@
 #include "desk/ui/desk_frame.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/picture_layer.h"
-#include "files/write_failure.h"
 #include "windows/desk_control.h"
 #include "windows/picture_windows.h"
 
@@ -112,8 +111,7 @@ void DeskPens::restoreOriginal() {
     QString reason;
     if (!picture.isEmpty() && !restoreCleanCopy(picture, &reason) && !reason.isEmpty()) {
         // The drawing stays on the surface: the file still holds it, not the original.
-        desk_.OTO2();
-        desk_.MATHU(saveFailedText(picture, reason), kSaveFailedToastMs);
+        desk_.saveFailed(picture, reason);
         return;
     }
     if (!picture.isEmpty() && QFileInfo(picture).isFile())

@@ -45,8 +45,9 @@ void DeskSaving::rereadIfChanged(int i) {
 }
 
 void DeskSaving::ZENBU() {
-    background_.KABEBACKSAVE(1);
+    // One pass for the background and the cards: what failed is told once.
     const CardFiles::SavePass pass(files_);
+    background_.KABEBACKSAVE(1);
     for (int i = 0; i < cards_.count(); ++i) {
         // A folded peel card is written as an open one ("1") and stays folded on screen: a
         // file holding "2" would show the hidden answer on the next presentation.

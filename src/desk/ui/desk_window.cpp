@@ -231,6 +231,18 @@ void DeskWindow::saveFailed(const QList<WriteFailure> &failures) {
     MATHU(saveFailedText(failures), kSaveFailedToastMs);
 }
 
+void DeskWindow::saveFailed(const QString &file, const QString &reason) {
+    // A file of the current folder is named as the cards are: by its name there.
+    const QString folder = ctx_.state.KIJUNDIR;
+    const QString shown =
+        !folder.isEmpty() && file.startsWith(folder) ? file.mid(folder.size()) : file;
+    // Within a save pass this joins the pass's one message.
+    if (cardFiles_)
+        cardFiles_->reportFailure({shown, reason});
+    else
+        saveFailed(QList<WriteFailure>{{shown, reason}});
+}
+
 void DeskWindow::folderNotWritable(const QString &reason) {
     OTO2();
     MATHU(folderNotWritableText(reason), kSaveFailedToastMs);

@@ -79,6 +79,7 @@ public:
     void OTO() override;
     void OTO2() override;
     void MATHU(const QString &text, int milliseconds) override;
+    void saveFailed(const QString &file, const QString &reason) override;
     void TAKO() override;
     void setRightClickMode(bool on) override;
     bool rightClickMode() const override;

@@ -11,7 +11,6 @@
 #include "files/folder_copy.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
-#include "files/write_failure.h"
 #include "platform/outside_programs.h"
 #include "windows/desk_background.h"
 #include "windows/desk_control.h"
@@ -296,8 +295,7 @@ void LinkRunner::FDL(const QString &F1, const QString &F2) {
                 copyFolderTree(F1, target, canonicalTarget, &failure);
         }
         if (!failure.file.isEmpty()) {
-            desk_.OTO2();
-            desk_.MATHU(saveFailedText(failure.file, failure.reason), kSaveFailedToastMs);
+            desk_.saveFailed(failure.file, failure.reason);
             return;
         }
     }

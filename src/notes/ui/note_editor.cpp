@@ -449,7 +449,7 @@ void NoteEditor::insertPicture() {
 std::optional<QString> NoteEditor::pageWidePicture() {
     const QString chosen = askPicture();
     if (chosen.isEmpty())
-        return {};
+        return QString(); // none chosen: no such picture on the page
     const QString name = withoutLeadingUnderscores(QFileInfo(chosen).fileName());
     if (!copyChecked(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name))
         return std::nullopt; // the page keeps the picture it had

@@ -44,6 +44,14 @@ QStringList entries(const QString &folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// "すべて保存"'s message when neither the background drawing nor the card could be written.
+QString backgroundAndCardFailed(CardDesk &d, const QString &reason) {
+    return "保存できませんでした：" + d.desk->background().picture() + "（" + reason + "） ほか1件";
+}
+
+// Room for the desk's background drawing (a full-screen bitmap) once the filler is gone.
+constexpr qint64 kDiskBytes = 16 * 1024 * 1024;
+
 const CardRecord kCard = cardRecord("c.txt", QRect(100, 100, 300, 150));
 
 CardRecord movedBy(CardRecord r, QPoint by) {
@@ -111,7 +119,8 @@ void TestWriteFailures::readOnlyFolderWorksOnScreen() {
 
     d.fake.clearCalls();
     deskMenu(d, "すべて保存");
-    QCOMPARE(toast(d), "保存できませんでした：c.txt（" + reason + "）");
+    // The background drawing (saved first) and the card: one message for both.
+    QCOMPARE(toast(d), backgroundAndCardFailed(d, reason));
     QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Warning}));
     QCOMPARE(readAll(f.sub + "c.txt"), before);
     QCOMPARE(entries(f.sub), QStringList({"c.txt"}));
@@ -129,7 +138,7 @@ void TestWriteFailures::readOnlyFolderWorksOnScreen() {
 void TestWriteFailures::fullDiskKeepsTheChangeUntilSpaceIsBack() {
     LessonFolder f;
     CardDesk &d = f.d;
-    SmallDisk disk(f.sub, 64 * 1024);
+    SmallDisk disk(f.sub, kDiskBytes);
     if (!disk.ok())
         QSKIP(qPrintable(disk.error()));
     f.writeCard();
@@ -141,7 +150,7 @@ void TestWriteFailures::fullDiskKeepsTheChangeUntilSpaceIsBack() {
 
     d.fake.clearCalls();
     deskMenu(d, "すべて保存");
-    QCOMPARE(toast(d), "保存できませんでした：c.txt（" + reason + "）");
+    QCOMPARE(toast(d), backgroundAndCardFailed(d, reason));
     QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Warning}));
     QCOMPARE(readAll(f.sub + "c.txt"), before);
     QCOMPARE(entries(f.sub), QStringList({".filler", "c.txt"}));
@@ -178,7 +187,7 @@ void TestWriteFailures::fullDiskKeepsTheDeskOpen() {
     QFETCH(QString, how);
     LessonFolder f;
     CardDesk &d = f.d;
-    SmallDisk disk(f.sub, 64 * 1024);
+    SmallDisk disk(f.sub, kDiskBytes);
     if (!disk.ok())
         QSKIP(qPrintable(disk.error()));
     f.writeCard();
