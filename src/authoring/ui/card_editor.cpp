@@ -593,7 +593,9 @@ bool CardEditor::closing() {
     HENKOU(st.PBAN);
     const QString name = savedCardFileName(cardNameField_->text(), ctx_.cards.at(st.PBAN).FN);
     cardNameField_->setText(name);
-    if (name != ctx_.cards.at(st.PBAN).FN)
+    const bool renamed = name != ctx_.cards.at(st.PBAN).FN;
+    const CardEditorFields typed = fields();
+    if (renamed)
         renameOnSave(name);
     bool written = false;
     files_.PANELSAVE(st.PBAN, 2, &written);
@@ -602,9 +604,29 @@ bool CardEditor::closing() {
         failures << files_.lastFailure();
     if (failures.isEmpty())
         return true;
+    // Renaming put the old card back and the fields with it: the editor goes on with the new
+    // card, which holds what was typed.
+    if (renamed) {
+        SHOWING();
+        showFields(typed);
+        snapshot_.fields = typed;
+    }
     ctx_.platform.sounds.play(Sound::Warning);
     ctx_.platform.dialogs.error(this, windowTitle(), saveFailedText(failures));
     return false;
+}
+
+void CardEditor::showFields(const CardEditorFields &f) {
+    filling_ = true;
+    ellipseButton_->setChecked(f.ellipse);
+    rectangleButton_->setChecked(!f.ellipse);
+    hintMemo_->setPlainText(f.memo);
+    linkField_->setText(f.link);
+    fillMemo(markMemo_, f.mark);
+    fillMemo(textMemo_, f.text);
+    fillMemo(flashMemo_, f.flash);
+    stampBox_->setChecked(f.stamp);
+    filling_ = false;
 }
 
 void CardEditor::MODOSU(int p) {
@@ -614,16 +636,7 @@ void CardEditor::MODOSU(int p) {
         return;
     const CardSnapshot &s = snapshot_;
     // The fields first: filling them changes no card.
-    filling_ = true;
-    ellipseButton_->setChecked(s.fields.ellipse);
-    rectangleButton_->setChecked(!s.fields.ellipse);
-    hintMemo_->setPlainText(s.fields.memo);
-    linkField_->setText(s.fields.link);
-    fillMemo(markMemo_, s.fields.mark);
-    fillMemo(textMemo_, s.fields.text);
-    fillMemo(flashMemo_, s.fields.flash);
-    stampBox_->setChecked(s.fields.stamp);
-    filling_ = false;
+    showFields(s.fields);
     if (restoreCardSnapshot(ctx_.cards, p, s, st.KIJUNDIR, st.KIJUNDIRBAK))
         setWindowTitle(s.picture);
     cardCode_ = s.fields.cardColourCode;

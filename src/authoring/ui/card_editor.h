@@ -117,6 +117,8 @@ private:
     void fillMemo(QPlainTextEdit *memo, const QString &text);
     // The fields as the controls hold them, read in this one place.
     CardEditorFields fields() const;
+    // Fills the fields without changing a card.
+    void showFields(const CardEditorFields &f);
     int card() const; // PBAN
 
     AppContext &ctx_;

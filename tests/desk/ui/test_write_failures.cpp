@@ -7,9 +7,16 @@
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/toast.h"
+#include "authoring/ui/card_editor.h"
+#include "images/picture_files.h"
 #include "support/scratch_mounts.h"
 
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <memory>
 
 using namespace tavlo;
 using namespace tavlo::testing;
@@ -73,6 +80,48 @@ struct LessonFolder {
     }
 };
 
+// The lesson folder refusing writes one way or the other until allow() is called.
+struct RefusingFolder {
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    std::unique_ptr<SmallDisk> disk;
+    QString error;
+    QString reason;
+    // Before the card is written (a disk is mounted over the empty folder).
+    void prepare(const QString &how, const QString &folder) {
+        if (how == "full disk") {
+            disk = std::make_unique<SmallDisk>(folder, kDiskBytes);
+            if (!disk->ok())
+                error = disk->error();
+        }
+    }
+    // After the folder was entered: from now on it takes nothing.
+    void refuse(const QString &how, const QString &folder) {
+        if (how == "full disk") {
+            QVERIFY(disk->fill());
+            reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        } else {
+            readOnly = std::make_unique<ReadOnlyFolder>(folder);
+            if (!readOnly->ok())
+                error = readOnly->error();
+            reason = QString::fromLocal8Bit(std::strerror(EROFS));
+        }
+    }
+    void allow() {
+        if (readOnly)
+            readOnly->unmount();
+        if (disk)
+            QVERIFY(disk->freeSpace());
+    }
+};
+
+QList<RecordingPlatform::DialogCall> errors(CardDesk &d) {
+    QList<RecordingPlatform::DialogCall> found;
+    for (const auto &call : d.fake.dialogs())
+        if (call.kind == "error")
+            found << call;
+    return found;
+}
+
 } // namespace
 
 class TestWriteFailures : public QObject {
@@ -86,6 +135,8 @@ private Q_SLOTS:
     void fullDiskKeepsTheDeskOpen();
     void closing_data();
     void closing();
+    void windowsTellAndKeep_data();
+    void windowsTellAndKeep();
 };
 
 // Entering says once that the folder takes nothing; cards show and move on screen; every save
@@ -276,6 +327,98 @@ void TestWriteFailures::closing() {
     QCOMPARE(readAll(d.dir() + "c.txt"), cardBytes(expected, 0));
     if (!closes)
         QCOMPARE(d.body(0).topLeft(), QPoint(140, 130)); // the change is still on screen
+}
+
+void TestWriteFailures::windowsTellAndKeep_data() {
+    QTest::addColumn<QString>("how");    // "read-only" or "full disk"
+    QTest::addColumn<QString>("window"); // what is saved
+    QTest::addColumn<QString>("file");   // the file the message names
+    for (const QString how : {"read-only", "full disk"}) {
+        QTest::addRow("%s, card editor 保存・提案", qPrintable(how)) << how << "card" << "c.txt";
+        QTest::addRow("%s, card editor renaming", qPrintable(how)) << how << "rename" << "d.txt";
+        QTest::addRow("%s, screen capture", qPrintable(how)) << how << "capture" << "shot.jpg";
+    }
+}
+
+// A window's save fails: the warning sound and one message box with the file and why, no
+// success sound, the window open with its content (the capture asked for again), nothing on disk
+// that was not there; once the folder takes files again the same save succeeds.
+void TestWriteFailures::windowsTellAndKeep() {
+    QFETCH(QString, how);
+    QFETCH(QString, window);
+    QFETCH(QString, file);
+    LessonFolder f;
+    CardDesk &d = f.d;
+    RefusingFolder refusing;
+    refusing.prepare(how, f.sub);
+    if (!refusing.error.isEmpty())
+        QSKIP(qPrintable(refusing.error));
+    f.writeCard();
+    f.enter();
+    CardEditor &editor = d.app->cardEditor();
+    d.editors.whileEditing = [&] {
+        editor.fill(d.editors.cards.last());
+        editor.show();
+    };
+    const auto save = [&](bool fails) {
+        if (window == "capture") {
+            d.fake.answerFile(f.sub + file);
+            if (fails)
+                d.fake.answerFile(QString()); // asked again after the message: cancelled
+            d.desk->copyScreen();
+            d.fake.advance(300);
+            return;
+        }
+        if (!editor.isOpen()) {
+            d.st().PBAN = 0;
+            d.desk->saving().editCurrentCard();
+            QVERIFY(editor.isOpen());
+            editor.findChild<QPlainTextEdit *>("Memo2")->setPlainText("新しい文");
+            if (window == "rename")
+                editor.findChild<QLineEdit *>("Edit3")->setText(file);
+        }
+        editor.findChild<QToolButton *>("SpeedButton3")->click();
+    };
+    refusing.refuse(how, f.sub);
+    if (!refusing.error.isEmpty())
+        QSKIP(qPrintable(refusing.error));
+    const QByteArray before = readAll(f.sub + "c.txt");
+    const QStringList entriesBefore = entries(f.sub);
+    d.fake.clearCalls();
+
+    save(true);
+    const QList<RecordingPlatform::DialogCall> told = errors(d);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].text.startsWith("保存できませんでした：" + (window == "capture" ? f.sub : "") +
+                                      file + "（" + refusing.reason + "）"),
+             qPrintable(told[0].text));
+    QCOMPARE(toast(d), QString()); // one message, not a toast as well
+    QVERIFY(d.fake.sounds().contains(Sound::Warning));
+    QVERIFY(!d.fake.sounds().contains(Sound::Information));
+    QCOMPARE(readAll(f.sub + "c.txt"), before);
+    QCOMPARE(entries(f.sub), entriesBefore);
+    if (window == "capture") {
+        // Asked again after the message; cancelled here, nothing was written.
+        QCOMPARE(d.fake.dialogs().last().kind, QStringLiteral("saveFile"));
+        QCOMPARE(d.fake.pendingAnswers(), 0);
+    } else {
+        QVERIFY(editor.isOpen());
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.findChild<QPlainTextEdit *>("Memo2")->toPlainText(), "新しい文");
+        QVERIFY(d.desk->cardFiles().hasUnsavedCards());
+    }
+
+    refusing.allow();
+    d.fake.clearCalls();
+    save(false);
+    QCOMPARE(errors(d).size(), 0);
+    QVERIFY(!d.fake.sounds().contains(Sound::Warning));
+    if (window == "capture") {
+        QVERIFY(loadPicture(f.sub + file).ok());
+    } else {
+        QVERIFY(!editor.isOpen());
+        QVERIFY(readAll(f.sub + file).contains("新しい文"));
+    }
 }
 
 QTEST_MAIN(TestWriteFailures)
