@@ -327,8 +327,9 @@ void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString
         const QString folder = here + base + QLatin1Char('/');
         if (!makeFolder(here + base))
             return;
-        if (!sameFile(F, here + N))
-            copyChecked(F, here + N);
+        // A card is made only for a file that reached the folder (the failure is told).
+        if (!sameFile(F, here + N) && !copyChecked(F, here + N))
+            return;
         copyChecked(F, here + QLatin1Char('_') + N);
         copyChecked(F, folder + N);
         copyChecked(F, folder + QLatin1Char('_') + N);
@@ -345,7 +346,8 @@ void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString
     }
     case LauncherKind::Html:
         if (!sameFile(F, here + N)) {
-            copyChecked(F, here + N);
+            if (!copyChecked(F, here + N))
+                return;
             BACKUP(F, here + N);
         }
         r.S3 = N;
@@ -353,8 +355,8 @@ void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString
         break;
     case LauncherKind::Sibling:
     case LauncherKind::Other:
-        if (!sameFile(F, here + N))
-            copyChecked(F, here + N);
+        if (!sameFile(F, here + N) && !copyChecked(F, here + N))
+            return;
         r.S3 = N;
         files_.PanelMake(1, r);
         beep();
