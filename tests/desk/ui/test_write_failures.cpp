@@ -9,6 +9,8 @@
 #include "desk/ui/toast.h"
 #include "authoring/ui/card_editor.h"
 #include "images/picture_files.h"
+#include "notes/ui/html_editor.h"
+#include "notes/ui/note_editor.h"
 #include "support/scratch_mounts.h"
 
 #include <QFileInfo>
@@ -337,6 +339,8 @@ void TestWriteFailures::windowsTellAndKeep_data() {
         QTest::addRow("%s, card editor 保存・提案", qPrintable(how)) << how << "card" << "c.txt";
         QTest::addRow("%s, card editor renaming", qPrintable(how)) << how << "rename" << "d.txt";
         QTest::addRow("%s, screen capture", qPrintable(how)) << how << "capture" << "shot.jpg";
+        QTest::addRow("%s, note editor", qPrintable(how)) << how << "note" << "n.html";
+        QTest::addRow("%s, HTML editor", qPrintable(how)) << how << "page" << "p.html";
     }
 }
 
@@ -356,6 +360,16 @@ void TestWriteFailures::windowsTellAndKeep() {
     f.writeCard();
     f.enter();
     CardEditor &editor = d.app->cardEditor();
+    NoteEditor &notes = d.app->noteEditor();
+    HtmlEditor &pages = d.app->htmlEditor();
+    // The window that saves, shown as the desk shows it (without its modal loop).
+    QWidget *const shown = window == "note"   ? static_cast<QWidget *>(&notes)
+                           : window == "page" ? static_cast<QWidget *>(&pages)
+                                              : &editor;
+    const auto text = [&] {
+        return shown->findChild<QPlainTextEdit *>(window == "page" ? "Memo1" : "Memo2")
+            ->toPlainText();
+    };
     d.editors.whileEditing = [&] {
         editor.fill(d.editors.cards.last());
         editor.show();
@@ -367,6 +381,20 @@ void TestWriteFailures::windowsTellAndKeep() {
                 d.fake.answerFile(QString()); // asked again after the message: cancelled
             d.desk->copyScreen();
             d.fake.advance(300);
+            return;
+        }
+        if (window == "note" || window == "page") {
+            if (!shown->isVisible()) {
+                if (window == "note")
+                    QVERIFY(notes.prepare(f.sub + file, HtmlEditOrigin::Desk));
+                else
+                    QVERIFY(pages.openPage(f.sub + file));
+                shown->show();
+                shown->findChild<QPlainTextEdit *>(window == "page" ? "Memo1" : "Memo2")
+                    ->setPlainText("新しい文");
+            }
+            shown->findChild<QAbstractButton *>(window == "note" ? "BitBtn4" : htmleditor::kSave)
+                ->click();
             return;
         }
         if (!editor.isOpen()) {
@@ -389,8 +417,9 @@ void TestWriteFailures::windowsTellAndKeep() {
     save(true);
     const QList<RecordingPlatform::DialogCall> told = errors(d);
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told[0].text.startsWith("保存できませんでした：" + (window == "capture" ? f.sub : "") +
-                                      file + "（" + refusing.reason + "）"),
+    const bool fullPath = window == "capture" || window == "note" || window == "page";
+    QVERIFY2(told[0].text.startsWith("保存できませんでした：" + (fullPath ? f.sub : "") + file +
+                                      "（" + refusing.reason + "）"),
              qPrintable(told[0].text));
     QCOMPARE(toast(d), QString()); // one message, not a toast as well
     QVERIFY(d.fake.sounds().contains(Sound::Warning));
@@ -402,10 +431,12 @@ void TestWriteFailures::windowsTellAndKeep() {
         QCOMPARE(d.fake.dialogs().last().kind, QStringLiteral("saveFile"));
         QCOMPARE(d.fake.pendingAnswers(), 0);
     } else {
-        QVERIFY(editor.isOpen());
-        QVERIFY(editor.isVisible());
-        QCOMPARE(editor.findChild<QPlainTextEdit *>("Memo2")->toPlainText(), "新しい文");
-        QVERIFY(d.desk->cardFiles().hasUnsavedCards());
+        QVERIFY(shown->isVisible());
+        QCOMPARE(text(), "新しい文");
+        if (shown == &editor) {
+            QVERIFY(editor.isOpen());
+            QVERIFY(d.desk->cardFiles().hasUnsavedCards());
+        }
     }
 
     refusing.allow();
@@ -416,6 +447,7 @@ void TestWriteFailures::windowsTellAndKeep() {
     if (window == "capture") {
         QVERIFY(loadPicture(f.sub + file).ok());
     } else {
+        QVERIFY(!shown->isVisible());
         QVERIFY(!editor.isOpen());
         QVERIFY(readAll(f.sub + file).contains("新しい文"));
     }
