@@ -139,6 +139,8 @@ private Q_SLOTS:
     void closing();
     void windowsTellAndKeep_data();
     void windowsTellAndKeep();
+    void backgroundSavesTell_data();
+    void backgroundSavesTell();
 };
 
 // Entering says once that the folder takes nothing; cards show and move on screen; every save
@@ -450,6 +452,58 @@ void TestWriteFailures::windowsTellAndKeep() {
         QVERIFY(!shown->isVisible());
         QVERIFY(!editor.isOpen());
         QVERIFY(readAll(f.sub + file).contains("新しい文"));
+    }
+}
+
+void TestWriteFailures::backgroundSavesTell_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("mode"); // KABEBACKSAVE: 1 saves the drawing, 3 removes wall.ini
+    QTest::newRow("read-only, drawing saved") << "read-only" << 1;
+    QTest::newRow("full disk, drawing saved") << "full disk" << 1;
+    QTest::newRow("read-only, background removed") << "read-only" << 3;
+}
+
+// The background's own saves on the desk: the toast names the file and why, wall.ini never
+// names a picture that is not on disk, the old wall.ini stays when it cannot be removed; once
+// the folder takes files the same save goes through silently.
+void TestWriteFailures::backgroundSavesTell() {
+    QFETCH(QString, how);
+    QFETCH(int, mode);
+    LessonFolder f;
+    CardDesk &d = f.d;
+    RefusingFolder refusing;
+    refusing.prepare(how, f.sub);
+    if (!refusing.error.isEmpty())
+        QSKIP(qPrintable(refusing.error));
+    f.writeCard();
+    if (mode == 3)
+        QVERIFY(writeTextLines(f.sub + "wall.ini", {"<PANEL=\"\",0000>"}));
+    f.enter();
+    refusing.refuse(how, f.sub);
+    if (!refusing.error.isEmpty())
+        QSKIP(qPrintable(refusing.error));
+    const QStringList before = entries(f.sub);
+    const QByteArray wallBefore = readAll(f.sub + "wall.ini");
+    d.fake.clearCalls();
+
+    d.desk->background().KABEBACKSAVE(mode);
+    const QString file = mode == 1 ? d.desk->background().picture() : QString("wall.ini");
+    QCOMPARE(toast(d), "保存できませんでした：" + file + "（" + refusing.reason + "）");
+    QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Warning}));
+    QCOMPARE(entries(f.sub), before);
+    QCOMPARE(readAll(f.sub + "wall.ini"), wallBefore);
+
+    refusing.allow();
+    d.desk->toast().hide();
+    d.fake.clearCalls();
+    d.desk->background().KABEBACKSAVE(mode);
+    QCOMPARE(toast(d), QString());
+    QVERIFY(!d.fake.sounds().contains(Sound::Warning));
+    if (mode == 1) {
+        QVERIFY(loadPicture(f.sub + d.desk->background().picture()).ok());
+        QVERIFY(readAll(f.sub + "wall.ini").contains(d.desk->background().picture().toUtf8()));
+    } else {
+        QVERIFY(!QFileInfo::exists(f.sub + "wall.ini"));
     }
 }
 
