@@ -179,8 +179,8 @@ PictureChoice takeBackgroundPicture(const QString &chosen, const QString &folder
     return c;
 }
 
-QString restoreOriginalPicture(const QString &KABEIMAGE, const QString &folder,
-                               const QString &home, WriteFailure *failure) {
+QString restoreOriginalPicture(const QString &KABEIMAGE, const QString &folder, const QString &home,
+                               WriteFailure *failure) {
     if (KABEIMAGE.isEmpty())
         return QString();
     const QString P = ZETTAI(KABEIMAGE, QString(), folder, home);

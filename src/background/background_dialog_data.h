@@ -100,8 +100,8 @@ PictureChoice takeBackgroundPicture(const QString &chosen, const QString &folder
 // "原画に戻す": the clean copy of the picture (KABEIMAGE made absolute) is copied over it.
 // Returns the picture to load, or empty when it does not exist. A picture outside the folder is
 // never overwritten. A failed copy fills `failure` (the picture then stays as it was).
-QString restoreOriginalPicture(const QString &KABEIMAGE, const QString &folder,
-                               const QString &home, WriteFailure *failure = nullptr);
+QString restoreOriginalPicture(const QString &KABEIMAGE, const QString &folder, const QString &home,
+                               WriteFailure *failure = nullptr);
 
 // "参照": a page from another folder is copied into `folder` (replacing), an ".html" page with
 // the pictures it names (BACKUP). Returns the file name the address box then holds.
@@ -123,6 +123,5 @@ struct HtmlEditPlan {
 // note editor on folder + "NOTE.html" as the background's note. An existing F that is not an
 // ".htm"/".html" page made by the note editor ("Kivrun_TEXT") is opened through the shell.
 HtmlEditPlan planHtmlEdit(const QString &folder, const QString &addressText, bool create);
-
 
 } // namespace tavlo

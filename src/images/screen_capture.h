@@ -3,9 +3,9 @@
 // capture may be written, and what the capture paths ask of the desk window.
 
 #include "images/bitmap.h"
-#include "windows/capture_desk.h"
 #include "images/image_status.h"
 #include "platform/platform.h"
+#include "windows/capture_desk.h"
 
 #include <QPoint>
 #include <QRect>

@@ -246,8 +246,7 @@ QString layoutPosition(int layout) {
     }
 }
 
-bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen,
-                 WriteFailure *failure) {
+bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen, WriteFailure *failure) {
     const QString folder = noteFolderOf(d);
     const QString target = folder + QLatin1Char('/') + QFileInfo(chosen).fileName();
     QString reason;

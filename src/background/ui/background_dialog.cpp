@@ -404,8 +404,7 @@ void BackgroundDialog::setPicture() {
 
 void BackgroundDialog::tellSaveFailed(const WriteFailure &failure) {
     ctx_.platform.sounds.play(Sound::Warning);
-    ctx_.platform.dialogs.error(this, windowTitle(),
-                                saveFailedText(failure.file, failure.reason));
+    ctx_.platform.dialogs.error(this, windowTitle(), saveFailedText(failure.file, failure.reason));
 }
 
 void BackgroundDialog::restorePicture() {

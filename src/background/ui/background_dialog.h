@@ -52,9 +52,9 @@ private:
     void addNumberRows(QWidget *group, int top, bool web);
     void showState(); // every control from the settings state
 
-    void setPicture();     // 画像を背景に設定
     // A copy that failed: the warning sound and a message box with the file and why.
     void tellSaveFailed(const WriteFailure &failure);
+    void setPicture();     // 画像を背景に設定
     void restorePicture(); // 原画に戻す
     void browsePage();     // 参照
     void editHtml(bool create);

@@ -290,8 +290,7 @@ void LinkRunner::FDL(const QString &F1, const QString &F2) {
             failure = {target, qt_error_string(errno)};
         } else {
             const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
-            if (!canonicalTarget.isEmpty() &&
-                canonicalTarget != QFileInfo(F1).canonicalFilePath())
+            if (!canonicalTarget.isEmpty() && canonicalTarget != QFileInfo(F1).canonicalFilePath())
                 copyFolderTree(F1, target, canonicalTarget, &failure);
         }
         if (!failure.file.isEmpty()) {

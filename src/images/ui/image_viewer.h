@@ -8,8 +8,8 @@
 #include "images/bitmap.h"
 #include "images/image_viewer_layout.h"
 #include "images/pen_strokes.h"
-#include "windows/picture_windows.h"
 #include "platform/platform.h"
+#include "windows/picture_windows.h"
 
 #include <QImage>
 #include <QPoint>

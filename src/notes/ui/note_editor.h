@@ -4,11 +4,11 @@
 // buttons, the picture's layouts, and a source view of the whole rebuilt note. The document
 // model (notes/note_document.h) splits and rebuilds the file; this window shows its fields.
 
-#include "windows/editors.h"
 #include "notes/note_document.h"
-#include "windows/note_editor_route.h"
 #include "notes/note_formatting.h"
 #include "notes/note_picture.h"
+#include "windows/editors.h"
+#include "windows/note_editor_route.h"
 
 #include <QDialog>
 

@@ -4,10 +4,10 @@
 
 #include "card_desk_fixture.h"
 
+#include "authoring/ui/card_editor.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/desk_saving.h"
 #include "desk/ui/toast.h"
-#include "authoring/ui/card_editor.h"
 #include "images/picture_files.h"
 #include "notes/ui/html_editor.h"
 #include "notes/ui/note_editor.h"
@@ -338,11 +338,16 @@ void TestWriteFailures::windowsTellAndKeep_data() {
     QTest::addColumn<QString>("window"); // what is saved
     QTest::addColumn<QString>("file");   // the file the message names
     for (const QString how : {"read-only", "full disk"}) {
-        QTest::addRow("%s, card editor 保存・提案", qPrintable(how)) << how << "card" << "c.txt";
-        QTest::addRow("%s, card editor renaming", qPrintable(how)) << how << "rename" << "d.txt";
-        QTest::addRow("%s, screen capture", qPrintable(how)) << how << "capture" << "shot.jpg";
-        QTest::addRow("%s, note editor", qPrintable(how)) << how << "note" << "n.html";
-        QTest::addRow("%s, HTML editor", qPrintable(how)) << how << "page" << "p.html";
+        QTest::addRow("%s, card editor 保存・提案", qPrintable(how)) << how << "card"
+                                                                     << "c.txt";
+        QTest::addRow("%s, card editor renaming", qPrintable(how)) << how << "rename"
+                                                                   << "d.txt";
+        QTest::addRow("%s, screen capture", qPrintable(how)) << how << "capture"
+                                                             << "shot.jpg";
+        QTest::addRow("%s, note editor", qPrintable(how)) << how << "note"
+                                                          << "n.html";
+        QTest::addRow("%s, HTML editor", qPrintable(how)) << how << "page"
+                                                          << "p.html";
     }
 }
 
@@ -421,7 +426,7 @@ void TestWriteFailures::windowsTellAndKeep() {
     QCOMPARE(told.size(), 1);
     const bool fullPath = window == "capture" || window == "note" || window == "page";
     QVERIFY2(told[0].text.startsWith("保存できませんでした：" + (fullPath ? f.sub : "") + file +
-                                      "（" + refusing.reason + "）"),
+                                     "（" + refusing.reason + "）"),
              qPrintable(told[0].text));
     QCOMPARE(toast(d), QString()); // one message, not a toast as well
     QVERIFY(d.fake.sounds().contains(Sound::Warning));
