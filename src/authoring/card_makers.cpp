@@ -101,6 +101,20 @@ void CardMakers::ioError(const QString &path) {
                             QStringLiteral("入出力エラー: ") + QDir::toNativeSeparators(path));
 }
 
+bool CardMakers::copyChecked(const QString &from, const QString &to) {
+    QString reason;
+    if (copyFileReplacing(from, to, &reason))
+        return true;
+    files_.reportFailure({to, reason});
+    return false;
+}
+
+void CardMakers::writeWallSettings(const QString &folder, const WallSettings &wall) {
+    QString reason;
+    if (!writeTextLines(folder + kWallSettingsFile, {wallSettingsLine(wall)}, &reason))
+        files_.reportFailure({folder + kWallSettingsFile, reason});
+}
+
 bool CardMakers::makeFolder(const QString &folder) {
     if (QFileInfo(folder).isDir() || QDir().mkdir(folder))
         return true;
@@ -201,24 +215,24 @@ int CardMakers::pictureCards(PictureMaker maker, const QStringList &chosen, int 
         const QString fn = uniqueCardFileName(here, file);
         const QString stamp = now();
 
-        copyFileReplacing(file, here + name); // nothing when it already lies here
+        copyChecked(file, here + name); // nothing when it already lies here
         if (maker == PictureMaker::Branch) {
             if (base.isEmpty())
                 continue; // a name that is all extension has no folder of its own
             const QString folder = here + base + QLatin1Char('/');
             if (!makeFolder(here + base))
                 break;
-            copyFileReplacing(file, folder + name);
-            copyFileReplacing(file, folder + QLatin1Char('_') + name);
+            copyChecked(file, folder + name);
+            copyChecked(file, folder + QLatin1Char('_') + name);
             if (!programFile_.isEmpty())
-                copyFileReplacing(programFile_, folder + fileNameOf(programFile_));
+                copyChecked(programFile_, folder + fileNameOf(programFile_));
             WallSettings wall;
             wall.found = true;
             wall.picture = name;
             wall.timeStamp = stamp;
-            writeTextLines(folder + kWallSettingsFile, {wallSettingsLine(wall)});
+            writeWallSettings(folder, wall);
         } else {
-            copyFileReplacing(file, here + QLatin1Char('_') + name);
+            copyChecked(file, here + QLatin1Char('_') + name);
         }
 
         const QPoint at = row.place(w);
@@ -358,11 +372,12 @@ void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString
         const QString folder = here + base + QLatin1Char('/');
         if (!makeFolder(here + base))
             return;
-        if (!sameFile(F, here + N))
-            copyFileReplacing(F, here + N);
-        copyFileReplacing(F, here + QLatin1Char('_') + N);
-        copyFileReplacing(F, folder + N);
-        copyFileReplacing(F, folder + QLatin1Char('_') + N);
+        // A card is made only for a file that reached the folder (the failure is told).
+        if (!sameFile(F, here + N) && !copyChecked(F, here + N))
+            return;
+        copyChecked(F, here + QLatin1Char('_') + N);
+        copyChecked(F, folder + N);
+        copyChecked(F, folder + QLatin1Char('_') + N);
         NAILIMAGELOADMAKE(here + N, here);
         r.S3 = base + QLatin1Char('\\');
         files_.PanelMake(1, r);
@@ -371,12 +386,13 @@ void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString
         wall.found = true;
         wall.picture = N;
         wall.timeStamp = stamp;
-        writeTextLines(folder + kWallSettingsFile, {wallSettingsLine(wall)});
+        writeWallSettings(folder, wall);
         break;
     }
     case LauncherKind::Html:
         if (!sameFile(F, here + N)) {
-            copyFileReplacing(F, here + N);
+            if (!copyChecked(F, here + N))
+                return;
             BACKUP(F, here + N);
         }
         r.S3 = N;
@@ -384,8 +400,8 @@ void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString
         break;
     case LauncherKind::Sibling:
     case LauncherKind::Other:
-        if (!sameFile(F, here + N))
-            copyFileReplacing(F, here + N);
+        if (!sameFile(F, here + N) && !copyChecked(F, here + N))
+            return;
         r.S3 = N;
         files_.PanelMake(1, r);
         beep();
@@ -416,7 +432,7 @@ bool CardMakers::importFile(const QString &F) {
     const QString target = folder + fileNameOf(F);
     if (sameFile(F, target))
         return true;
-    const bool copied = copyFileReplacing(F, target);
+    const bool copied = copyChecked(F, target);
     if (copied && lowerExtension(F) == QLatin1String(".html"))
         BACKUP(F, target);
     return copied;

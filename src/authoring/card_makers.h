@@ -15,6 +15,7 @@ namespace tavlo {
 struct DeskState;
 struct Platform;
 class CardFiles;
+struct WallSettings;
 class CardModel;
 class DeskControl;
 
@@ -71,6 +72,9 @@ private:
     // The branch maker's folder; false (after the error message) when it cannot be made.
     bool makeFolder(const QString &folder);
     void ioError(const QString &path);
+    // A copy or the folder's wall.ini written, or the failure told on the desk.
+    bool copyChecked(const QString &from, const QString &to);
+    void writeWallSettings(const QString &folder, const WallSettings &wall);
     QString now() const;
     void beep();
 

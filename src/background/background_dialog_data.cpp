@@ -166,15 +166,21 @@ PictureChoice takeBackgroundPicture(const QString &chosen, const QString &folder
     c.fileName = info.fileName();
     c.chosenFolder = withFinalSlash(info.absolutePath());
     const QString target = withFinalSlash(folder) + c.fileName;
-    if (!sameFolder(info.absolutePath(), folder))
-        c.copiedIn = copyFileReplacing(chosen, target);
+    QString reason;
+    if (!sameFolder(info.absolutePath(), folder)) {
+        c.copiedIn = copyFileReplacing(chosen, target, &reason);
+        if (!c.copiedIn)
+            c.failure = {target, reason};
+    }
     c.picture = target;
-    c.cleanCopy = copyFileReplacing(chosen, cleanCopyPath(target));
+    c.cleanCopy = copyFileReplacing(chosen, cleanCopyPath(target), &reason);
+    if (!c.cleanCopy && c.failure.file.isEmpty())
+        c.failure = {cleanCopyPath(target), reason};
     return c;
 }
 
-QString restoreOriginalPicture(const QString &KABEIMAGE, const QString &folder,
-                               const QString &home) {
+QString restoreOriginalPicture(const QString &KABEIMAGE, const QString &folder, const QString &home,
+                               WriteFailure *failure) {
     if (KABEIMAGE.isEmpty())
         return QString();
     const QString P = ZETTAI(KABEIMAGE, QString(), folder, home);
@@ -183,8 +189,9 @@ QString restoreOriginalPicture(const QString &KABEIMAGE, const QString &folder,
     // Only a picture of this folder is written over; one named elsewhere is only shown.
     if (liesInsideFolder(P, folder)) {
         const QString O = cleanCopyPath(P);
-        if (QFileInfo(O).isFile())
-            copyFileReplacing(O, P);
+        QString reason;
+        if (QFileInfo(O).isFile() && !copyFileReplacing(O, P, &reason) && failure)
+            *failure = {P, reason};
     }
     return P;
 }
@@ -197,10 +204,16 @@ PageChoice takeWebPage(const QString &chosen, const QString &folder) {
     if (!info.isFile() || sameFolder(info.absolutePath(), folder))
         return c;
     const QString target = withFinalSlash(folder) + c.fileName;
-    c.copiedIn = copyFileReplacing(chosen, target);
+    QString reason;
+    c.copiedIn = copyFileReplacing(chosen, target, &reason);
+    if (!c.copiedIn)
+        c.failure = {target, reason};
     const QString extension = info.suffix();
-    if (c.copiedIn && (extension == QLatin1String("html") || extension == QLatin1String("HTML")))
-        c.picturesCopied = BACKUP(chosen, target).picturesCopied;
+    if (c.copiedIn && (extension == QLatin1String("html") || extension == QLatin1String("HTML"))) {
+        const HtmlCopyResult pictures = BACKUP(chosen, target);
+        c.picturesCopied = pictures.picturesCopied;
+        c.failure = pictures.failure;
+    }
     return c;
 }
 

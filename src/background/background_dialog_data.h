@@ -5,6 +5,7 @@
 
 #include "background/background_settings_state.h"
 #include "files/path_rules.h"
+#include "files/write_failure.h"
 
 #include <QList>
 #include <QString>
@@ -92,14 +93,15 @@ struct PictureChoice {
     QString chosenFolder;   // D, ending in "/": the next starting folder
     bool copiedIn = false;  // copied from another folder
     bool cleanCopy = false; // "_" + T written
+    WriteFailure failure;   // the first copy that failed, and why; empty file when none did
 };
 PictureChoice takeBackgroundPicture(const QString &chosen, const QString &folder);
 
 // "原画に戻す": the clean copy of the picture (KABEIMAGE made absolute) is copied over it.
 // Returns the picture to load, or empty when it does not exist. A picture outside the folder is
-// never overwritten.
-QString restoreOriginalPicture(const QString &KABEIMAGE, const QString &folder,
-                               const QString &home);
+// never overwritten. A failed copy fills `failure` (the picture then stays as it was).
+QString restoreOriginalPicture(const QString &KABEIMAGE, const QString &folder, const QString &home,
+                               WriteFailure *failure = nullptr);
 
 // "参照": a page from another folder is copied into `folder` (replacing), an ".html" page with
 // the pictures it names (BACKUP). Returns the file name the address box then holds.
@@ -108,6 +110,7 @@ struct PageChoice {
     QString chosenFolder; // ending in "/"
     bool copiedIn = false;
     QStringList picturesCopied;
+    WriteFailure failure; // the first copy that failed, and why; empty file when none did
 };
 PageChoice takeWebPage(const QString &chosen, const QString &folder);
 
@@ -120,6 +123,5 @@ struct HtmlEditPlan {
 // note editor on folder + "NOTE.html" as the background's note. An existing F that is not an
 // ".htm"/".html" page made by the note editor ("Kivrun_TEXT") is opened through the shell.
 HtmlEditPlan planHtmlEdit(const QString &folder, const QString &addressText, bool create);
-
 
 } // namespace tavlo

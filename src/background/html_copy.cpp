@@ -38,9 +38,14 @@ void copyNamedPicture(const QString &relative, const QString &sourceFolder,
     }
     QString native = relative;
     native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (QFileInfo(sourceFolder + native).isFile() &&
-        copyFileReplacing(sourceFolder + native, destinationFolder + native))
+    if (!QFileInfo(sourceFolder + native).isFile())
+        return;
+    const QString target = destinationFolder + native;
+    QString reason;
+    if (copyFileReplacing(sourceFolder + native, target, &reason))
         result.picturesCopied << relative;
+    else if (result.failure.file.isEmpty() && QFileInfo(QFileInfo(target).path()).isDir())
+        result.failure = {target, reason};
 }
 
 QString folderOf(const QString &file) {
@@ -53,7 +58,12 @@ HtmlCopyResult HTMLCOPY(const QString &source, const QString &destination) {
     HtmlCopyResult result;
     if (!QFileInfo(source).isFile())
         return result;
-    result.pageCopied = copyFileReplacing(source, destination);
+    QString reason;
+    result.pageCopied = copyFileReplacing(source, destination, &reason);
+    if (!result.pageCopied) {
+        result.failure = {destination, reason};
+        return result; // no pictures for a page that is not there
+    }
     const QString extension = QLatin1Char('.') + QFileInfo(source).suffix().toLower();
     if (!extension.contains(QLatin1String(".html")))
         return result;

@@ -3,6 +3,7 @@
 // the replacing file copy of desk/folder_copy.h.
 
 #include "files/folder_copy.h"
+#include "files/write_failure.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@ struct HtmlCopyResult {
     bool pageCopied = false;
     QStringList picturesCopied;  // the src= paths copied, as written in the page
     QStringList picturesRefused; // src= paths that would lead outside the folders
+    // The first copy that failed into a folder that exists, and why; empty file when none did.
+    WriteFailure failure;
 };
 
 // If `source` is a file, copies it to `destination` (replacing). When the source's extension in

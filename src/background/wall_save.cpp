@@ -22,11 +22,15 @@ bool writableExtension(const QString &extension) {
 
 // Copies an existing picture to its clean copy when that is missing. False only when the
 // copy was needed and could not be made.
-bool keepCleanCopy(const QString &picturePath) {
+bool keepCleanCopy(const QString &picturePath, WriteFailure *failure) {
     const QString clean = cleanCopyPath(picturePath);
     if (!QFileInfo::exists(picturePath) || QFileInfo::exists(clean))
         return true;
-    return copyFileReplacing(picturePath, clean);
+    QString reason;
+    if (copyFileReplacing(picturePath, clean, &reason))
+        return true;
+    *failure = {clean, reason};
+    return false;
 }
 
 } // namespace
@@ -36,14 +40,17 @@ QString cleanCopyPath(const QString &picturePath) {
     return info.path() + QStringLiteral("/_") + info.fileName();
 }
 
-bool restoreCleanCopy(const QString &picturePath) {
+bool restoreCleanCopy(const QString &picturePath, QString *reason) {
     const QString original = cleanCopyPath(picturePath);
     if (picturePath.isEmpty() || !QFileInfo(original).isFile())
         return false;
     QFile file(original);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = file.errorString();
         return false;
-    return writeFileAtomic(picturePath, file.readAll());
+    }
+    return writeFileAtomic(picturePath, file.readAll(), reason);
 }
 
 bool liesInsideFolder(const QString &path, const QString &folder) {
@@ -74,9 +81,13 @@ WallSaveResult saveWallFiles(const QImage *surface, const QString &KABEIMAGE, co
             }
             // The picture as it was before the first drawing is kept as its clean copy, so
             // that the original can always be restored; without it the picture stays as it is.
-            if (keepCleanCopy(r.picturePath))
-                r.pictureWritten =
-                    savePicture(bitmapFromQImage(*surface), r.picturePath, 100) == ImageStatus::Ok;
+            if (keepCleanCopy(r.picturePath, &r.failure)) {
+                QString reason;
+                r.pictureWritten = savePicture(bitmapFromQImage(*surface), r.picturePath, 100,
+                                               &reason) == ImageStatus::Ok;
+                if (!r.pictureWritten)
+                    r.failure = {r.picturePath, reason};
+            }
         }
     } else {
         r.picturePath = ZETTAI(r.KABEIMAGE, QString(), folder, home);
@@ -87,15 +98,25 @@ WallSaveResult saveWallFiles(const QImage *surface, const QString &KABEIMAGE, co
     settings.found = true;
     settings.picture = SOUTAI(r.KABEIMAGE, QString(), folder, home);
     settings.timeStamp = settingsStamp;
-    r.settingsWritten = writeTextLines(r.wallIniPath, {wallSettingsLine(settings)});
+    // wall.ini must not name a picture that did not reach the disk.
+    if (r.failed())
+        return r;
+    QString reason;
+    r.settingsWritten = writeTextLines(r.wallIniPath, {wallSettingsLine(settings)}, &reason);
+    if (!r.settingsWritten)
+        r.failure = {r.wallIniPath, reason};
     return r;
 }
 
-bool removeWallSettings(const QString &folder) {
+bool removeWallSettings(const QString &folder, QString *reason) {
     const QString path = folder + kWallSettingsFile;
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
-    return !QFileInfo::exists(path);
+    QFile file(path);
+    if (file.exists() && !file.remove() && file.exists()) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tavlo

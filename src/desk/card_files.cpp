@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace tavlo {
 
 namespace {
@@ -39,7 +41,7 @@ void EventPacer::letEventsRun() {
 CardFiles::CardFiles(DeskState &state, CardModel &cards, PresentationHost &host, Now now)
     : state_(state), cards_(cards), host_(host), now_(std::move(now)) {}
 
-CardFiles::SavePass::SavePass(CardFiles &files) : files_(files) {
+CardFiles::SavePass::SavePass(CardFiles &files) : files_(files), failuresBefore_(files.failures_) {
     if (files_.pass_)
         return;
     writes_ = std::make_unique<AtomicWrites>();
@@ -51,10 +53,41 @@ CardFiles::SavePass::~SavePass() {
         return;
     files_.pass_ = nullptr;
     writes_->finish();
+    if (!files_.untold_.isEmpty())
+        files_.host_.saveFailed(std::exchange(files_.untold_, {}));
+}
+
+QList<WriteFailure> CardFiles::SavePass::takeFailures() {
+    if (!writes_)
+        return {};
+    return std::exchange(files_.untold_, {});
+}
+
+void CardFiles::reportFailure(const WriteFailure &failure) {
+    ++failures_;
+    lastFailure_ = failure;
+    if (pass_)
+        untold_ << failure;
+    else
+        host_.saveFailed({failure});
+}
+
+void CardFiles::checkFolderWritable() {
+    const QString problem = folderWriteProblem(state_.KIJUNDIR);
+    if (problem.isEmpty()) {
+        readOnlyFolder_.clear();
+        return;
+    }
+    // Once on entering: presenting the same folder again says nothing new.
+    if (readOnlyFolder_ == state_.KIJUNDIR)
+        return;
+    readOnlyFolder_ = state_.KIJUNDIR;
+    host_.folderNotWritable(problem);
 }
 
 void CardFiles::PANELLOAD() {
     FlagGuard busy(state_.BUSY);
+    checkFolderWritable();
     QDir dir(state_.KIJUNDIR);
     const QStringList names =
         dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -98,6 +131,7 @@ void CardFiles::parseInto(const QString &fileName, const QString &text, int rebu
         else if (cards_.has(rebuildPosition))
             PanelMake2(rebuildPosition, r);
     }
+    markStored(rebuildPosition < 0 ? cards_.indexOfFile(fileName) : rebuildPosition);
     host_.letEventsRun();
 }
 
@@ -155,7 +189,36 @@ bool CardFiles::clearStoredMark(int i) {
         return false;
     CardRecord r = records.last();
     r.KS.clear();
-    return writeFileAtomic(path, cardFileBytes(formatCardLine(r, i)));
+    QString reason;
+    if (writeFileAtomic(path, cardFileBytes(formatCardLine(r, i)), &reason))
+        return true;
+    reportFailure({cards_.at(i).FN, reason});
+    return false;
+}
+
+// What card i's file holds, apart from the position in its codes, which the reader drops: a
+// card that only moved down a place after a deletion has nothing new to save.
+QString CardFiles::savedContent(int i) const {
+    return formatCardLine(storedRecord(i), 0);
+}
+
+void CardFiles::markStored(int i) {
+    if (cards_.has(i))
+        stored_.insert(state_.KIJUNDIR + cards_.at(i).FN, savedContent(i));
+}
+
+bool CardFiles::hasUnsavedCards() const {
+    for (int i = 0; i < cards_.count(); ++i) {
+        const DeskCard &c = cards_.at(i);
+        const auto known = stored_.constFind(state_.KIJUNDIR + c.FN);
+        if (known == stored_.cend())
+            return true;
+        const bool readBack = c.KAKU == QLatin1String("1") || c.KAKU == QLatin1String("2") ||
+                              c.KAKU == QLatin1String("3");
+        if (!readBack && *known != savedContent(i))
+            return true;
+    }
+    return false;
 }
 
 CardRecord CardFiles::storedRecord(int i) const {
@@ -191,7 +254,19 @@ QString CardFiles::PANELSAVE(int i, int n, bool *written) {
         cards_.setFileName(i, name);
         const QString path = state_.KIJUNDIR + name;
         const QByteArray bytes = cardFileBytes(line);
-        const bool ok = pass_ ? pass_->write(path, bytes) : writeFileAtomic(path, bytes);
+        QString reason;
+        bool ok =
+            pass_ ? pass_->write(path, bytes, &reason) : writeFileAtomic(path, bytes, &reason);
+        // A read-only folder whose file already holds the line has lost nothing.
+        ok = ok || fileHoldsBytes(path, bytes);
+        if (ok) {
+            stored_.insert(path, savedContent(i));
+        } else if (written) {
+            ++failures_;
+            lastFailure_ = {name, reason};
+        } else {
+            reportFailure({name, reason});
+        }
         if (written)
             *written = ok;
         state_.BAKNAME = name;

@@ -90,15 +90,21 @@ void DeskPresenter::presentAnew() {
 }
 
 void DeskPresenter::leaveTo(const QString &folder) {
+    leave(folder);
+}
+
+bool DeskPresenter::leave(const QString &folder) {
     const Run run(screen_);
     const PollPause pause(desk_);
     desk_.OTO();
-    leaving_.ZENBU2();
+    if (!leaving_.ZENBU2())
+        return false;
     ALLCLEAR();
     st_.KIJUNDIR = folder;
     forgetHistory();
     st_.SHOWFLG = true;
     SAITEIJI();
+    return true;
 }
 
 void DeskPresenter::forgetHistory() {
@@ -109,7 +115,8 @@ void DeskPresenter::forgetHistory() {
 void DeskPresenter::enterFolder(const QString &folder) {
     const Run run(screen_);
     const PollPause pause(desk_);
-    leaving_.ZENBU2();
+    if (!leaving_.ZENBU2())
+        return;
     st_.history.append(st_.KIJUNDIR);
     ALLCLEAR();
     // The clean copy of the old background is forgotten; the surface takes the desk size.
@@ -120,29 +127,29 @@ void DeskPresenter::enterFolder(const QString &folder) {
     SAITEIJI();
 }
 
+// The history changes only once the folder is left: a desk that stays keeps its way back.
 void DeskPresenter::back() {
     const Run run(screen_);
-    leaveTo(st_.history.isEmpty() ? st_.KIJUNDIRBAK : st_.history.takeLast());
+    if (st_.history.isEmpty())
+        leave(st_.KIJUNDIRBAK);
+    else if (leave(st_.history.last()))
+        st_.history.removeLast();
 }
 
 void DeskPresenter::home() {
     const Run run(screen_);
+    if (!leave(st_.KIJUNDIRBAK))
+        return;
     st_.history.clear();
     st_.DIRPOINT.clear();
-    leaveTo(st_.KIJUNDIRBAK);
 }
 
 void DeskPresenter::backToMark() {
     const Run run(screen_);
-    QString target = st_.KIJUNDIRBAK;
-    while (!st_.history.isEmpty()) {
-        const QString f = st_.history.takeLast();
-        if (f == st_.DIRPOINT) {
-            target = f;
-            break;
-        }
-    }
-    leaveTo(target);
+    const qsizetype mark = st_.history.lastIndexOf(st_.DIRPOINT);
+    const QString target = mark >= 0 ? st_.history.at(mark) : st_.KIJUNDIRBAK;
+    if (leave(target))
+        st_.history.resize(qMax<qsizetype>(mark, 0));
 }
 
 void DeskPresenter::backOrHome(bool toHome) {
@@ -152,7 +159,8 @@ void DeskPresenter::backOrHome(bool toHome) {
     const PollPause paused(pauses_);
     desk_.OTO();
     if (toHome) {
-        leaving_.ZENBU2();
+        if (!leaving_.ZENBU2())
+            return;
         ALLCLEAR();
         st_.history.clear();
         st_.DIRPOINT.clear();
@@ -160,7 +168,8 @@ void DeskPresenter::backOrHome(bool toHome) {
     } else {
         desk_.MSswitch(false);
         desk_.setRightClickMode(false);
-        leaving_.ZENBU2();
+        if (!leaving_.ZENBU2())
+            return;
         ALLCLEAR();
         if (st_.history.isEmpty())
             st_.KIJUNDIR = st_.KIJUNDIRBAK;

@@ -59,11 +59,12 @@ private:
     int depth_ = 0;
 };
 
-// The save pass that precedes every change of folder (ZENBU2).
+// The save pass that precedes every change of folder (ZENBU2). False: the folder may not be
+// left, since a change on screen could not be saved.
 class FolderLeaving {
 public:
     virtual ~FolderLeaving() = default;
-    virtual void ZENBU2() = 0;
+    virtual bool ZENBU2() = 0;
 };
 
 // What the desk's parts ask of presenting and navigation.
@@ -113,6 +114,9 @@ public:
 
 private:
     void forgetHistory();
+
+    // leaveTo; false when the cards could not be saved and the desk stayed.
+    bool leave(const QString &folder);
 
     // One run of presenting for as long as it lives; input that arrives meanwhile is dropped.
     class Run {

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,35 +27,54 @@ bool syncFile(const QString &path) {
 
 } // namespace
 
-bool copyFileReplacing(const QString &source, const QString &destination) {
+bool copyFileReplacing(const QString &source, const QString &destination, QString *reason) {
+    const auto fail = [reason](int error) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
     const QFileInfo from(source);
     if (!from.isFile())
-        return false;
+        return fail(ENOENT);
     const QFileInfo to(destination);
     if (to.exists() && to.canonicalFilePath() == from.canonicalFilePath())
         return true; // copying a file onto itself must not touch it
     if (to.isDir())
-        return false;
+        return fail(EISDIR);
     QString temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = atomicTemporaryName(destination);
         if (!QFileInfo(temporary).exists() && !QFileInfo(temporary).isSymLink())
             break;
     }
-    if (!QFile::copy(source, temporary))
+    QFile copy(source);
+    if (!copy.copy(temporary)) {
+        if (reason)
+            *reason = copy.errorString();
+        QFile::remove(temporary);
         return false;
+    }
     // The previous target is replaced only once the whole new file is in place beside it;
     // rename() replaces it in one step, where QFile::rename refuses an existing target.
     const bool ok =
         syncFile(temporary) && std::rename(QFile::encodeName(temporary).constData(),
                                            QFile::encodeName(destination).constData()) == 0;
-    if (!ok)
+    const int error = errno;
+    if (!ok) {
         QFile::remove(temporary);
+        return fail(error);
+    }
     return ok;
 }
 
-bool copyFolderTree(const QString &from, const QString &to, const QString &exclude) {
-    bool ok = QDir().mkpath(to);
+bool copyFolderTree(const QString &from, const QString &to, const QString &exclude,
+                    WriteFailure *failure) {
+    const auto failed = [failure](const QString &file, const QString &reason) {
+        if (failure && failure->file.isEmpty())
+            *failure = {file, reason};
+        return false;
+    };
+    bool ok = QDir().mkpath(to) || failed(to, qt_error_string(errno));
     const QFileInfoList entries = QDir(from).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &e : entries) {
@@ -61,11 +82,13 @@ bool copyFolderTree(const QString &from, const QString &to, const QString &exclu
         if (e.isDir()) {
             if (e.isSymLink() || e.canonicalFilePath() == exclude)
                 continue;
-            ok = copyFolderTree(e.absoluteFilePath(), target, exclude) && ok;
+            ok = copyFolderTree(e.absoluteFilePath(), target, exclude, failure) && ok;
         } else if (!e.isFile()) {
             ok = false; // a link to nothing, a pipe, a device: nothing to copy, never waited on
         } else {
-            ok = copyFileReplacing(e.absoluteFilePath(), target) && ok;
+            QString reason;
+            if (!copyFileReplacing(e.absoluteFilePath(), target, &reason))
+                ok = failed(target, reason);
         }
     }
     return ok;

@@ -91,13 +91,20 @@ QString joinedLines(const QString &text) {
 
 namespace {
 
+QString systemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 // Writes a temporary file, syncs it and renames it over `path`; the folder is synced by the
-// caller (`folder` is set to it, ending in "/").
-bool replaceFile(const QString &path, const QByteArray &bytes, QString *folderOut) {
+// caller (`folder` is set to it, ending in "/"). On failure `reason` says why.
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *folderOut,
+                 QString &reason) {
     const QFileInfo target(path);
     const QString name = target.fileName();
-    if (name.isEmpty())
+    if (name.isEmpty() || target.isDir()) {
+        reason = systemReason(EISDIR);
         return false;
+    }
     const QString folder = target.absolutePath() + QLatin1Char('/');
 
     // The temporary name starts with "." and ends in ".tmp-xxxxxx", so that no folder reader
@@ -107,21 +114,32 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *folderOu
     for (int attempt = 0; attempt < 100 && !created; ++attempt) {
         temp.setFileName(atomicTemporaryName(path));
         created = temp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (!created && !QFileInfo::exists(folder))
+        if (!created && !QFileInfo::exists(folder)) {
+            reason = systemReason(ENOENT);
             return false;
+        }
     }
-    if (!created)
+    if (!created) {
+        reason = temp.errorString();
         return false;
+    }
 
     bool ok = temp.write(bytes) == bytes.size() && temp.flush();
-    ok = ok && ::fsync(temp.handle()) == 0;
+    if (!ok)
+        reason = temp.errorString();
+    if (ok && ::fsync(temp.handle()) != 0) {
+        reason = systemReason(errno);
+        ok = false;
+    }
     // A replaced file keeps its permissions; a new one gets the usual 0666 less umask.
     if (ok && target.exists())
         temp.setPermissions(QFile::permissions(path));
     temp.close();
-    if (ok)
-        ok = std::rename(QFile::encodeName(temp.fileName()).constData(),
-                         QFile::encodeName(path).constData()) == 0;
+    if (ok && std::rename(QFile::encodeName(temp.fileName()).constData(),
+                          QFile::encodeName(path).constData()) != 0) {
+        reason = systemReason(errno);
+        ok = false;
+    }
     if (!ok) {
         temp.remove();
         return false;
@@ -164,10 +182,24 @@ quint64 folderSyncCount() {
     return folderSyncs.load(std::memory_order_relaxed);
 }
 
-bool writeFileAtomic(const QString &path, const QByteArray &bytes) {
+bool fileHoldsBytes(const QString &path, const QByteArray &bytes) {
+    return holdsBytes(path, bytes);
+}
+
+QString folderWriteProblem(const QString &folder) {
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return QString();
+    return systemReason(errno);
+}
+
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *reason) {
     QString folder;
-    if (!replaceFile(path, bytes, &folder))
+    QString why;
+    if (!replaceFile(path, bytes, &folder, why)) {
+        if (reason)
+            *reason = why;
         return false;
+    }
     syncFolder(folder);
     return true;
 }
@@ -176,20 +208,25 @@ AtomicWrites::~AtomicWrites() {
     finish();
 }
 
-bool AtomicWrites::write(const QString &path, const QByteArray &bytes) {
+bool AtomicWrites::write(const QString &path, const QByteArray &bytes, QString *reason) {
     if (holdsBytes(path, bytes)) {
         // Nothing to write, but a folder that a write would fail in still fails, as it did
         // when every file was rewritten.
         const QString folder = QFileInfo(path).absolutePath();
-        auto known = writable_.constFind(folder);
-        if (known == writable_.cend())
-            known = writable_.insert(
-                folder, ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0);
-        return *known;
+        auto known = unwritable_.constFind(folder);
+        if (known == unwritable_.cend())
+            known = unwritable_.insert(folder, folderWriteProblem(folder));
+        if (reason)
+            *reason = *known;
+        return known->isEmpty();
     }
     QString folder;
-    if (!replaceFile(path, bytes, &folder))
+    QString why;
+    if (!replaceFile(path, bytes, &folder, why)) {
+        if (reason)
+            *reason = why;
         return false;
+    }
     if (!unsynced_.contains(folder))
         unsynced_ << folder;
     return true;
@@ -237,13 +274,13 @@ int removeStaleTemporaryFiles(const QString &folder, const QDateTime &now, qint6
     return removed;
 }
 
-bool writeTextLines(const QString &path, const QStringList &lines) {
+bool writeTextLines(const QString &path, const QStringList &lines, QString *reason) {
     QByteArray bytes = kBom;
     for (const QString &line : lines) {
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    return writeFileAtomic(path, bytes);
+    return writeFileAtomic(path, bytes, reason);
 }
 
 } // namespace tavlo

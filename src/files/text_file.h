@@ -29,8 +29,9 @@ QString joinedLines(const QString &text);
 // Replaces `path` atomically with `bytes`: a hidden temporary file in the same folder (a name
 // starting with "." and not ending in .txt or .ini), flushed and synced, then renamed over the
 // target. A replaced file keeps its permissions. False (and no temporary file left) when the
-// folder is missing or not writable, or the target is a folder.
-bool writeFileAtomic(const QString &path, const QByteArray &bytes);
+// folder is missing or not writable, the disk is full, or the target is a folder; `reason`
+// then takes the system's words for what went wrong.
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
 // Several replacements in one go (a save pass), each as crash-safe as writeFileAtomic: a file
 // that already holds exactly the bytes is left as it is (no rename, no new time stamp, other
 // desks see nothing), and each folder written to is synced once, by finish() or the
@@ -43,13 +44,13 @@ public:
     AtomicWrites(const AtomicWrites &) = delete;
     AtomicWrites &operator=(const AtomicWrites &) = delete;
 
-    bool write(const QString &path, const QByteArray &bytes);
+    bool write(const QString &path, const QByteArray &bytes, QString *reason = nullptr);
     // Syncs the folders written to since the last finish().
     void finish();
 
 private:
-    QStringList unsynced_;          // folders with a rename not yet synced
-    QHash<QString, bool> writable_; // folders checked for a skipped write
+    QStringList unsynced_;               // folders with a rename not yet synced
+    QHash<QString, QString> unwritable_; // folders checked for a skipped write: why not
 };
 // How many times this process has synced a folder after renaming a file into it.
 quint64 folderSyncCount();
@@ -67,6 +68,11 @@ inline constexpr qint64 kStaleTemporaryAgeSeconds = 60;
 int removeStaleTemporaryFiles(const QString &folder, const QDateTime &now,
                               qint64 minimumAge = kStaleTemporaryAgeSeconds);
 // Writes lines as UTF-8 with BOM, each followed by CR LF, atomically.
-bool writeTextLines(const QString &path, const QStringList &lines);
+bool writeTextLines(const QString &path, const QStringList &lines, QString *reason = nullptr);
+// True when `path` is a plain file holding exactly `bytes`: a write that failed has lost
+// nothing then.
+bool fileHoldsBytes(const QString &path, const QByteArray &bytes);
+// Why no file can be made in `folder` (the system's words), or empty when one can.
+QString folderWriteProblem(const QString &folder);
 
 } // namespace tavlo

@@ -118,9 +118,13 @@ QImage loadPictureImage(const QString &path, QSize area, int *denominator) {
     return bitmapToQImage(decoded.bitmap).convertToFormat(QImage::Format_RGB32);
 }
 
-ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuality) {
-    if (bitmap.isNull())
+ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuality,
+                        QString *reason) {
+    if (bitmap.isNull()) {
+        if (reason)
+            *reason = QStringLiteral("画像がありません");
         return ImageStatus::WriteFailed;
+    }
     const QString ext = lowerExtension(path);
     QByteArray bytes;
     if (ext == u".bmp") {
@@ -135,9 +139,12 @@ ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuali
     } else {
         return ImageStatus::Unsupported;
     }
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("画像を作れません");
         return ImageStatus::WriteFailed;
-    return writeFileAtomic(path, bytes) ? ImageStatus::Ok : ImageStatus::WriteFailed;
+    }
+    return writeFileAtomic(path, bytes, reason) ? ImageStatus::Ok : ImageStatus::WriteFailed;
 }
 
 } // namespace tavlo

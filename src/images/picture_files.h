@@ -28,7 +28,9 @@ DecodeResult loadPictureCovering(const QString &path, QSize area, int *denominat
 QImage loadPictureImage(const QString &path, QSize area, int *denominator = nullptr);
 
 // Writes the bitmap as `path`'s kind (".bmp", ".jpg"/".jpeg" at `jpegQuality`, ".png"),
-// replacing any existing file atomically. Anything else is Unsupported.
-ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuality = 100);
+// replacing any existing file atomically. Anything else is Unsupported. On WriteFailed
+// `reason`, when given, takes the system's words for what went wrong.
+ImageStatus savePicture(const Bitmap &bitmap, const QString &path, int jpegQuality = 100,
+                        QString *reason = nullptr);
 
 } // namespace tavlo

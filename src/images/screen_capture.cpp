@@ -1,5 +1,6 @@
 #include "images/screen_capture.h"
 
+#include "files/write_failure.h"
 #include "images/picture_files.h"
 
 #include <cstdlib>
@@ -31,10 +32,31 @@ QString withCaptureExtension(const QString &path) {
     return path + QLatin1Char('.') + QLatin1String(kCaptureDefaultExtension);
 }
 
-ImageStatus saveCapture(const Bitmap &capture, const QString &path) {
+ImageStatus saveCapture(const Bitmap &capture, const QString &path, QString *reason) {
     if (captureFileKind(path) == CaptureFileKind::None)
         return ImageStatus::Unsupported;
-    return savePicture(capture, path, 100);
+    return savePicture(capture, path, 100, reason);
+}
+
+QString askAndSaveCapture(Platform &platform, QWidget *parent, const Bitmap &capture,
+                          const QString &folder) {
+    for (;;) {
+        const QString chosen =
+            platform.dialogs.saveFile(parent, QStringLiteral("名前を付けて保存"), folder, QString(),
+                                      QString::fromUtf8(kCaptureSaveFilter));
+        if (chosen.isEmpty())
+            return {};
+        const QString path = withCaptureExtension(chosen);
+        QString reason;
+        const ImageStatus status = saveCapture(capture, path, &reason);
+        if (status == ImageStatus::Ok)
+            return path;
+        if (status == ImageStatus::Unsupported)
+            return {}; // a kind not offered by the filter: nothing is written, as before
+        platform.sounds.play(Sound::Warning);
+        platform.dialogs.error(parent, QStringLiteral("名前を付けて保存"),
+                               saveFailedText(path, reason));
+    }
 }
 
 bool deskPartlyOffScreen(const QRect &deskOnScreen) {

@@ -3,8 +3,9 @@
 // capture may be written, and what the capture paths ask of the desk window.
 
 #include "images/bitmap.h"
-#include "windows/capture_desk.h"
 #include "images/image_status.h"
+#include "platform/platform.h"
+#include "windows/capture_desk.h"
 
 #include <QPoint>
 #include <QRect>
@@ -32,8 +33,14 @@ CaptureFileKind captureFileKind(const QString &path);
 QString withCaptureExtension(const QString &path);
 
 // Writes the capture: ".bmp" as a bitmap file, ".jpg"/".jpeg" as a JPEG of quality 100; any
-// other extension writes nothing and answers Unsupported.
-ImageStatus saveCapture(const Bitmap &capture, const QString &path);
+// other extension writes nothing and answers Unsupported. `reason` as for savePicture.
+ImageStatus saveCapture(const Bitmap &capture, const QString &path, QString *reason = nullptr);
+// Asks for a name in `folder` (the save dialog "名前を付けて保存") and writes the capture there.
+// A write that fails is told (the warning sound and a message box with the file and why) and
+// the name is asked again, so the capture is never dropped by a failure. The path written, or
+// empty when the dialog was cancelled or the name has a kind saveCapture does not write.
+QString askAndSaveCapture(Platform &platform, QWidget *parent, const Bitmap &capture,
+                          const QString &folder);
 
 // A desk that lies partly off the screen (left or top below 0) is moved fully aside before a
 // capture from the capture menu, so that only what it uncovered is captured.

@@ -86,14 +86,16 @@ QSize pictureSize(const QString &path) {
     return image.isNull() ? QSize() : image.size();
 }
 
-QString copyPictureBeside(const QString &picture, const QString &page) {
+QString copyPictureBeside(const QString &picture, const QString &page, WriteFailure *failure) {
     const QFileInfo source(picture);
     const QString name = source.fileName();
     const QDir folder = QFileInfo(page).absoluteDir();
     const QString target = folder.filePath(name);
     if (source.absoluteDir() == folder || QFileInfo(target) == source)
         return name;
-    copyFileReplacing(picture, target);
+    QString reason;
+    if (!copyFileReplacing(picture, target, &reason) && failure)
+        *failure = {target, reason};
     return name;
 }
 
@@ -107,12 +109,12 @@ QString savePageText(const QString &path, const QString &text) {
     errno = 0;
     if (QFileInfo(path).isDir())
         return qt_error_string(EISDIR);
-    if (writeTextLines(path, textLines(text)))
+    QString reason;
+    if (writeTextLines(path, textLines(text), &reason))
         return {};
-    const int error = errno;
     if (!QFileInfo(path).absoluteDir().exists())
         return qt_error_string(ENOENT);
-    return qt_error_string(error ? error : EIO);
+    return reason.isEmpty() ? qt_error_string(EIO) : reason;
 }
 
 QString cardNotePath(const QString &folder, const QString &cardFileName) {

@@ -3,6 +3,8 @@
 // insertions add, copying an inserted picture beside the page, and writing the page. Nothing
 // is parsed: the page is plain text.
 
+#include "files/write_failure.h"
+
 #include "windows/editors.h"
 
 #include <QSize>
@@ -36,8 +38,9 @@ QString pictureMarkup(const QString &name, const QSize &size);
 QSize pictureSize(const QString &path);
 // Copies `picture` into the folder of `page` under its own file name, replacing a file of that
 // name, unless it lies in that folder already. Returns the name the page refers to it by.
-// A failed copy is ignored, as every copy of the system is.
-QString copyPictureBeside(const QString &picture, const QString &page);
+// A failed copy fills `failure` (the target and the system's reason).
+QString copyPictureBeside(const QString &picture, const QString &page,
+                          WriteFailure *failure = nullptr);
 
 // The save dialog's default extension: `path` with ".html" added when its file name has none.
 QString withHtmlExtension(const QString &path);

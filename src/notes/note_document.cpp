@@ -590,9 +590,9 @@ void Edit_SAVE(NoteDocument &d) {
     d.sourceText = Kivrunadd(joined);
 }
 
-bool MEMO_SAVE(NoteDocument &doc, const QString &path) {
+bool MEMO_SAVE(NoteDocument &doc, const QString &path, QString *reason) {
     Edit_SAVE(doc);
-    return writeTextLines(path, noteLines(doc.sourceText));
+    return writeTextLines(path, noteLines(doc.sourceText), reason);
 }
 
 QString CHIKAN(const QString &text, const QString &setting) {

@@ -89,8 +89,9 @@ void Edit_LOAD(NoteDocument &doc, const QString &path);
 // into the source text.
 void Edit_SAVE(NoteDocument &doc);
 // Edit_SAVE, then writes the source text to `path` as UTF-8 with BOM, every line ending in CR LF,
-// replacing the file atomically. False when the file could not be written.
-bool MEMO_SAVE(NoteDocument &doc, const QString &path);
+// replacing the file atomically. False when the file could not be written; `reason` then takes
+// the system's words.
+bool MEMO_SAVE(NoteDocument &doc, const QString &path, QString *reason = nullptr);
 
 // Sets or removes an attribute in the first tag of `text` (see the definition for the forms of
 // `setting`). Empty when the text has no ">".

@@ -246,13 +246,17 @@ QString layoutPosition(int layout) {
     }
 }
 
-bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen) {
-    if (p.layout == kTextOnly || p.layout == kCentre)
-        applyLayout(d, p, kCentre);
+bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen, WriteFailure *failure) {
     const QString folder = noteFolderOf(d);
     const QString target = folder + QLatin1Char('/') + QFileInfo(chosen).fileName();
-    // A failed copy leaves the tag naming a missing file, which the save then drops.
-    copyFileReplacing(chosen, target);
+    QString reason;
+    if (!copyFileReplacing(chosen, target, &reason)) {
+        if (failure)
+            *failure = {target, reason};
+        return false;
+    }
+    if (p.layout == kTextOnly || p.layout == kCentre)
+        applyLayout(d, p, kCentre);
     d.GXTag = 0;
     if (!sizePicture(d, p, target))
         return false;
@@ -260,7 +264,7 @@ bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen) {
     return true;
 }
 
-bool createDrawing(const QString &path, QSize size) {
+bool createDrawing(const QString &path, QSize size, QString *reason) {
     const QString lower = path.toLower();
     const bool bmp = lower.endsWith(QStringLiteral(".bmp"));
     const bool jpeg = lower.endsWith(QStringLiteral(".jpg"));
@@ -270,7 +274,7 @@ bool createDrawing(const QString &path, QSize size) {
     if (blank.isNull())
         return false;
     const QByteArray bytes = bmp ? encodeBmp(blank) : encodeJpeg(blank, 90);
-    return !bytes.isEmpty() && writeFileAtomic(path, bytes);
+    return !bytes.isEmpty() && writeFileAtomic(path, bytes, reason);
 }
 
 QString linkRelativeTo(const QString &folder, const QString &chosen) {

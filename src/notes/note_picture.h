@@ -4,6 +4,7 @@
 // the restore that reads the picture paragraph back after every load. Plain functions over the
 // note document and this small state; the editor window shows what they decide.
 
+#include "files/write_failure.h"
 #include "notes/note_document.h"
 
 #include <QSize>
@@ -72,11 +73,14 @@ void scrollPicture(NoteDocument &d, NotePicture &p, int position);
 QString layoutPosition(int layout);
 // The picture button with a chosen file: switches to layout 1 from layouts 0 and 1, copies the
 // file next to the note (unless it is that file), sizes it anew and writes its tag. False when
-// the file could not be shown (nothing written then but the layout).
-bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen);
+// the file could not be shown (nothing written then but the layout). A copy that fails leaves
+// the note as it was and fills `failure`.
+bool takePicture(NoteDocument &d, NotePicture &p, const QString &chosen,
+                 WriteFailure *failure = nullptr);
 // A new 24-bit white picture of `size` at `path`: a bitmap for ".bmp", JPEG of quality 90 for
-// ".jpg" (by the lower-cased name); other names get nothing. True when a file was written.
-bool createDrawing(const QString &path, QSize size);
+// ".jpg" (by the lower-cased name); other names get nothing. True when a file was written; a
+// write that failed gives the system's words in `reason`.
+bool createDrawing(const QString &path, QSize size, QString *reason = nullptr);
 // A chosen link target as the note names it: relative when it lies inside `folder`.
 QString linkRelativeTo(const QString &folder, const QString &chosen);
 

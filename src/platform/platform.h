@@ -130,6 +130,10 @@ public:
                                   const QString &suggestedName, const QString &filter,
                                   bool several) = 0;
     virtual Answer question(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A question answered by one of `buttons` (the last one also answers Escape and the close
+    // box): the index of the button chosen.
+    virtual int choose(QWidget *parent, const QString &title, const QString &text,
+                       const QStringList &buttons) = 0;
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual void error(QWidget *parent, const QString &title, const QString &text) = 0;
 };

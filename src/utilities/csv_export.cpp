@@ -71,11 +71,9 @@ QList<CsvCard> csvCards(const CardModel &model) {
 CsvWriteResult writeCardCsv(const QDateTime &time, const DeskState &state, const CardModel &cards) {
     CsvWriteResult result;
     result.path = state.KIJUNDIR + csvFileName(time);
-    errno = 0;
     result.ok = writeTextLines(
-        result.path, csvLines(time, state.KIJUNDIR, csvCards(cards), state.NOWX, state.NOWY));
-    if (!result.ok)
-        result.error = errno != 0 ? qt_error_string(errno) : qt_error_string(EIO);
+        result.path, csvLines(time, state.KIJUNDIR, csvCards(cards), state.NOWX, state.NOWY),
+        &result.error);
     return result;
 }
 

@@ -26,6 +26,9 @@ public:
     virtual void OTO() = 0;
     virtual void OTO2() = 0;
     virtual void MATHU(const QString &text, int milliseconds) = 0;
+    // A file another window or layer could not write: told with the desk's own failed saves,
+    // once for a whole save pass (the warning sound and the toast with the file and why).
+    virtual void saveFailed(const QString &file, const QString &reason) = 0;
     // Pen mode on or off (MSswitch).
     virtual void MSswitch(bool on) = 0;
     // The one-shot right-click mode (RFLGK). Its toolbar button always shows the mode: only

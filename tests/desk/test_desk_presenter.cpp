@@ -114,8 +114,12 @@ struct FakePages : PageViewer {
 
 struct FakeLeaving : FolderLeaving {
     Log &log;
+    bool saves = true; // false: a card could not be saved, so the folder is not left
     explicit FakeLeaving(Log &l) : log(l) {}
-    void ZENBU2() override { log << "ZENBU2"; }
+    bool ZENBU2() override {
+        log << "ZENBU2";
+        return saves;
+    }
 };
 
 struct FakeClock : Clock {
@@ -133,6 +137,7 @@ struct FakeDesk : DeskControl {
     void OTO() override { log << "OTO"; }
     void OTO2() override { log << "OTO2"; }
     void MATHU(const QString &, int) override {}
+    void saveFailed(const QString &, const QString &) override {}
     void MSswitch(bool on) override { log << (on ? "pen on" : "pen off"); }
     void setRightClickMode(bool on) override { log << (on ? "right-click on" : "right-click off"); }
     bool rightClickMode() const override { return false; }

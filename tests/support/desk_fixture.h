@@ -4,14 +4,13 @@
 // one set of parts.
 
 #include "app/app_windows.h"
-#include "desk/app_context.h"
 #include "authoring/ui/card_authoring.h"
 #include "background/ui/background_dialog.h"
 #include "background/ui/background_layers.h"
 #include "background/ui/change_poller.h"
 #include "background/ui/desk_background_parts.h"
 #include "background/ui/web_viewer.h"
-#include "windows/editors.h"
+#include "desk/app_context.h"
 #include "desk/ui/desk_toolbar.h"
 #include "desk/ui/desk_window.h"
 #include "desk/ui/link_runner.h"
@@ -23,6 +22,7 @@
 #include "support/recording_platform.h"
 #include "support/test_files.h"
 #include "utilities/ui/desk_utilities.h"
+#include "windows/editors.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -77,6 +77,9 @@ struct DeskControlRecorder : DeskControl {
     void OTO() override { calls << "OTO"; }
     void OTO2() override { calls << "OTO2"; }
     void MATHU(const QString &text, int) override { calls << "MATHU " + text; }
+    void saveFailed(const QString &file, const QString &reason) override {
+        calls << "saveFailed " + file + " (" + reason + ")";
+    }
     void MSswitch(bool on) override { calls << (on ? "pen on" : "pen off"); }
     void setRightClickMode(bool on) override { rightClick = on; }
     bool rightClickMode() const override { return rightClick; }
@@ -90,8 +93,7 @@ struct DeskControlRecorder : DeskControl {
 };
 
 // A window built by the application's windows, reached as the tests reach an owned one.
-template <typename T>
-class WindowRef {
+template <typename T> class WindowRef {
 public:
     explicit WindowRef(T &window) : window_(&window) {}
     T *get() const { return window_; }
@@ -112,9 +114,9 @@ struct DeskParts {
     AppContext &ctx = app->context();
     DeskBackgroundParts &deskBackground = app->deskBackground();
     WindowRef<DeskWindow> desk{app->desk()};
-    WindowRef<FloatingWindow> floating{app->floating()};   // TForm2
-    WindowRef<WebViewer> webViewer{app->webViewer()};      // TForm6
-    WindowRef<ImageViewer> imageViewer{app->imageViewer()}; // TForm21
+    WindowRef<FloatingWindow> floating{app->floating()};                   // TForm2
+    WindowRef<WebViewer> webViewer{app->webViewer()};                      // TForm6
+    WindowRef<ImageViewer> imageViewer{app->imageViewer()};                // TForm21
     WindowRef<BackgroundDialog> backgroundDialog{app->backgroundDialog()}; // TForm19
     WindowRef<DeskUtilities> utilities{app->utilities()};
     WindowRef<CardAuthoring> authoring{app->authoring()}; // TForm18, TForm24

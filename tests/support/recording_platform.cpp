@@ -96,6 +96,7 @@ struct RecordingPlatform::State {
     std::function<void(const ProgramStart &)> programAction;
 
     std::deque<Answer> questionAnswers;
+    std::deque<QString> choiceAnswers;
     std::deque<QString> fileAnswers;
     std::deque<std::pair<bool, PrinterPage>> printAnswers;
 
@@ -329,6 +330,34 @@ struct RecordingPlatform::State {
             s.dialogs << call;
             return answer;
         }
+        int choose(QWidget *, const QString &title, const QString &text,
+                   const QStringList &buttons) override {
+            DialogCall call;
+            call.kind = QStringLiteral("choose");
+            call.title = title;
+            call.text = text;
+            call.buttons = buttons;
+            qsizetype chosen = buttons.size() - 1;
+            if (!s.choiceAnswers.empty()) {
+                call.scripted = true;
+                const QString wanted = s.choiceAnswers.front();
+                s.choiceAnswers.pop_front();
+                chosen = buttons.indexOf(wanted);
+                if (chosen < 0) {
+                    qWarning("RecordingPlatform: no button \"%s\"", qPrintable(wanted));
+                    chosen = buttons.size() - 1;
+                }
+            } else {
+                ++s.unscripted;
+                qWarning("RecordingPlatform: unscripted choice \"%s\"", qPrintable(text));
+            }
+            call.answer = buttons.value(chosen);
+            s.calls << QStringLiteral("choose ") + title + QStringLiteral(": ") + text +
+                           QStringLiteral(" [") + buttons.join(QLatin1Char('|')) +
+                           QStringLiteral("] -> ") + call.answer;
+            s.dialogs << call;
+            return int(chosen);
+        }
         void message(const QString &kind, const QString &title, const QString &text) {
             DialogCall call;
             call.kind = kind;
@@ -421,6 +450,10 @@ void RecordingPlatform::answerQuestion(Answer answer) {
     state_->questionAnswers.push_back(answer);
 }
 
+void RecordingPlatform::answerChoice(const QString &button) {
+    state_->choiceAnswers.push_back(button);
+}
+
 void RecordingPlatform::answerFile(const QString &path) {
     state_->fileAnswers.push_back(path);
 }
@@ -430,8 +463,8 @@ void RecordingPlatform::answerFiles(const QStringList &paths) {
 }
 
 int RecordingPlatform::pendingAnswers() const {
-    return int(state_->questionAnswers.size() + state_->fileAnswers.size() +
-               state_->printAnswers.size());
+    return int(state_->questionAnswers.size() + state_->choiceAnswers.size() +
+               state_->fileAnswers.size() + state_->printAnswers.size());
 }
 
 QDateTime RecordingPlatform::now() const {

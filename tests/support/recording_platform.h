@@ -21,6 +21,7 @@
 //   "grab <x> <y> <width> <height>"           Screen::grab
 //   "openFile <title> -> <path or cancel>", likewise "saveFile", "chooseFolder", "openFiles"
 //   "question <title>: <text> -> yes|no|cancel"
+//   "choose <title>: <text> [<button>|<button>…] -> <button chosen>"
 //   "print <title> <width>x<height> -> <left> <top> <right> <bottom>" (or "-> cancel")
 //   "information <title>: <text>", "error <title>: <text>"
 // Queries (now, findExecutable, desktopFolder, the clipboard's image) and timers are not lines;
@@ -44,13 +45,15 @@ public:
         bool waited = false;
     };
     struct DialogCall {
-        QString kind; // "openFile", "saveFile", "chooseFolder", "question", "information", "error"
+        QString kind; // "openFile", "saveFile", "chooseFolder", "question", "choose",
+                      // "information", "error"
         QString title;
         QString text;
         QString folder;
         QString suggestedName;
         QString filter;
-        QString answer; // the path, "yes", "no", "cancel", or empty
+        QString answer;      // the path, "yes", "no", "cancel", the button chosen, or empty
+        QStringList buttons; // a choose() dialog's buttons
         bool scripted = false;
     };
 
@@ -86,6 +89,9 @@ public:
 
     // --- Dialogs. Answers are used in order; file dialogs share one queue.
     void answerQuestion(Answer answer);
+    // The button a choose() dialog is answered with, by its caption; unscripted, the last
+    // button (as Escape would) is chosen.
+    void answerChoice(const QString &button);
     void answerFile(const QString &path); // an empty path answers "cancel"
     // Several files for one dialog that allows several (openFiles; in the calls line they are
     // joined by " ; ").

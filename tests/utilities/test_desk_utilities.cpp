@@ -169,9 +169,11 @@ void TestDeskUtilities::csvWriteFailure() {
     const auto dialogs = d.fake.dialogs();
     QCOMPARE(dialogs.size(), 1);
     QCOMPARE(dialogs[0].kind, QStringLiteral("error"));
-    const QString head = QStringLiteral("CSVファイルを保存できません。\n") + folder + kCsvName;
-    QVERIFY(dialogs[0].text.startsWith(head + QLatin1Char('\n')));
-    QVERIFY(dialogs[0].text.size() > head.size() + 1); // the system's reason
+    const QString head = QStringLiteral("保存できませんでした：") + folder + kCsvName;
+    QVERIFY(dialogs[0].text.startsWith(head + QStringLiteral("（")));
+    QVERIFY(dialogs[0].text.endsWith(QStringLiteral("）")));
+    QVERIFY(dialogs[0].text.size() > head.size() + 2); // the system's reason
+    QCOMPARE(d.fake.sounds(), QList<Sound>({Sound::Warning, Sound::Warning}));
     QCOMPARE(d.pollStops, stops + 1);
     QCOMPARE(d.pollStarts, starts + 1);
     QVERIFY(!d.st().BUSY);
@@ -241,11 +243,11 @@ void TestDeskUtilities::folderReportFailures() {
     d.util().folderReport().prepare();
     QStringList kinds;
     for (const auto &dialog : d.fake.dialogs())
-        kinds << dialog.kind + QLatin1Char(':') + dialog.text.section(QLatin1Char('\n'), 0, 1);
-    QCOMPARE(kinds,
-             QStringList({QStringLiteral("information:ERROR"),
-                          QStringLiteral("error:フォルダ構成のファイルを書き込めません。\n") +
-                              d.dir() + QStringLiteral("folder.txt")}));
+        kinds << dialog.kind + QLatin1Char(':') + dialog.text.section(QStringLiteral("（"), 0, 0);
+    QCOMPARE(kinds, QStringList({QStringLiteral("information:ERROR"),
+                                 QStringLiteral("error:保存できませんでした：") + d.dir() +
+                                     QStringLiteral("folder.txt")}));
+    QVERIFY(d.fake.dialogs().last().text.size() > kinds.last().size()); // the system's reason
     QVERIFY(QFileInfo(d.dir() + QStringLiteral("folder.txt")).isDir());
     // The report still shows as far as it got.
     const QStringList shown =

@@ -3,11 +3,14 @@
 #include "authoring/card_creation.h"
 #include "desk/app_context.h"
 #include "desk/card_edit_request.h"
+#include "desk/card_files.h"
 #include "desk/input_hold.h"
 #include "windows/desk_control.h"
 #include "windows/editors.h"
 
 #include <QTextEdit>
+
+#include <utility>
 
 namespace tavlo {
 
@@ -29,7 +32,7 @@ private:
 
 CardAuthoring::CardAuthoring(AppContext &context, DeskControl &desk, Editors &editors,
                              CardFiles &files, const QString &programFile)
-    : ctx_(context), desk_(desk), editors_(editors),
+    : ctx_(context), desk_(desk), editors_(editors), files_(files),
       makers_(context.state, context.cards, files, desk, context.platform, programFile),
       textCards_(context), launcher_(context, desk, makers_) {}
 
@@ -57,7 +60,9 @@ bool CardAuthoring::cardMakingStep() {
     if (st.BUSY)
         return false;
     const PollPause pause(desk_);
-    desk_.OTO();
+    // No sound of success right after a card that could not be saved.
+    if (!std::exchange(cardNotSaved_, false))
+        desk_.OTO();
     desk_.setRightClickMode(false);
     desk_.MSswitch(false);
     {
@@ -81,9 +86,15 @@ bool CardAuthoring::cardMakingStep() {
     case TextCardWindow::TextCard:
     case TextCardWindow::BranchTextCard: {
         const bool branch = action == TextCardWindow::BranchTextCard;
-        const int p = makers_.makeTextCard(textCards_.typedText(), textCards_.DDNAME(),
-                                           textCards_.cardColour(), textCards_.textColour(),
-                                           QRect(X0, Y0, area.width(), area.height()), branch);
+        int p = -1;
+        {
+            // The card's write alone: the card editor opened below tells its own saves.
+            const CardFiles::SavePass pass(files_);
+            p = makers_.makeTextCard(textCards_.typedText(), textCards_.DDNAME(),
+                                     textCards_.cardColour(), textCards_.textColour(),
+                                     QRect(X0, Y0, area.width(), area.height()), branch);
+            cardNotSaved_ = pass.failed();
+        }
         // The editor takes the new card as its card; only the "編集" mark shows it.
         const bool show = !branch && textCards_.editMark();
         if (show)

@@ -45,7 +45,9 @@ private:
     AppContext &ctx_;
     DeskControl &desk_;
     Editors &editors_;
+    CardFiles &files_;
     CardMakers makers_;
+    bool cardNotSaved_ = false; // the last text card's file could not be written (told)
     TextCardWindow textCards_;
     LauncherWindow launcher_;
 };

@@ -9,6 +9,7 @@
 #include "desk/input_hold.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
+#include "files/write_failure.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 #include "images/thumbnails.h"
@@ -515,30 +516,42 @@ void CardEditor::putBackAndClose() {
 void CardEditor::done(int result) {
     const bool wasOpen = openMark_;
     openMark_ = false;
+    if (wasOpen && saveMark_ == 1 && !closing()) {
+        // Nothing is lost: the editor stays open with the change, which is also on the desk
+        // as unsaved, for another try.
+        openMark_ = true;
+        saveMark_ = 0;
+        return;
+    }
     F3FLG_ = 0;
     picturePreview_->clear();
-    if (wasOpen && saveMark_ == 1)
-        closing();
     saveMark_ = 0;
     QDialog::done(result);
 }
 
-void CardEditor::applyPictureOnSave() {
+std::optional<WriteFailure> CardEditor::applyPictureOnSave() {
     const DeskState &st = ctx_.state;
     const int p = card();
     const QString f = ZETTAI(pictureField_->text(), QString(), st.KIJUNDIR, st.KIJUNDIRBAK);
     if (pictureField_->text().isEmpty() || !QFileInfo(f).isFile()) {
         ctx_.cards.setPicture(p, QString(), QString());
-        return;
+        return std::nullopt;
     }
     const QString name = fileNameOf(f);
-    pictureField_->setText(name);
+    // A thumbnail that cannot be written is not told: the card then shows the picture itself.
     NAILIMAGELOADMAKE(f, st.KIJUNDIR);
-    if (QDir(QFileInfo(f).absolutePath()) != QDir(st.KIJUNDIR))
-        copyFileReplacing(f, st.KIJUNDIR + name);
+    if (QDir(QFileInfo(f).absolutePath()) != QDir(st.KIJUNDIR)) {
+        QString reason;
+        if (!copyFileReplacing(f, st.KIJUNDIR + name, &reason)) {
+            // The field keeps naming the picture where it lies, for another try.
+            return WriteFailure{st.KIJUNDIR + name, reason};
+        }
+    }
+    pictureField_->setText(name);
     ctx_.cards.setPicture(p, name, cardPictureSource(st.KIJUNDIR, st.KIJUNDIR + name));
     setWindowTitle(name);
     currentPictureButton_->setEnabled(true);
+    return std::nullopt;
 }
 
 void CardEditor::renameOnSave(const QString &name) {
@@ -572,17 +585,53 @@ void CardEditor::renameOnSave(const QString &name) {
     HENKOU(snapshot_.position);
 }
 
-void CardEditor::closing() {
+bool CardEditor::closing() {
     DeskState &st = ctx_.state;
     if (!ctx_.cards.has(st.PBAN))
-        return;
-    applyPictureOnSave();
+        return true;
+    // One pass for the picture, the renamed card and the card itself, so that what failed is
+    // told once, in this window.
+    CardFiles::SavePass pass(files_);
+    QList<WriteFailure> failures;
+    if (const std::optional<WriteFailure> copy = applyPictureOnSave())
+        failures << *copy;
     HENKOU(st.PBAN);
     const QString name = savedCardFileName(cardNameField_->text(), ctx_.cards.at(st.PBAN).FN);
     cardNameField_->setText(name);
-    if (name != ctx_.cards.at(st.PBAN).FN)
+    const bool renamed = name != ctx_.cards.at(st.PBAN).FN;
+    const CardEditorFields typed = fields();
+    if (renamed)
         renameOnSave(name);
-    files_.PANELSAVE(st.PBAN, 2);
+    bool written = false;
+    files_.PANELSAVE(st.PBAN, 2, &written);
+    failures << pass.takeFailures();
+    if (!written && !failures.contains(files_.lastFailure()))
+        failures << files_.lastFailure();
+    if (failures.isEmpty())
+        return true;
+    // Renaming put the old card back and the fields with it: the editor goes on with the new
+    // card, which holds what was typed.
+    if (renamed) {
+        SHOWING();
+        showFields(typed);
+        snapshot_.fields = typed;
+    }
+    ctx_.platform.sounds.play(Sound::Warning);
+    ctx_.platform.dialogs.error(this, windowTitle(), saveFailedText(failures));
+    return false;
+}
+
+void CardEditor::showFields(const CardEditorFields &f) {
+    filling_ = true;
+    ellipseButton_->setChecked(f.ellipse);
+    rectangleButton_->setChecked(!f.ellipse);
+    hintMemo_->setPlainText(f.memo);
+    linkField_->setText(f.link);
+    fillMemo(markMemo_, f.mark);
+    fillMemo(textMemo_, f.text);
+    fillMemo(flashMemo_, f.flash);
+    stampBox_->setChecked(f.stamp);
+    filling_ = false;
 }
 
 void CardEditor::MODOSU(int p) {
@@ -592,16 +641,7 @@ void CardEditor::MODOSU(int p) {
         return;
     const CardSnapshot &s = snapshot_;
     // The fields first: filling them changes no card.
-    filling_ = true;
-    ellipseButton_->setChecked(s.fields.ellipse);
-    rectangleButton_->setChecked(!s.fields.ellipse);
-    hintMemo_->setPlainText(s.fields.memo);
-    linkField_->setText(s.fields.link);
-    fillMemo(markMemo_, s.fields.mark);
-    fillMemo(textMemo_, s.fields.text);
-    fillMemo(flashMemo_, s.fields.flash);
-    stampBox_->setChecked(s.fields.stamp);
-    filling_ = false;
+    showFields(s.fields);
     if (restoreCardSnapshot(ctx_.cards, p, s, st.KIJUNDIR, st.KIJUNDIRBAK))
         setWindowTitle(s.picture);
     cardCode_ = s.fields.cardColourCode;

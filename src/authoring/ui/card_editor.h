@@ -5,6 +5,7 @@
 // The card is read and changed only through the card model and the desk's card files.
 
 #include "authoring/card_snapshot.h"
+#include "files/write_failure.h"
 #include "windows/card_colour_followers.h"
 #include "windows/card_editor_route.h"
 #include "windows/folder_link_chooser.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -99,20 +101,24 @@ private:
                         const QString &hint = QString());
 
     void SHOWING();
-    void closing();
+    // Saves the card; false (told in a message box) when a file could not be written.
+    bool closing();
     void textMemoChanged();
     void positionFieldChanged(int field);
     void linkChanged();
     void pictureFieldChanged();
     void showPreview(const QString &file);
     void colourPreview();
-    void applyPictureOnSave();
+    // The picture copied into the folder: the copy that failed, if one did.
+    std::optional<WriteFailure> applyPictureOnSave();
     void renameOnSave(const QString &name);
     bool reportFolderError(const QString &error);
     // Sets a memo's text as a fill does: a text left as it was raises no change.
     void fillMemo(QPlainTextEdit *memo, const QString &text);
     // The fields as the controls hold them, read in this one place.
     CardEditorFields fields() const;
+    // Fills the fields without changing a card.
+    void showFields(const CardEditorFields &f);
     int card() const; // PBAN
 
     AppContext &ctx_;

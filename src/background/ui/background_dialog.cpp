@@ -2,10 +2,12 @@
 
 #include "background/ui/background_layers.h"
 #include "desk/app_context.h"
+#include "files/write_failure.h"
 #include "windows/desk_control.h"
 #include "windows/editors.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -383,6 +385,12 @@ void BackgroundDialog::setPicture() {
     if (chosen.isEmpty())
         return;
     const PictureChoice choice = takeBackgroundPicture(chosen, folder());
+    if (!choice.failure.file.isEmpty()) {
+        tellSaveFailed(choice.failure);
+        // Without its copy in the folder the picture cannot become the background.
+        if (!QFileInfo(choice.picture).isFile())
+            return;
+    }
     if (choice.exists) {
         ctx_.state.pictureDialog.chose(folder(), chosen);
         layers_.KABEIMAGELOAD(choice.picture);
@@ -394,10 +402,19 @@ void BackgroundDialog::setPicture() {
     closeWith(bgcode::kPictureSet);
 }
 
+void BackgroundDialog::tellSaveFailed(const WriteFailure &failure) {
+    ctx_.platform.sounds.play(Sound::Warning);
+    ctx_.platform.dialogs.error(this, windowTitle(), saveFailedText(failure.file, failure.reason));
+}
+
 void BackgroundDialog::restorePicture() {
     const DeskState &st = ctx_.state;
-    const QString picture = restoreOriginalPicture(layers_.KABEIMAGE, folder(), st.KIJUNDIRBAK);
-    if (!picture.isEmpty())
+    WriteFailure failure;
+    const QString picture =
+        restoreOriginalPicture(layers_.KABEIMAGE, folder(), st.KIJUNDIRBAK, &failure);
+    if (!failure.file.isEmpty())
+        tellSaveFailed(failure);
+    else if (!picture.isEmpty())
         layers_.KABEIMAGELOAD(picture);
 }
 
@@ -409,6 +426,11 @@ void BackgroundDialog::browsePage() {
     addressBox_->setText(chosen);
     const PageChoice page = takeWebPage(chosen, folder());
     ctx_.state.pictureDialog.chose(folder(), chosen);
+    if (!page.failure.file.isEmpty()) {
+        tellSaveFailed(page.failure);
+        if (!page.copiedIn)
+            return; // the address box keeps the full path: the page is shown from there
+    }
     layers_.settings().web.address = page.fileName;
     code_ = bgcode::kWeb;
     showState();

@@ -22,6 +22,7 @@ struct AppContext;
 class BackgroundLayers;
 class DeskControl;
 class Editors;
+struct WriteFailure;
 
 class BackgroundDialog : public QDialog, public BackgroundDialogWindow {
     Q_OBJECT
@@ -51,6 +52,8 @@ private:
     void addNumberRows(QWidget *group, int top, bool web);
     void showState(); // every control from the settings state
 
+    // A copy that failed: the warning sound and a message box with the file and why.
+    void tellSaveFailed(const WriteFailure &failure);
     void setPicture();     // 画像を背景に設定
     void restorePicture(); // 原画に戻す
     void browsePage();     // 参照

@@ -1,6 +1,7 @@
 #include "background/ui/background_layers.h"
 
 #include "background/background_dialog_data.h"
+#include "background/ui/save_failure.h"
 
 #include <QLineEdit>
 
@@ -22,6 +23,8 @@ BackgroundLayers::BackgroundLayers(AppContext &context, DeskControl &desk, Edito
     connect(&web_, &WebWindowLayer::folderFilesChanged, &list_, &FileListLayer::refreshFileList);
     connect(&list_, &FileListLayer::listSettingsRemoved, web_.deskAddressBox(), &QLineEdit::clear);
     connect(&web_, &WebWindowLayer::webPageLoaded, this, &BackgroundLayers::webPageLoaded);
+    connect(&list_, &FileListLayer::writeFailed, this,
+            [&desk](const WriteFailure &failure) { tellSaveFailed(desk, failure); });
 }
 
 BackgroundLayers::~BackgroundLayers() = default;

@@ -104,16 +104,25 @@ void FileListLayer::KABEDIRMAKE() {
     const DeskState &st = ctx_.state;
     const QString path = st.KIJUNDIR + kDirSettingsFile;
     if (settings_.list.mask.isEmpty()) {
-        if (QFileInfo::exists(path)) {
+        QFile file(path);
+        if (file.exists()) {
+            if (!file.remove() && file.exists()) {
+                // The list stays, as the file that still names it does.
+                Q_EMIT writeFailed({path, file.errorString()});
+                return;
+            }
             Q_EMIT listSettingsRemoved();
-            QFile::remove(path);
         }
         // An empty mask means no list, also when another desk has already removed the file.
         hideList();
         return;
     }
-    DIROLDTIME = now();
-    writeTextLines(path, {dirSettingsLine(settings_.dirSettings(DIROLDTIME))});
+    const QString stamp = now();
+    QString reason;
+    if (writeTextLines(path, {dirSettingsLine(settings_.dirSettings(stamp))}, &reason))
+        DIROLDTIME = stamp;
+    else
+        Q_EMIT writeFailed({path, reason}); // shown all the same, saved by the next try
     applyList();
     const QRect placed = listWindow_->geometry();
     settings_.list.preview =

@@ -3,6 +3,7 @@
 // dir.ini names, in a list window over the drawing surface.
 
 #include "background/background_settings_state.h"
+#include "files/write_failure.h"
 
 #include <QObject>
 #include <QString>
@@ -46,6 +47,8 @@ public:
 Q_SIGNALS:
     // KABEDIRMAKE removed the folder's dir.ini.
     void listSettingsRemoved();
+    // KABEDIRMAKE could not write or remove dir.ini.
+    void writeFailed(const tavlo::WriteFailure &failure);
 
 private:
     void applyList();

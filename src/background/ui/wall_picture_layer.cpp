@@ -2,6 +2,7 @@
 
 #include "background/background_fitting.h"
 #include "background/settings_files.h"
+#include "background/ui/save_failure.h"
 #include "background/wall_save.h"
 #include "desk/app_context.h"
 #include "desk/card_format.h"
@@ -132,18 +133,28 @@ void WallPictureLayer::KABEBACKSAVE(int mode) {
     letPendingEventsRun();
     if (mode == 3) {
         navyCleared();
-        removeWallSettings(st.KIJUNDIR);
-        KABEIMAGEOLDTIME = QStringLiteral("NIL");
+        QString reason;
+        if (removeWallSettings(st.KIJUNDIR, &reason)) {
+            KABEIMAGEOLDTIME = QStringLiteral("NIL");
+        } else {
+            // The time stamp stays, so the poll does not bring the picture back over the navy.
+            tellSaveFailed(desk_, {st.KIJUNDIR + kWallSettingsFile, reason});
+        }
     } else if (mode == 1 || mode == 4) {
         const QString nameStamp = now();
         const WallSaveResult saved =
             saveWallFiles(mode == 1 ? &surface_.image() : nullptr, KABEIMAGE, st.KIJUNDIR,
                           st.KIJUNDIRBAK, nameStamp, now());
         KABEIMAGE = saved.KABEIMAGE;
-        st.BAKNAME = saved.wallIniPath;
-        st.panelSaveName = saved.wallIniPath;
-        // This desk's own poll must not take its own save over again.
-        KABEIMAGEOLDTIME = saved.timeStamp;
+        if (saved.failed()) {
+            // The drawing stays on the surface for the next save.
+            tellSaveFailed(desk_, saved.failure);
+        } else {
+            st.BAKNAME = saved.wallIniPath;
+            st.panelSaveName = saved.wallIniPath;
+            // This desk's own poll must not take its own save over again.
+            KABEIMAGEOLDTIME = saved.timeStamp;
+        }
     }
     Q_EMIT folderFilesChanged();
 }

@@ -8,6 +8,7 @@
 #include "desk/card_colours.h"
 #include "desk/desk_fonts.h"
 #include "files/text_file.h"
+#include "files/write_failure.h"
 #include "windows/desk_control.h"
 #include "windows/editors.h"
 
@@ -350,7 +351,12 @@ void WebViewer::printWithNameField() {
     if (!readAddressFile(&page))
         return;
     const QString printPage = ctx_.state.KIJUNDIR + QLatin1String(kPrintPageName);
-    writeTextLines(printPage, textLines(nameFieldPage(page)));
+    QString reason;
+    if (!writeTextLines(printPage, textLines(nameFieldPage(page)), &reason)) {
+        ctx_.platform.sounds.play(Sound::Warning);
+        ctx_.platform.dialogs.error(this, windowTitle(), saveFailedText(printPage, reason));
+        return; // an old print page left there must not be printed instead
+    }
     navigate(printPage);
     printTimer_->start(3000);
 }

@@ -3,6 +3,7 @@
 #include "background/html_copy.h"
 #include "background/settings_files.h"
 #include "background/ui/background_windows.h"
+#include "background/ui/save_failure.h"
 #include "background/ui/web_pane.h"
 #include "background/web_addresses.h"
 #include "desk/app_context.h"
@@ -229,10 +230,14 @@ void WebWindowLayer::KABEWEBLOAD(const QString &address) {
     } else if (!isAddress && QFileInfo(local).isAbsolute() && fileExists(local)) {
         // A page elsewhere is copied into the folder (with its pictures) and shown from there,
         // so that every desk sharing the folder finds it.
-        const QString target = st.KIJUNDIR + QFileInfo(local).fileName();
-        if (QFileInfo(local).absoluteFilePath() != target)
-            HTMLCOPY(local, target);
-        shown = target;
+        shown = st.KIJUNDIR + QFileInfo(local).fileName();
+        if (QFileInfo(local).absoluteFilePath() != shown) {
+            const HtmlCopyResult copied = HTMLCOPY(local, shown);
+            if (!copied.failure.file.isEmpty())
+                tellSaveFailed(desk_, copied.failure);
+            if (!copied.pageCopied)
+                shown = QFileInfo(local).absoluteFilePath(); // shown from where it lies
+        }
         openInBrowser(QUrl::fromLocalFile(shown));
     } else if (isAddress) {
         openInBrowser(QUrl(A));
@@ -253,11 +258,15 @@ void WebWindowLayer::KABEWEBSAVE(const QString &address) {
     const QString stored = webAddressToStore(address);
     const QString path = st.KIJUNDIR + kHtmlSettingsFile;
     if (!webAddressIsStored(stored)) {
-        if (QFileInfo::exists(path))
-            QFile::remove(path);
+        QFile file(path);
+        if (file.exists() && !file.remove() && file.exists())
+            tellSaveFailed(desk_, {path, file.errorString()});
         addressBox_->clear();
     } else {
-        writeTextLines(path, {htmlSettingsLine(settings_.htmlSettings(stored, now()))});
+        QString reason;
+        if (!writeTextLines(path, {htmlSettingsLine(settings_.htmlSettings(stored, now()))},
+                            &reason))
+            tellSaveFailed(desk_, {path, reason});
     }
     Q_EMIT folderFilesChanged();
 }

@@ -108,8 +108,12 @@ void DeskPens::restoreOriginal() {
     desk_.setRightClickMode(false);
     desk_.MSswitch(false);
     const QString picture = background_.picturePath();
-    if (!picture.isEmpty())
-        restoreCleanCopy(picture);
+    QString reason;
+    if (!picture.isEmpty() && !restoreCleanCopy(picture, &reason) && !reason.isEmpty()) {
+        // The drawing stays on the surface: the file still holds it, not the original.
+        desk_.saveFailed(picture, reason);
+        return;
+    }
     if (!picture.isEmpty() && QFileInfo(picture).isFile())
         background_.load(picture);
     else

@@ -47,8 +47,9 @@ void DeskSaving::rereadIfChanged(int i) {
 }
 
 void DeskSaving::ZENBU() {
-    background_.KABEBACKSAVE(1);
+    // One pass for the background and the cards: what failed is told once.
     const CardFiles::SavePass pass(files_);
+    background_.KABEBACKSAVE(1);
     for (int i = 0; i < cards_.count(); ++i) {
         // A folded peel card is written as an open one ("1") and stays folded on screen: a
         // file holding "2" would show the hidden answer on the next presentation.
@@ -61,7 +62,7 @@ void DeskSaving::ZENBU() {
     }
 }
 
-void DeskSaving::ZENBU2() {
+bool DeskSaving::ZENBU2() {
     const CardFiles::SavePass pass(files_);
     int i = 0;
     while (i < cards_.count()) {
@@ -69,17 +70,19 @@ void DeskSaving::ZENBU2() {
         if (cards_.at(i).STP != 2) {
             files_.PANELSAVE(i, 1);
             ++i;
-        } else {
-            // A stamped copy lives only while its folder is shown; the next card moves into i.
-            SAKUJO(i);
+        } else if (!SAKUJO(i)) {
+            ++i; // a copy whose file stays, stays on screen too
         }
+        // else: a stamped copy lives only while its folder is shown; the next card moves into i.
     }
+    // Changes in a folder that takes no files cannot be kept by staying in it.
+    return !pass.failed() || files_.folderReadOnly();
 }
 
-void DeskSaving::OWARI() {
+bool DeskSaving::OWARI() {
     DeskState &st = ctx_.state;
     if (st.BUSY)
-        return;
+        return false;
     desk_.OTO2();
     const PollPause pause(desk_);
     const CardFiles::SavePass pass(files_);
@@ -89,6 +92,7 @@ void DeskSaving::OWARI() {
             cards_.setPeelState(i, QStringLiteral("1"));
         files_.PANELSAVE(i, 1);
     }
+    return !pass.failed();
 }
 
 void DeskSaving::closeWithoutSaving() {
@@ -102,7 +106,8 @@ void DeskSaving::saveAndClose() {
     if (ctx_.state.BUSY)
         return;
     desk_.OTO2();
-    OWARI();
+    if (!OWARI())
+        return;          // what could not be saved stays on screen, and the toast says why
     desk_.stopPolling(); // for good: the desk closes
     frame_.closeDesk();
 }
@@ -168,14 +173,21 @@ void DeskSaving::stampAt(const QPoint &deskPoint) {
     st.POM = false;
 }
 
-void DeskSaving::SAKUJO(int p) {
+bool DeskSaving::SAKUJO(int p) {
     DeskState &st = ctx_.state;
     if (!cards_.has(p))
-        return;
+        return false;
     const QString name = cards_.at(p).FN;
-    if (isBareCardName(name))
-        QFile::remove(st.KIJUNDIR + name);
+    if (isBareCardName(name)) {
+        QFile file(st.KIJUNDIR + name);
+        if (!file.remove() && file.exists()) {
+            // The card stays: the next presentation would bring it back from its file anyway.
+            files_.reportFailure({name, file.errorString()});
+            return false;
+        }
+    }
     dropCard(p);
+    return true;
 }
 
 void DeskSaving::dropCard(int p) {

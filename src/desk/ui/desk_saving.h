@@ -43,13 +43,15 @@ public:
     // "すべて保存": the background (mode 1), then every card as it is on screen.
     void ZENBU();
     // Before every change of folder: peel and moved cards read back from their files, every
-    // card written, stamped copies deleted with their files.
-    void ZENBU2() override;
-    // Before closing: every card written, folded peel cards as open ones.
-    void OWARI();
-    // "保存しないで終了[<<]": close without saving.
+    // card written, stamped copies deleted with their files. False when a card could not be
+    // saved in a folder that takes files: the desk then stays.
+    bool ZENBU2() override;
+    // Before closing: every card written, folded peel cards as open ones. False when a card
+    // could not be saved (or the desk is busy).
+    bool OWARI();
+    // "保存しないで終了[<<<]": close without saving.
     void closeWithoutSaving();
-    // "保存して終了[<<<]": save all and close.
+    // "保存して終了[<<]": save all and close; the desk stays when saving fails.
     void saveAndClose();
 
     // Makes a copy of card b at (x, y), w x h, stamp flag des, written at once.
@@ -58,8 +60,9 @@ public:
     void copyCurrentCard();
     // A left press on the free desk while stamping is armed: a stamped copy at `deskPoint`.
     void stampAt(const QPoint &deskPoint);
-    // Deletes card p and its card file; later cards move down one position.
-    void SAKUJO(int p);
+    // Deletes card p and its card file; later cards move down one position. False (the card
+    // stays, the failure told) when the file cannot be deleted.
+    bool SAKUJO(int p);
     // "削除の実行": the current card's file goes to the trash (the desktop's, else the lesson
     // folder's); a file that cannot be moved is told, and the card stays.
     void deleteCurrentCard();

@@ -14,6 +14,7 @@
 #include "desk/ui/toast.h"
 #include "files/path_rules.h"
 #include "files/text_file.h"
+#include "files/write_failure.h"
 #include "images/screen_capture.h"
 #include "images/screen_print.h"
 #include "platform/outside_programs.h"
@@ -222,7 +223,49 @@ void DeskWindow::presentingEnds() {
 }
 
 void DeskWindow::closeDesk() {
-    close();
+    // The desk's own ways out have decided about saving already.
+    closeDecided_ = true;
+    if (!close())
+        closeDecided_ = false;
+}
+
+void DeskWindow::saveFailed(const QList<WriteFailure> &failures) {
+    OTO2();
+    MATHU(saveFailedText(failures), kSaveFailedToastMs);
+}
+
+void DeskWindow::saveFailed(const QString &file, const QString &reason) {
+    // A file of the current folder is named as the cards are: by its name there.
+    const QString folder = ctx_.state.KIJUNDIR;
+    const QString shown =
+        !folder.isEmpty() && file.startsWith(folder) ? file.mid(folder.size()) : file;
+    // Within a save pass this joins the pass's one message.
+    if (cardFiles_)
+        cardFiles_->reportFailure({shown, reason});
+    else
+        saveFailed(QList<WriteFailure>{{shown, reason}});
+}
+
+void DeskWindow::folderNotWritable(const QString &reason) {
+    OTO2();
+    MATHU(folderNotWritableText(reason), kSaveFailedToastMs);
+}
+
+bool DeskWindow::mayCloseFromWindowSystem() {
+    if (closeDecided_ || !cardFiles_ || !cardFiles_->hasUnsavedCards())
+        return true;
+    const QStringList buttons = {QStringLiteral("保存して終了"), QStringLiteral("保存しないで終了"),
+                                 QStringLiteral("キャンセル")};
+    switch (ctx_.platform.dialogs.choose(this, QStringLiteral("tavlo"),
+                                         QStringLiteral("変更を保存しますか？"), buttons)) {
+    case 0:
+        // A card that could not be saved keeps the desk open; the toast says why.
+        return saving_->OWARI();
+    case 1:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void DeskWindow::buildMenu() {
@@ -250,9 +293,10 @@ void DeskWindow::buildMenu() {
             &DeskWindow::printScreen);
     connect(item(deskMenu_, "すべて保存", "actionSaveAll"), &QAction::triggered, this,
             [this] { saving_->ZENBU(); });
-    connect(item(deskMenu_, "保存しないで終了[<<]", "actionCloseWithoutSaving"),
+    // Each caption shows the link that does the same.
+    connect(item(deskMenu_, "保存しないで終了[<<<]", "actionCloseWithoutSaving"),
             &QAction::triggered, this, [this] { saving_->closeWithoutSaving(); });
-    connect(item(deskMenu_, "保存して終了[<<<]", "actionSaveAndClose"), &QAction::triggered, this,
+    connect(item(deskMenu_, "保存して終了[<<]", "actionSaveAndClose"), &QAction::triggered, this,
             [this] { saving_->saveAndClose(); });
     connect(item(deskMenu_, "元に戻す", deskmenu::kUndo), &QAction::triggered, this,
             [this] { undoOrRedo(false); });
@@ -346,6 +390,11 @@ void DeskWindow::closeEvent(QCloseEvent *event) {
     QWidget::closeEvent(event);
     if (!event->isAccepted())
         return;
+    // The close box, Alt+F4 or logging out: changes on screen are not dropped unasked.
+    if (!closing_ && !mayCloseFromWindowSystem()) {
+        event->ignore();
+        return;
+    }
     closing_ = true;
     if (poller_)
         poller_->stop();
@@ -512,11 +561,7 @@ void DeskWindow::HCOPY() {
     const QImage screen = ctx_.platform.screen.grab(0, 0, st.NOWX, st.NOWY);
     if (!screen.isNull()) {
         ctx_.platform.clipboard.setImage(screen);
-        const QString chosen =
-            ctx_.platform.dialogs.saveFile(this, QStringLiteral("名前を付けて保存"), st.KIJUNDIR,
-                                           QString(), QString::fromUtf8(kCaptureSaveFilter));
-        if (!chosen.isEmpty())
-            saveCapture(bitmapFromQImage(screen), withCaptureExtension(chosen));
+        askAndSaveCapture(ctx_.platform, this, bitmapFromQImage(screen), st.KIJUNDIR);
         background_->refreshFileList();
     }
     showToolbarAgain();

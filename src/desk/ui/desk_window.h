@@ -79,6 +79,7 @@ public:
     void OTO() override;
     void OTO2() override;
     void MATHU(const QString &text, int milliseconds) override;
+    void saveFailed(const QString &file, const QString &reason) override;
     void TAKO() override;
     void setRightClickMode(bool on) override;
     bool rightClickMode() const override;
@@ -127,6 +128,9 @@ public:
     void restoreClientSize() override;
     void letEventsRun() override;
     void refreshFileList() override;
+    // A card file could not be saved, or the folder takes none: warning sound and a toast.
+    void saveFailed(const QList<WriteFailure> &failures) override;
+    void folderNotWritable(const QString &reason) override;
     // Presenting's points of the window.
     void letPendingEventsRun() override;
     void resetSurface(int width, int height) override;
@@ -211,6 +215,8 @@ private:
     // moves or shrinks, and takes it again when it is back whole at 0,0.
     void leaveFullScreen();
     void resumeFullScreen();
+    // A close the desk did not ask for: with unsaved cards, asks whether to save them first.
+    bool mayCloseFromWindowSystem();
 
     AppContext &ctx_;
     Editors &editors_;
@@ -219,6 +225,7 @@ private:
     bool laidOut_ = false;
     bool fullScreen_ = false; // started full screen
     bool closing_ = false;
+    bool closeDecided_ = false; // closing through the desk's own ways: no question
 
     QWidget *deskPanel_;    // Panel2: carries the drawing surface and the cards
     PictureLayer *surface_; // Image1: the drawing surface

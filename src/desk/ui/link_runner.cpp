@@ -289,10 +289,18 @@ void LinkRunner::FDL(const QString &F1, const QString &F2) {
     const Answer answer =
         ctx_.platform.dialogs.question(&frame_.frameWindow(), QStringLiteral("tavlo"), text);
     if (answer == Answer::Yes && !desktop.isEmpty() && QFileInfo(F1).isDir()) {
-        QDir().mkpath(target);
-        const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
-        if (!canonicalTarget.isEmpty() && canonicalTarget != QFileInfo(F1).canonicalFilePath())
-            copyFolderTree(F1, target, canonicalTarget);
+        WriteFailure failure;
+        if (!QDir().mkpath(target)) {
+            failure = {target, qt_error_string(errno)};
+        } else {
+            const QString canonicalTarget = QFileInfo(target).canonicalFilePath();
+            if (!canonicalTarget.isEmpty() && canonicalTarget != QFileInfo(F1).canonicalFilePath())
+                copyFolderTree(F1, target, canonicalTarget, &failure);
+        }
+        if (!failure.file.isEmpty()) {
+            desk_.saveFailed(failure.file, failure.reason);
+            return;
+        }
     }
     beep();
 }

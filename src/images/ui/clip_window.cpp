@@ -157,11 +157,7 @@ void ClipWindow::mouseReleaseEvent(QMouseEvent *event) {
     hide(); // out of the save dialog's way
     if (r.width() >= 1 && r.height() >= 1) {
         ctx_.platform.sounds.play(Sound::Warning);
-        const QString chosen = ctx_.platform.dialogs.saveFile(
-            this, QStringLiteral("名前を付けて保存"), ctx_.state.KIJUNDIR, QString(),
-            QString::fromUtf8(kCaptureSaveFilter));
-        if (!chosen.isEmpty())
-            saveCapture(piece, withCaptureExtension(chosen)); // failures are not reported
+        askAndSaveCapture(ctx_.platform, this, piece, ctx_.state.KIJUNDIR);
     }
     R_ = QRect();
     close();

@@ -8,8 +8,8 @@
 #include "images/bitmap.h"
 #include "images/image_viewer_layout.h"
 #include "images/pen_strokes.h"
-#include "windows/picture_windows.h"
 #include "platform/platform.h"
+#include "windows/picture_windows.h"
 
 #include <QImage>
 #include <QPoint>
@@ -81,6 +81,8 @@ public:
     // "上書き保存": the shown picture written over its file (".bmp", ".png", or JPEG of
     // quality 100).
     void overwrite();
+    // A write of the shown picture that failed: the warning sound and a message box.
+    void tellSaveFailed(const QString &reason);
     // "編集" and "ビュアー": the picture in the paint program or the full-screen viewer.
     void openOutside(bool viewer) override;
     // "線画"/"線画解除": the pen mode on or off, as the desk's draw button.

@@ -4,6 +4,7 @@
 
 #include "background/wall_save.h"
 #include "desk/app_context.h"
+#include "files/write_failure.h"
 #include "images/bitmap.h"
 #include "images/picture_files.h"
 #include "images/ui/image_viewer.h"
@@ -72,8 +73,18 @@ void ImageViewer::RedNil() {
 void ImageViewer::restoreOriginal() {
     if (current_.isEmpty())
         return;
-    if (restoreCleanCopy(current_) && isViewerPicture(current_))
-        showFile(current_);
+    QString reason;
+    if (restoreCleanCopy(current_, &reason)) {
+        if (isViewerPicture(current_))
+            showFile(current_);
+    } else if (!reason.isEmpty()) {
+        tellSaveFailed(reason); // the picture on screen stays as it is
+    }
+}
+
+void ImageViewer::tellSaveFailed(const QString &reason) {
+    ctx_.platform.sounds.play(Sound::Warning);
+    ctx_.platform.dialogs.error(this, windowTitle(), saveFailedText(current_, reason));
 }
 
 void ImageViewer::overwrite() {
@@ -81,8 +92,9 @@ void ImageViewer::overwrite() {
     if (current_.isEmpty() || !isViewerWritable(current_))
         return;
     const Bitmap picture = bitmapFromQImage(picture_->image());
-    if (!picture.isNull())
-        savePicture(picture, current_, 100);
+    QString reason;
+    if (!picture.isNull() && savePicture(picture, current_, 100, &reason) != ImageStatus::Ok)
+        tellSaveFailed(reason); // the drawing stays on screen for another try
 }
 
 void ImageViewer::openOutside(bool viewer) {

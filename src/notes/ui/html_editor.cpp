@@ -214,17 +214,27 @@ void HtmlEditor::insertPicture() {
         ctx_.platform.sounds.play(Sound::Beep);
         return;
     }
-    insertBeforeSelection(pictureMarkup(copyPictureBeside(picture, windowTitle()), size));
+    WriteFailure failure;
+    const QString name = copyPictureBeside(picture, windowTitle(), &failure);
+    if (!failure.file.isEmpty()) {
+        // A picture that is not beside the page would show as a broken one.
+        tellSaveFailed(failure.file, failure.reason);
+        return;
+    }
+    insertBeforeSelection(pictureMarkup(name, size));
 }
 
 bool HtmlEditor::savePage(const QString &path) {
     const QString error = savePageText(path, pageText());
     if (error.isEmpty())
         return true;
-    ctx_.platform.dialogs.error(this, QStringLiteral("tavlo"),
-                                QStringLiteral("ファイルを保存できません。\n") +
-                                    QDir::toNativeSeparators(path) + QLatin1Char('\n') + error);
+    tellSaveFailed(QDir::toNativeSeparators(path), error); // the page stays in the window
     return false;
+}
+
+void HtmlEditor::tellSaveFailed(const QString &file, const QString &reason) {
+    ctx_.platform.sounds.play(Sound::Warning);
+    ctx_.platform.dialogs.error(this, QStringLiteral("tavlo"), saveFailedText(file, reason));
 }
 
 void HtmlEditor::saveAndClose() {

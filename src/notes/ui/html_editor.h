@@ -58,6 +58,8 @@ private:
     void wrapSelection(PageWrap wrap);
     void insertBeforeSelection(const QString &markup);
     bool savePage(const QString &path);
+    // A file not written: the warning sound and a message box with the file and why.
+    void tellSaveFailed(const QString &file, const QString &reason);
 
     AppContext &ctx_;
     DeskControl &desk_;

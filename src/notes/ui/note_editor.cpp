@@ -2,6 +2,7 @@
 
 #include "desk/app_context.h"
 #include "files/folder_copy.h"
+#include "files/write_failure.h"
 #include "notes/html_page.h"
 #include "notes/ui/press_button.h"
 #include "windows/desk_control.h"
@@ -212,14 +213,28 @@ bool NoteEditor::save(const QString &path) {
         return false;
     }
     fieldsToDocument();
-    if (!MEMO_SAVE(doc_, path)) {
-        ctx_.platform.dialogs.error(this, QStringLiteral("htmlエディター"),
-                                    QStringLiteral("ファイルに書き込めません: ") + path);
+    QString reason;
+    if (!MEMO_SAVE(doc_, path, &reason)) {
+        tellSaveFailed(path, reason); // the window stays open with the note
         return false;
     }
     pictureLinkField_->setText(doc_.pictureLink);
     desk_.refreshFileList();
     return true;
+}
+
+void NoteEditor::tellSaveFailed(const QString &file, const QString &reason) {
+    ctx_.platform.sounds.play(Sound::Warning);
+    ctx_.platform.dialogs.error(this, QStringLiteral("htmlエディター"),
+                                saveFailedText(file, reason));
+}
+
+bool NoteEditor::copyChecked(const QString &from, const QString &to) {
+    QString reason;
+    if (copyFileReplacing(from, to, &reason))
+        return true;
+    tellSaveFailed(to, reason);
+    return false;
 }
 
 void NoteEditor::saveAndClose() {
@@ -424,26 +439,31 @@ void NoteEditor::insertPicture() {
         return;
     pictureFolder_ = QFileInfo(chosen).absolutePath();
     const QFileInfo source(chosen);
-    copyFileReplacing(chosen, noteFolderOf(doc_) + QLatin1Char('/') + source.fileName());
+    // A picture that is not beside the note would show as a broken one.
+    if (!copyChecked(chosen, noteFolderOf(doc_) + QLatin1Char('/') + source.fileName()))
+        return;
     const QSize natural = QImageReader(chosen).size();
     insertBeforeSelection(field, pictureInsertion(source.fileName(), natural));
 }
 
-QString NoteEditor::pageWidePicture() {
+std::optional<QString> NoteEditor::pageWidePicture() {
     const QString chosen = askPicture();
     if (chosen.isEmpty())
-        return {};
+        return QString(); // none chosen: no such picture on the page
     const QString name = withoutLeadingUnderscores(QFileInfo(chosen).fileName());
-    copyFileReplacing(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name);
+    if (!copyChecked(chosen, ctx_.state.KIJUNDIR + QLatin1Char('_') + name))
+        return std::nullopt; // the page keeps the picture it had
     return name;
 }
 
 void NoteEditor::titlePicture() {
-    doc_.HEDDA = headerWithTitlePicture(doc_.HEDDA, pageWidePicture());
+    if (const std::optional<QString> picture = pageWidePicture())
+        doc_.HEDDA = headerWithTitlePicture(doc_.HEDDA, *picture);
 }
 
 void NoteEditor::backgroundPicture() {
-    doc_.BODYS = bodyWithBackground(pageWidePicture());
+    if (const std::optional<QString> picture = pageWidePicture())
+        doc_.BODYS = bodyWithBackground(*picture);
 }
 
 // --- Focus marking and the framed area ---

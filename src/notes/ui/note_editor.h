@@ -4,15 +4,16 @@
 // buttons, the picture's layouts, and a source view of the whole rebuilt note. The document
 // model (notes/note_document.h) splits and rebuilds the file; this window shows its fields.
 
-#include "windows/editors.h"
 #include "notes/note_document.h"
-#include "windows/note_editor_route.h"
 #include "notes/note_formatting.h"
 #include "notes/note_picture.h"
+#include "windows/editors.h"
+#include "windows/note_editor_route.h"
 
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class QBoxLayout;
 class QFrame;
@@ -112,11 +113,16 @@ private:
     void updateHeights();
     void showStyleButtons();
     bool save(const QString &path);
+    // A file not written: the warning sound and a message box with the file and why.
+    void tellSaveFailed(const QString &file, const QString &reason);
+    // A picture copied beside the note, or the failure told; false then.
+    bool copyChecked(const QString &from, const QString &to);
     void replaceSelection(QPlainTextEdit *field, const QString &text);
     QString askPicture();
     // Asks for a picture for the whole page and copies it into the folder as "_" + its name
-    // (leading underscores dropped); returns that name, empty when none was chosen.
-    QString pageWidePicture();
+    // (leading underscores dropped); returns that name, empty when none was chosen, nothing
+    // when the copy failed (told).
+    std::optional<QString> pageWidePicture();
 
     AppContext &ctx_;
     DeskControl &desk_;

@@ -120,7 +120,9 @@ void NoteEditor::pictureButton(Qt::MouseButton button) {
         return;
     }
     pictureFolder_ = QFileInfo(chosen).absolutePath();
-    takePicture(doc_, pic_, chosen);
+    WriteFailure failure;
+    if (!takePicture(doc_, pic_, chosen, &failure) && !failure.file.isEmpty())
+        tellSaveFailed(failure.file, failure.reason);
     restore();
 }
 
@@ -151,7 +153,14 @@ void NoteEditor::paintButton(Qt::MouseButton button) {
             applyLayout(doc_, pic_, kCentre);
             doc_.Gname = name;
         }
-        createDrawing(drawing, QSize(doc_.pictureFrameWidth, doc_.pictureFrameHeight));
+        QString reason;
+        if (!createDrawing(drawing, QSize(doc_.pictureFrameWidth, doc_.pictureFrameHeight),
+                           &reason) &&
+            !reason.isEmpty()) {
+            tellSaveFailed(drawing, reason);
+            showPicture();
+            return;
+        }
     }
     setEnabled(false);
     OutsidePrograms(ctx_.platform.shell, SystemSettings::load()).editPictureAndWait(drawing);

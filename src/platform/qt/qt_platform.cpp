@@ -16,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -277,6 +278,21 @@ Answer QtDialogs::question(QWidget *parent, const QString &title, const QString 
     default:
         return Answer::Cancel;
     }
+}
+
+int QtDialogs::choose(QWidget *parent, const QString &title, const QString &text,
+                      const QStringList &buttons) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QPushButton *> added;
+    for (const QString &caption : buttons)
+        added << box.addButton(caption, QMessageBox::ActionRole);
+    if (added.isEmpty())
+        return -1;
+    box.setDefaultButton(added.first());
+    box.setEscapeButton(added.last());
+    box.exec();
+    const qsizetype chosen = added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return int(chosen >= 0 ? chosen : added.size() - 1);
 }
 
 void QtDialogs::information(QWidget *parent, const QString &title, const QString &text) {

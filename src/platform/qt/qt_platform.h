@@ -82,6 +82,8 @@ public:
                           const QString &suggestedName, const QString &filter,
                           bool several) override;
     Answer question(QWidget *parent, const QString &title, const QString &text) override;
+    int choose(QWidget *parent, const QString &title, const QString &text,
+               const QStringList &buttons) override;
     void information(QWidget *parent, const QString &title, const QString &text) override;
     void error(QWidget *parent, const QString &title, const QString &text) override;
 };

@@ -2,6 +2,7 @@
 
 #include "desk/app_context.h"
 #include "desk/card_model.h"
+#include "files/write_failure.h"
 #include "platform/outside_programs.h"
 #include "utilities/csv_export.h"
 #include "utilities/ui/folder_report_window.h"
@@ -54,11 +55,12 @@ void DeskUtilities::exportCsv() {
     const PollPause pause(desk_);
     const CsvWriteResult result = writeCardCsv(ctx_.platform.clock.now(), st, ctx_.cards);
     lastCsv_ = result.path;
-    if (!result.ok)
-        ctx_.platform.dialogs.error(&window_, QStringLiteral("tavlo"),
-                                    QStringLiteral("CSVファイルを保存できません。\n") +
-                                        QDir::toNativeSeparators(result.path) + QLatin1Char('\n') +
-                                        result.error);
+    if (!result.ok) {
+        ctx_.platform.sounds.play(Sound::Warning);
+        ctx_.platform.dialogs.error(
+            &window_, QStringLiteral("tavlo"),
+            saveFailedText(QDir::toNativeSeparators(result.path), result.error));
+    }
 }
 
 void DeskUtilities::showFolderReport() {

@@ -2,6 +2,7 @@
 
 #include "desk/app_context.h"
 #include "files/text_file.h"
+#include "files/write_failure.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -33,13 +34,11 @@ void FolderReportWindow::prepare() {
     if (!report.complete)
         ctx_.platform.dialogs.information(this, windowTitle(), QStringLiteral("ERROR"));
     const QString file = ctx_.state.KIJUNDIRBAK + QStringLiteral("folder.txt");
-    errno = 0;
-    if (!writeTextLines(file, report.lines)) {
-        const QString reason = qt_error_string(errno != 0 ? errno : EIO);
+    QString reason;
+    if (!writeTextLines(file, report.lines, &reason)) {
+        ctx_.platform.sounds.play(Sound::Warning);
         ctx_.platform.dialogs.error(this, QStringLiteral("tavlo"),
-                                    QStringLiteral("フォルダ構成のファイルを書き込めません。\n") +
-                                        QDir::toNativeSeparators(file) + QLatin1Char('\n') +
-                                        reason);
+                                    saveFailedText(QDir::toNativeSeparators(file), reason));
     }
 }
 

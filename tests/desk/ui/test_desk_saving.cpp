@@ -419,7 +419,7 @@ void TestDeskSaving::copyOfFoldedPeelCard() {
 void TestDeskSaving::closingWithoutSavingWritesNothing_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("window manager") << "close";
-    QTest::newRow("保存しないで終了[<<]") << "保存しないで終了[<<]";
+    QTest::newRow("保存しないで終了[<<<]") << "保存しないで終了[<<<]";
 }
 
 // Changes on screen (a moved card, a folded peel card) are dropped; no file is touched.
@@ -436,10 +436,13 @@ void TestDeskSaving::closingWithoutSavingWritesNothing() {
     click(d, 1); // opens the peel card
     QCOMPARE(d.card(1).KAKU, QStringLiteral("1"));
     QVERIFY(d.desk->isVisible());
-    if (how == "close")
+    if (how == "close") {
+        // The window system's close asks first; this teacher chooses not to save.
+        d.fake.answerChoice("保存しないで終了");
         QVERIFY(d.desk->close());
-    else
+    } else {
         deskMenu(d, how);
+    }
     QVERIFY(!d.desk->isVisible());
     QCOMPARE(folderBytes(d), before);
     QCOMPARE(QFileInfo(d.dir() + "a.txt").lastModified(), modified);
@@ -450,8 +453,8 @@ void TestDeskSaving::peelStateAfterSaving_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QList<Sound>>("sounds");
-    QTest::newRow("保存して終了[<<<]")
-        << "保存して終了[<<<]"
+    QTest::newRow("保存して終了[<<]")
+        << "保存して終了[<<]"
         << "1" << true << QList<Sound>({Sound::Warning, Sound::Warning});
     // Written as an open peel card, or the next presentation would show the hidden answer.
     QTest::newRow("すべて保存") << "すべて保存"
@@ -560,7 +563,7 @@ void TestDeskSaving::savePassesWriteOnlyWhatChanged_data() {
     QTest::addColumn<QString>("pass");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("written");
-    const QStringList passes = {"leave", "すべて保存", "保存して終了[<<<]"};
+    const QStringList passes = {"leave", "すべて保存", "保存して終了[<<]"};
     for (const QString &pass : passes) {
         const auto row = [&](const char *change, const QStringList &written) {
             QTest::addRow("%s, %s", qPrintable(pass), change) << pass << change << written;

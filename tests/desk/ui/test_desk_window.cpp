@@ -252,12 +252,11 @@ void TestDeskWindow::printScreen() {
 
 void TestDeskWindow::deskMenuItemsInOrder() {
     Fixture f;
-    QCOMPARE(
-        menuTexts(f.desk->deskMenu()),
-        QStringList({"HELP", "フォルダ構成", "フォルダ→【マイデスク】[>DL]",
-                     "   ウィンドウ形式の変更", "  > ボーダーつき画面", "  > ボーダー無し画面",
-                     "全ての☆を消す", "カード情報をCSV保存[>CSV]", "画面を印刷[>PRN]", "すべて保存",
-                     "保存しないで終了[<<]", "保存して終了[<<<]", "元に戻す", "やり直す"}));
+    QCOMPARE(menuTexts(f.desk->deskMenu()),
+             QStringList({"HELP", "フォルダ構成", "フォルダ→【マイデスク】[>DL]",
+                          "   ウィンドウ形式の変更", "  > ボーダーつき画面", "  > ボーダー無し画面",
+                          "全ての☆を消す", "カード情報をCSV保存[>CSV]", "画面を印刷[>PRN]",
+                          "すべて保存", "保存しないで終了[<<<]", "保存して終了[<<]", "元に戻す", "やり直す"}));
 }
 
 void TestDeskWindow::menuButtonClearsModesAndOpensLeftOfDesk() {
@@ -757,8 +756,8 @@ void TestDeskWindow::fullScreenCoversTheScreenAndStillStows() {
 
 void TestDeskWindow::closingTheDeskClosesEveryWindow_data() {
     QTest::addColumn<QString>("way");
-    QTest::newRow("保存しないで終了[<<]") << "actionCloseWithoutSaving";
-    QTest::newRow("保存して終了[<<<]") << "actionSaveAndClose";
+    QTest::newRow("保存しないで終了[<<<]") << "actionCloseWithoutSaving";
+    QTest::newRow("保存して終了[<<]") << "actionSaveAndClose";
     QTest::newRow("link <<") << "<<";
     QTest::newRow("link <<<") << "<<<";
     QTest::newRow("window manager") << "";
