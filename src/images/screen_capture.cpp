@@ -23,6 +23,8 @@ CaptureFileKind captureFileKind(const QString &path) {
         return CaptureFileKind::Bmp;
     if (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg"))
         return CaptureFileKind::Jpeg;
+    if (ext == QLatin1String(".png"))
+        return CaptureFileKind::Png;
     return CaptureFileKind::None;
 }
 
@@ -33,8 +35,11 @@ QString withCaptureExtension(const QString &path) {
 }
 
 ImageStatus saveCapture(const Bitmap &capture, const QString &path, QString *reason) {
-    if (captureFileKind(path) == CaptureFileKind::None)
+    if (captureFileKind(path) == CaptureFileKind::None) {
+        if (reason)
+            *reason = QStringLiteral("この形式では保存できません");
         return ImageStatus::Unsupported;
+    }
     return savePicture(capture, path, 100, reason);
 }
 
@@ -51,8 +56,7 @@ QString askAndSaveCapture(Platform &platform, QWidget *parent, const Bitmap &cap
         const ImageStatus status = saveCapture(capture, path, &reason);
         if (status == ImageStatus::Ok)
             return path;
-        if (status == ImageStatus::Unsupported)
-            return {}; // a kind not offered by the filter: nothing is written, as before
+        // A kind that cannot be written is told like a failed write, and the name asked again.
         platform.sounds.play(Sound::Warning);
         platform.dialogs.error(parent, QStringLiteral("名前を付けて保存"),
                                saveFailedText(path, reason));

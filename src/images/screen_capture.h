@@ -15,7 +15,7 @@
 namespace tavlo {
 
 // The save dialog of captures: its filter and the extension a bare name gets.
-inline constexpr const char *kCaptureSaveFilter = "JPEG|*.jpg;*.jpeg|BMP|*.bmp|全て(*.*)|*.*";
+inline constexpr const char *kCaptureSaveFilter = "JPEG|*.jpg;*.jpeg|BMP|*.bmp|PNG|*.png|全て(*.*)|*.*";
 inline constexpr const char *kCaptureDefaultExtension = "jpg";
 
 // The rectangle between the selection's start point and the pointer, whichever way it was
@@ -26,7 +26,7 @@ QRect normalisedSelection(QPoint start, QPoint pointer);
 bool selectionIs16By9(QSize selection);
 
 // How a capture is written, by the chosen name's lower-case extension.
-enum class CaptureFileKind { None, Bmp, Jpeg };
+enum class CaptureFileKind { None, Bmp, Jpeg, Png };
 CaptureFileKind captureFileKind(const QString &path);
 
 // The chosen name with the default extension added when it has none (as a save dialog does).

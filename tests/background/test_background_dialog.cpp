@@ -686,7 +686,7 @@ void TestBackgroundDialog::captureCodes() {
     QCOMPARE(f.fake.clipboardImage().size(), QSize(1280, 720));
     const auto save = f.fake.dialogs().last();
     QCOMPARE(save.kind, QString("saveFile"));
-    QCOMPARE(save.filter, QString("JPEG|*.jpg;*.jpeg|BMP|*.bmp|全て(*.*)|*.*"));
+    QCOMPARE(save.filter, QString("JPEG|*.jpg;*.jpeg|BMP|*.bmp|PNG|*.png|全て(*.*)|*.*"));
     const DecodeResult shot = decodeJpeg(readAll(f.dir() + "shot.jpg"));
     QVERIFY(shot.ok());
     QCOMPARE(shot.bitmap.width(), 1280);

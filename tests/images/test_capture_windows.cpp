@@ -126,8 +126,11 @@ void TestCaptureWindows::selectionToClipboardAndFile_data() {
                          << "cut.jpg";
     QTest::newRow("no extension: jpg") << "cut"
                                        << "cut.jpg";
-    QTest::newRow("png: nothing") << "cut.png"
-                                  << "";
+    QTest::newRow("png") << "cut.png"
+                         << "cut.png";
+    // A kind that cannot be written is told, and the name asked again; here then cancelled.
+    QTest::newRow("tif: told, asked again") << "cut.tif"
+                                            << "";
     QTest::newRow("cancelled") << ""
                                << "";
 }
@@ -138,6 +141,9 @@ void TestCaptureWindows::selectionToClipboardAndFile() {
     QTemporaryDir dir;
     Clip c;
     c.fake.answerFile(answer.isEmpty() ? QString() : dir.filePath(answer));
+    const bool refusedKind = answer.endsWith(".tif");
+    if (refusedKind)
+        c.fake.answerFile(QString());
     QSignalSpy closed(&c.clip, &ClipWindow::closed);
     // Dragged up and left from (300, 200) to (100, 100).
     send(&c.clip, QEvent::MouseButtonPress, {300, 200});
@@ -145,12 +151,19 @@ void TestCaptureWindows::selectionToClipboardAndFile() {
     send(&c.clip, QEvent::MouseButtonRelease, {100, 100}, Qt::LeftButton, Qt::NoButton);
     const QImage expected = c.frozen.copy(100, 100, 200, 100);
     QCOMPARE(c.fake.clipboardImage().convertToFormat(QImage::Format_RGB32), expected);
-    QCOMPARE(c.fake.dialogs().size(), 1);
+    QCOMPARE(c.fake.dialogs().size(), refusedKind ? 3 : 1);
     QCOMPARE(c.fake.dialogs()[0].kind, QStringLiteral("saveFile"));
     QCOMPARE(c.fake.dialogs()[0].folder, QStringLiteral("/lesson/")); // the current folder
     QCOMPARE(c.fake.dialogs()[0].filter,
-             QStringLiteral("JPEG|*.jpg;*.jpeg|BMP|*.bmp|全て(*.*)|*.*"));
-    QCOMPARE(c.fake.sounds(), QList<Sound>({Sound::Warning}));
+             QStringLiteral("JPEG|*.jpg;*.jpeg|BMP|*.bmp|PNG|*.png|全て(*.*)|*.*"));
+    if (refusedKind) {
+        QCOMPARE(c.fake.dialogs()[1].kind, QStringLiteral("error"));
+        QVERIFY(c.fake.dialogs()[1].text.startsWith(QStringLiteral("保存できませんでした")));
+        QVERIFY(c.fake.dialogs()[1].text.contains(QStringLiteral("cut.tif")));
+        QCOMPARE(c.fake.dialogs()[2].kind, QStringLiteral("saveFile"));
+    }
+    QCOMPARE(c.fake.sounds(), refusedKind ? QList<Sound>({Sound::Warning, Sound::Warning})
+                                          : QList<Sound>({Sound::Warning}));
     QVERIFY(!c.clip.isVisible());
     QCOMPARE(closed.size(), 1);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
@@ -163,7 +176,7 @@ void TestCaptureWindows::selectionToClipboardAndFile() {
     QVERIFY(back.ok());
     QCOMPARE(back.bitmap.width(), 200);
     QCOMPARE(back.bitmap.height(), 100);
-    if (written.endsWith(".bmp"))
+    if (written.endsWith(".bmp") || written.endsWith(".png"))
         QCOMPARE(bitmapToQImage(back.bitmap).convertToFormat(QImage::Format_RGB32), expected);
 }
 

@@ -85,8 +85,8 @@ void TestScreenCapture::saveByExtension_data() {
                           << "cap.Jpeg" << QByteArray("\xFF\xD8");
     QTest::newRow("bare name takes jpg") << "cap"
                                          << "cap.jpg" << QByteArray("\xFF\xD8");
-    QTest::newRow("png writes nothing") << "cap.png"
-                                        << "" << QByteArray();
+    QTest::newRow("png") << "cap.png"
+                         << "cap.png" << QByteArray("\x89PNG");
     QTest::newRow("txt writes nothing") << "cap.txt"
                                         << "" << QByteArray();
     QTest::newRow("dot in the folder only") << "a.b/cap"
