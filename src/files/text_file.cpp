@@ -124,9 +124,11 @@ bool replaceFile(const QString &path, const QByteArray &bytes, QString *folderOu
         return false;
     }
 
+    // A short write (a full disk) leaves QFile without an error of its own; errno has the why.
+    errno = 0;
     bool ok = temp.write(bytes) == bytes.size() && temp.flush();
     if (!ok)
-        reason = temp.errorString();
+        reason = errno != 0 ? systemReason(errno) : temp.errorString();
     if (ok && ::fsync(temp.handle()) != 0) {
         reason = systemReason(errno);
         ok = false;

@@ -141,6 +141,7 @@ private Q_SLOTS:
     void windowsTellAndKeep();
     void backgroundSavesTell_data();
     void backgroundSavesTell();
+    void writeThatDoesNotFitNamesTheFullDisk();
 };
 
 // Entering says once that the folder takes nothing; cards show and move on screen; every save
@@ -513,4 +514,17 @@ void TestWriteFailures::backgroundSavesTell() {
 }
 
 QTEST_MAIN(TestWriteFailures)
+// A file larger than the space left is written in part before the disk refuses: the reason is
+// the disk's, not an unknown error, and neither the file nor its temporary copy stays.
+void TestWriteFailures::writeThatDoesNotFitNamesTheFullDisk() {
+    QTemporaryDir dir;
+    SmallDisk disk(dir.path(), 64 * 1024);
+    if (!disk.ok())
+        QSKIP(qPrintable(disk.error()));
+    QString reason;
+    QVERIFY(!writeFileAtomic(dir.path() + "/big.txt", QByteArray(200 * 1024, 'a'), &reason));
+    QCOMPARE(reason, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 #include "test_write_failures.moc"
