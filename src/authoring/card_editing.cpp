@@ -117,23 +117,32 @@ FileStepResult copyChosenPicture(const QString &chosen, const QString &currentFo
     const QFileInfo info(chosen);
     const QString name = info.fileName();
     const QString folder = info.absolutePath() + QLatin1Char('/');
+    FileStepResult result;
+    // Every copy is tried; the first that fails is told.
+    const auto copy = [&](const QString &to) {
+        QString reason;
+        if (!copyFileReplacing(chosen, to, &reason) && result.ok) {
+            result.ok = false;
+            result.error = saveFailedText(QDir::toNativeSeparators(to), reason);
+        }
+    };
     if (QDir(folder) != QDir(currentFolder))
-        copyFileReplacing(chosen, currentFolder + name);
-    copyFileReplacing(chosen, currentFolder + QLatin1Char('_') + name);
+        copy(currentFolder + name);
+    copy(currentFolder + QLatin1Char('_') + name);
     // The card's own folder only when its name stays below the current folder.
     if (!staysInsideFolder(cardName))
-        return {};
+        return result;
     const QString own = currentFolder + toNativeSeparators(cardName);
     const FileStepResult made = makeFolder(own);
     if (!made.ok)
         return made;
-    copyFileReplacing(chosen, own + QLatin1Char('/') + name);
-    copyFileReplacing(chosen, own + QLatin1String("/_") + name);
-    return {};
+    copy(own + QLatin1Char('/') + name);
+    copy(own + QLatin1String("/_") + name);
+    return result;
 }
 
 QString linkFromChosenFiles(const QStringList &files, const QString &currentFolder,
-                            const QString &homeFolder) {
+                            const QString &homeFolder, QList<WriteFailure> *failures) {
     QString link;
     for (int i = 0; i < files.size(); ++i) {
         const QFileInfo info(files[i]);
@@ -142,10 +151,16 @@ QString linkFromChosenFiles(const QStringList &files, const QString &currentFold
         QString file = files[i];
         if (folder != currentFolder) {
             if (info.isFile()) {
-                copyFileReplacing(files[i], currentFolder + name);
+                QString reason;
+                const bool copied = copyFileReplacing(files[i], currentFolder + name, &reason);
+                if (!copied && failures)
+                    failures->append({name, reason});
                 const QString ext = name.mid(name.lastIndexOf(QLatin1Char('.')));
-                if (ext == QLatin1String(".html") || ext == QLatin1String(".HTML"))
-                    BACKUP(files[i], currentFolder + name);
+                if (copied && (ext == QLatin1String(".html") || ext == QLatin1String(".HTML"))) {
+                    const HtmlCopyResult pictures = BACKUP(files[i], currentFolder + name);
+                    if (!pictures.failure.file.isEmpty() && failures)
+                        failures->append(pictures.failure);
+                }
             }
             file = currentFolder + name;
         }

@@ -2,6 +2,8 @@
 // The card editor's decisions that need no window: names, field parsing, colour codes, what
 // "編集" opens, and the file copies that choosing a picture or link files makes.
 
+#include "files/write_failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -70,16 +72,17 @@ struct FileStepResult {
 // Choosing picture `chosen` (absolute) for the card named `cardName` in `currentFolder`:
 // N copied into the current folder (unless it is there), "_" + N beside it, N and "_" + N into
 // the folder named after the card (made when missing). A card name that would lead outside
-// the current folder gets no folder of its own. Copy failures are ignored; a folder that
-// cannot be made stops the step with its error.
+// the current folder gets no folder of its own. Every copy is tried and the first that failed
+// is told in `error`; a folder that cannot be made stops the step with its error.
 FileStepResult copyChosenPicture(const QString &chosen, const QString &currentFolder,
                                  const QString &cardName);
 
 // "ファイル参照": the link made of the chosen files (absolute paths, in the dialog's order),
 // joined by "&", each in its stored form. Files from another folder are copied into the
-// current folder first (an HTML page with the pictures it names, through `BACKUP`).
+// current folder first (an HTML page with the pictures it names, through `BACKUP`); the
+// copies that failed go to `failures`.
 QString linkFromChosenFiles(const QStringList &files, const QString &currentFolder,
-                            const QString &homeFolder);
+                            const QString &homeFolder, QList<WriteFailure> *failures = nullptr);
 
 // The folder "保存・提案" makes for a link ending in "\" or "/" (one level), or empty when the
 // link names no folder or one outside the current folder.

@@ -109,6 +109,12 @@ bool CardMakers::copyChecked(const QString &from, const QString &to) {
     return false;
 }
 
+void CardMakers::copyPagePictures(const QString &page, const QString &to) {
+    const HtmlCopyResult copied = BACKUP(page, to);
+    if (!copied.failure.file.isEmpty())
+        files_.reportFailure(copied.failure);
+}
+
 void CardMakers::writeWallSettings(const QString &folder, const WallSettings &wall) {
     QString reason;
     if (!writeTextLines(folder + kWallSettingsFile, {wallSettingsLine(wall)}, &reason))
@@ -393,7 +399,7 @@ void CardMakers::MAKEBGCARD(const QString &F, const QString &text, const QString
         if (!sameFile(F, here + N)) {
             if (!copyChecked(F, here + N))
                 return;
-            BACKUP(F, here + N);
+            copyPagePictures(F, here + N);
         }
         r.S3 = N;
         files_.PanelMake(1, r);
@@ -434,7 +440,7 @@ bool CardMakers::importFile(const QString &F) {
         return true;
     const bool copied = copyChecked(F, target);
     if (copied && lowerExtension(F) == QLatin1String(".html"))
-        BACKUP(F, target);
+        copyPagePictures(F, target);
     return copied;
 }
 

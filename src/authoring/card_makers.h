@@ -74,6 +74,8 @@ private:
     void ioError(const QString &path);
     // A copy or the folder's wall.ini written, or the failure told on the desk.
     bool copyChecked(const QString &from, const QString &to);
+    // The pictures an HTML page names, copied beside its copy `to`; a failed one is told.
+    void copyPagePictures(const QString &page, const QString &to);
     void writeWallSettings(const QString &folder, const WallSettings &wall);
     QString now() const;
     void beep();

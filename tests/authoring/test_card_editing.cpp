@@ -28,6 +28,7 @@ private Q_SLOTS:
     void clipNames_data();
     void clipNames();
     void pictureCopies();
+    void failedCopiesAreTold();
     void pictureFromCurrentFolder();
     void pictureForCardNameOutside();
     void linkFiles();
@@ -263,6 +264,32 @@ void TestCardEditing::pictureCopies() {
     for (const QString &path :
          {cur + "p.jpg", cur + "_p.jpg", cur + "魚/p.jpg", cur + "魚/_p.jpg", other + "p.jpg"})
         QCOMPARE(readAll(path), QByteArray("JPEG"));
+}
+
+// A copy that cannot be written (a folder holds the name) is told with its file, and the other
+// copies are still made; the same for the files a link is made of.
+void TestCardEditing::failedCopiesAreTold() {
+    QTemporaryDir tmp;
+    const QString cur = tmp.path() + "/panel/";
+    const QString other = tmp.path() + "/other/";
+    QVERIFY(writeAll(other + "p.jpg", "JPEG"));
+    QVERIFY(QDir().mkpath(cur + "_p.jpg"));
+    const FileStepResult r = copyChosenPicture(other + "p.jpg", cur, "魚");
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.startsWith(QStringLiteral("保存できませんでした")), qPrintable(r.error));
+    QVERIFY2(r.error.contains(QStringLiteral("_p.jpg")), qPrintable(r.error));
+    for (const QString &path : {cur + "p.jpg", cur + "魚/p.jpg", cur + "魚/_p.jpg"})
+        QCOMPARE(readAll(path), QByteArray("JPEG"));
+
+    QVERIFY(writeAll(other + "q.jpg", "JPEG"));
+    QVERIFY(QDir().mkpath(cur + "q.jpg"));
+    QList<WriteFailure> failures;
+    QCOMPARE(linkFromChosenFiles({other + "p.jpg", other + "q.jpg"}, cur, tmp.path() + '/',
+                                 &failures),
+             QStringLiteral("p.jpg&q.jpg"));
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures[0].file, QStringLiteral("q.jpg"));
+    QVERIFY(!failures[0].reason.isEmpty());
 }
 
 // A picture already in the current folder is not copied onto itself; the card's own folder

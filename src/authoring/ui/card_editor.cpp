@@ -364,6 +364,7 @@ void CardEditor::choosePicture() {
         pictureField_->setText(name);
         const FileStepResult copied = copyChosenPicture(file, st.KIJUNDIR, cardNameField_->text());
         if (!copied.ok) {
+            ctx_.platform.sounds.play(Sound::Warning);
             reportFolderError(copied.error);
             return;
         }
@@ -426,7 +427,12 @@ void CardEditor::chooseLinkFiles() {
     if (files.isEmpty())
         return;
     linkField_->clear();
-    linkField_->setText(linkFromChosenFiles(files, st.KIJUNDIR, st.KIJUNDIRBAK));
+    QList<WriteFailure> failures;
+    linkField_->setText(linkFromChosenFiles(files, st.KIJUNDIR, st.KIJUNDIRBAK, &failures));
+    if (!failures.isEmpty()) {
+        ctx_.platform.sounds.play(Sound::Warning);
+        reportFolderError(saveFailedText(failures));
+    }
     if (QFileInfo(files.first()).isFile())
         linkFolder_ = QFileInfo(files.first()).absolutePath() + QLatin1Char('/');
 }
