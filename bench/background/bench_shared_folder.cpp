@@ -292,7 +292,9 @@ int main(int argc, char **argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     installFontSubstitutes();
-    const int idleSeconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 20;
+    // Every idle tick does the same work (the folder and the next files in turn), so a window
+    // of many ticks averages what a whole look-over of the folder costs.
+    const int idleSeconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 120;
 
     QTemporaryDir root;
     SambaShare share(root.path(), true);
@@ -361,7 +363,29 @@ int main(int argc, char **argv) {
             QDeadlineTimer firstTick(kStartMs);
             while (poller.ticks() < 1 && !firstTick.hasExpired())
                 letEventsRunFor(100);
-            oneDesk = requestsPerSecond(share, idleSeconds, [] {}, [&] { poller.stop(); });
+            int ticks = 0, looked = 0, opened = 0, listings = 0;
+            bool counting = false;
+            QObject::connect(&poller, &ChangePoller::tickFinished, [&] {
+                if (!counting)
+                    return;
+                ++ticks;
+                looked += poller.lastRead().looked;
+                opened += poller.lastRead().opened;
+                listings += poller.lastRead().listing;
+            });
+            oneDesk = requestsPerSecond(
+                share, idleSeconds, [&] { counting = true; },
+                [&] {
+                    counting = false;
+                    poller.stop();
+                });
+            const int files = kIdleCards; // no settings files in this folder
+            const int period = FolderReadCache::lookOverReads(files);
+            std::printf("one desk idle: %d ticks, %d file entries looked at, %d files opened, %d "
+                        "listings; the whole folder (%d files) is looked over in %d ticks, about "
+                        "%.0f min\n",
+                        ticks, looked, opened, listings, files, period,
+                        period * ChangePoller::kPeriodMs / 60000.0);
         }
     }
     QTimer listing;

@@ -165,7 +165,10 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
     const quint64 readNumber = reads_++;
     const bool full = readNumber == 0;
     stats_.full = full;
-    if (!full && complete_ && folderEntry_ == folderEntry && readNumber >= trustedFrom_) {
+    // A folder without a modification time (the root of a share as smbnetfs shows it) tells
+    // nothing of its changes: it is listed on every read.
+    const bool timed = folderEntry.modifiedNs != 0;
+    if (!full && timed && complete_ && folderEntry_ == folderEntry && readNumber >= trustedFrom_) {
         lookOver(folder);
         return last_;
     }
@@ -302,8 +305,11 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
     s.htmlText = settings(kHtmlSettingsFile);
     s.dirText = settings(kDirSettingsFile);
 
+    // The first read of a folder last changed well before it has seen no change happen: its
+    // entry is trusted from the next read.
+    const bool settledLongAgo = full && folderEntry.modifiedNs < nowNs() - kRacyNs;
     if (changed)
-        trustedFrom_ = readNumber + 1 + kUnsettledReads;
+        trustedFrom_ = readNumber + 1 + (settledLongAgo ? 0 : kUnsettledReads);
     complete_ = complete;
     last_ = s;
     return s;

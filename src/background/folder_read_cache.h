@@ -7,8 +7,11 @@
 // the same, the read lists nothing and opens nothing and gives the snapshot of the last listing.
 // A change within the time stamps' resolution may hide a second one made just after it, so a
 // folder whose entry or files were seen changing stays unknown for the next kUnsettledReads
-// reads (at least 4 s apart at the poll's period): they list again. A listing that could not
-// read everything is not trusted either, so what failed is tried on every read.
+// reads (at least 4 s apart at the poll's period): they list again; the first read of a folder
+// whose entry was last modified more than kRacyNs before it is trusted at once. A listing that
+// could not read everything is not trusted either, so what failed is tried on every read, and
+// a folder whose entry has no modification time (the root of a share as smbnetfs shows it:
+// always 0) is listed on every read.
 //
 // A listing lists the card files once, with every file's size, modification time and identity
 // (device and inode; the list's order is asked of QDir again only when the set of files

@@ -402,6 +402,47 @@ private slots:
         settle();
     }
 
+    // A folder last changed long before its first read hides no change made within the time
+    // stamps' resolution: the reads after the first list nothing until it changes.
+    void folderUnchangedSinceLongBeforeIsTrustedAtOnce() {
+        Folder f;
+        QVERIFY(setModified(f.tmp.path(), kSecond));
+        QVERIFY(f.read().listed);
+        QVERIFY(f.cache.lastRead().full);
+        const FolderSnapshot s = f.read();
+        QCOMPARE(f.cache.lastRead().listed, 0);
+        QCOMPARE(f.opened, QStringList());
+        compareWithWholeRead(s, f.dir());
+        // A change seen afterwards leaves the folder unknown for the reads right after it.
+        f.write("d.txt", cardBytes("d.txt", "え"));
+        QVERIFY(setModified(f.tmp.path(), kSecond));
+        QVERIFY(f.read().listed);
+        QCOMPARE(f.opened, QStringList({"d.txt"}));
+        for (int i = 0; i < FolderReadCache::kUnsettledReads; ++i) {
+            f.read();
+            QCOMPARE(f.cache.lastRead().listed, 4);
+        }
+        f.read();
+        QCOMPARE(f.cache.lastRead().listed, 0);
+    }
+
+    // A folder whose entry has no time (as a share's root shows through smbnetfs) tells nothing
+    // of files added or renamed over: every read lists it and takes them.
+    void folderWithoutATimeIsListedOnEveryRead() {
+        Folder f;
+        QVERIFY(setModified(f.tmp.path(), 0));
+        f.read();
+        for (int i = 0; i < FolderReadCache::kUnsettledReads + 3; ++i) {
+            f.read();
+            QCOMPARE(f.cache.lastRead().listed, 3);
+            QCOMPARE(f.opened, QStringList());
+        }
+        f.write("b.txt", sameSizeOther(readAll(f.dir() + "b.txt")));
+        QVERIFY(setModified(f.tmp.path(), 0));
+        compareWithWholeRead(f.read(), f.dir());
+        QCOMPARE(f.opened, QStringList({"b.txt"}));
+    }
+
     // Another program finishes writing the file after it was listed and while it was read: the
     // listing kept is the one from before, so the next read takes the finished file.
     void fileFinishedWhileReadIsReadAgain() {
