@@ -97,7 +97,7 @@ private:
 };
 
 qint64 nowNs() {
-    timespec t {};
+    timespec t{};
     ::clock_gettime(CLOCK_REALTIME, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
@@ -135,9 +135,8 @@ void FolderReadCache::forget() {
 }
 
 int FolderReadCache::keptFiles() const {
-    const auto kept =
-        std::count_if(orderEntries_.cbegin(), orderEntries_.cend(),
-                      [](const std::optional<Kept> &e) { return e.has_value(); });
+    const auto kept = std::count_if(orderEntries_.cbegin(), orderEntries_.cend(),
+                                    [](const std::optional<Kept> &e) { return e.has_value(); });
     return int(kept + settingsEntries_.size());
 }
 
@@ -281,7 +280,8 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
             return std::nullopt;
         }
         const auto old = settingsEntries_.constFind(name);
-        const bool same = entry && entry->regular && old != settingsEntries_.cend() && *old == *entry;
+        const bool same =
+            entry && entry->regular && old != settingsEntries_.cend() && *old == *entry;
         if (!full && same)
             return settingsTexts_.value(name);
         // Anything but an ordinary file (a folder, a pipe) is read every time, as it always
@@ -334,8 +334,8 @@ void FolderReadCache::lookOver(const QString &folder) {
         const bool card = at < order_.size();
         const QString &name = card ? order_.at(at) : settings.at(at - order_.size());
         std::optional<Kept> *keptCard = card ? &orderEntries_[size_t(at)] : nullptr;
-        Kept *kept = card ? (keptCard->has_value() ? &**keptCard : nullptr)
-                          : &settingsEntries_[name];
+        Kept *kept =
+            card ? (keptCard->has_value() ? &**keptCard : nullptr) : &settingsEntries_[name];
         ++stats_.looked;
         const QString path = folder + name;
         struct stat st {};

@@ -406,4 +406,3 @@ void TestCardFiles::savePassRefreshesTheFileListOnceAtItsEnd() {
 
 QTEST_MAIN(TestCardFiles) // laying cards out measures fonts
 #include "test_card_files.moc"
-
