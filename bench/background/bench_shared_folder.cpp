@@ -4,7 +4,8 @@
 //     is presented) against reading and comparing the 200 card files; also on local disk;
 //   - the SMB requests per second, counted at the server (smbd's profiling counts), of one
 //     desk and of ten desk programs (each on its own mount, as ten PCs) sitting idle on 1000
-//     cards, against a names-only listing every 2 s;
+//     cards, against a names-only listing every 2 s, each over one whole look-over of the
+//     folder by the poll's safety net (about 17 minutes) unless idle-s says otherwise;
 //   - entering a folder of 50 and of 200 picture cards, until painted, against reading the
 //     card files and decoding their thumbnails.
 // Every figure line ends in "ratio R (goal <= G)" or "R requests/s (goal <= G)".
@@ -292,9 +293,11 @@ int main(int argc, char **argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     installFontSubstitutes();
-    // Every idle tick does the same work (the folder and the next files in turn), so a window
-    // of many ticks averages what a whole look-over of the folder costs.
-    const int idleSeconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 120;
+    // An idle window of a whole look-over of the folder by the safety net (each tick looks at
+    // the folder and at the next files in turn), so that the figure is its average.
+    const int lookOver =
+        FolderReadCache::lookOverReads(kIdleCards) * ChangePoller::kPeriodMs / 1000 + 20;
+    const int idleSeconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : lookOver;
 
     QTemporaryDir root;
     SambaShare share(root.path(), true);
