@@ -398,8 +398,9 @@ int main(int argc, char **argv) {
         QDir(listed).entryList(QDir::Files | QDir::NoDotAndDotDot);
     });
     letEventsRunFor(2500);
+    // The same every 2 s: two minutes give its rate.
     const double floor = requestsPerSecond(
-        share, idleSeconds, [&] { listing.start(); }, [&] { listing.stop(); });
+        share, std::min(idleSeconds, 120), [&] { listing.start(); }, [&] { listing.stop(); });
     std::printf("one desk idle on %d cards, SMB: floor names-only listing every 2 s %.1f "
                 "requests/s; ratio %.1f; %.1f requests/s (goal <= 5)\n",
                 kIdleCards, floor, oneDesk / std::max(0.01, floor), oneDesk);
