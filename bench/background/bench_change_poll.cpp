@@ -1,7 +1,7 @@
 // The change poll on a folder of 1000 unchanged card files: the ticks of a real desk against
 // listing and reading every file in the same run ("list + read all"), with the files each tick
-// opened: the ticks between the safety reads open only what changed (nothing here), every fifth
-// tick reads everything. Also the folder read alone (worker thread), the part of a tick that
+// opened: the first tick reads everything, the ticks after it open only what changed (nothing
+// here) and look at a few files' entries in turn. Also the folder read alone (worker thread), the part of a tick that
 // runs on the user-interface thread, and the desk's CPU share while it sits idle on the folder
 // with ticks every 2 s.
 //
@@ -157,14 +157,14 @@ int main(int argc, char **argv) {
     const auto row = [f](const char *label, double ms) {
         std::printf("  %-36s %8.2f ms   ratio %5.2f\n", label, ms, ms / f);
     };
-    std::printf("%d unchanged card files, %d ticks (medians; * = safety read of everything)\n",
+    std::printf("%d unchanged card files, %d ticks (medians; * = the first read, of everything)\n",
                 kCards, kRounds);
     std::printf("  files opened per tick:%s\n", qPrintable(opensPerTick));
-    std::printf("  opened per tick between safety reads: max %d; at safety reads: min %d\n",
+    std::printf("  opened per tick after the first: max %d; at the first: min %d\n",
                 *std::max_element(opensBetween.begin(), opensBetween.end()),
                 *std::min_element(opensSafety.begin(), opensSafety.end()));
     std::printf("  %-36s %8.2f ms\n", "list + read all", f);
-    row("one tick between safety reads", median(tickBetween));
+    row("one tick after the first", median(tickBetween));
     row("one tick reading everything", median(tickSafety));
     row("folder read between (worker thread)", median(readBetween));
     row("folder read of everything (worker)", median(readSafety));

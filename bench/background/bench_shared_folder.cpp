@@ -4,7 +4,8 @@
 //     is presented) against reading and comparing the 200 card files; also on local disk;
 //   - the SMB requests per second, counted at the server (smbd's profiling counts), of one
 //     desk and of ten desk programs (each on its own mount, as ten PCs) sitting idle on 1000
-//     cards, against a names-only listing every 2 s;
+//     cards, against a names-only listing every 2 s, each over one whole look-over of the
+//     folder by the poll's safety net (about 17 minutes) unless idle-s says otherwise;
 //   - entering a folder of 50 and of 200 picture cards, until painted, against reading the
 //     card files and decoding their thumbnails.
 // Every figure line ends in "ratio R (goal <= G)" or "R requests/s (goal <= G)".
@@ -292,7 +293,11 @@ int main(int argc, char **argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     installFontSubstitutes();
-    const int idleSeconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 20;
+    // An idle window of a whole look-over of the folder by the safety net (each tick looks at
+    // the folder and at the next files in turn), so that the figure is its average.
+    const int lookOver =
+        FolderReadCache::lookOverReads(kIdleCards) * ChangePoller::kPeriodMs / 1000 + 20;
+    const int idleSeconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : lookOver;
 
     QTemporaryDir root;
     SambaShare share(root.path(), true);
@@ -361,7 +366,29 @@ int main(int argc, char **argv) {
             QDeadlineTimer firstTick(kStartMs);
             while (poller.ticks() < 1 && !firstTick.hasExpired())
                 letEventsRunFor(100);
-            oneDesk = requestsPerSecond(share, idleSeconds, [] {}, [&] { poller.stop(); });
+            int ticks = 0, looked = 0, opened = 0, listings = 0;
+            bool counting = false;
+            QObject::connect(&poller, &ChangePoller::tickFinished, [&] {
+                if (!counting)
+                    return;
+                ++ticks;
+                looked += poller.lastRead().looked;
+                opened += poller.lastRead().opened;
+                listings += poller.lastRead().listing;
+            });
+            oneDesk = requestsPerSecond(
+                share, idleSeconds, [&] { counting = true; },
+                [&] {
+                    counting = false;
+                    poller.stop();
+                });
+            const int files = kIdleCards; // no settings files in this folder
+            const int period = FolderReadCache::lookOverReads(files);
+            std::printf("one desk idle: %d ticks, %d file entries looked at, %d files opened, %d "
+                        "listings; the whole folder (%d files) is looked over in %d ticks, about "
+                        "%.0f min\n",
+                        ticks, looked, opened, listings, files, period,
+                        period * ChangePoller::kPeriodMs / 60000.0);
         }
     }
     QTimer listing;
@@ -371,8 +398,9 @@ int main(int argc, char **argv) {
         QDir(listed).entryList(QDir::Files | QDir::NoDotAndDotDot);
     });
     letEventsRunFor(2500);
+    // The same every 2 s: two minutes give its rate.
     const double floor = requestsPerSecond(
-        share, idleSeconds, [&] { listing.start(); }, [&] { listing.stop(); });
+        share, std::min(idleSeconds, 120), [&] { listing.start(); }, [&] { listing.stop(); });
     std::printf("one desk idle on %d cards, SMB: floor names-only listing every 2 s %.1f "
                 "requests/s; ratio %.1f; %.1f requests/s (goal <= 5)\n",
                 kIdleCards, floor, oneDesk / std::max(0.01, floor), oneDesk);

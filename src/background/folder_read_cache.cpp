@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -95,9 +96,26 @@ private:
     int fd_;
 };
 
+qint64 nowNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 } // namespace
 
 FolderReadCache::FolderReadCache(Reader reader) : reader_(std::move(reader)) {}
+
+int FolderReadCache::lookOverReads(int files) {
+    const int perPass = kPassReads * kMaxLooksPerRead;
+    return files <= perPass ? kPassReads : (files + kMaxLooksPerRead - 1) / kMaxLooksPerRead;
+}
+
+FolderReadCache::Kept FolderReadCache::keep(const FileEntry &entry) {
+    // Taken after the read: a write after it within the clock's resolution leaves the same
+    // entry.
+    return {entry, entry.modifiedNs >= nowNs() - kRacyNs};
+}
 
 void FolderReadCache::forget() {
     encodedOrder_.clear();
@@ -108,6 +126,8 @@ void FolderReadCache::forget() {
     settingsTexts_.clear();
     order_.clear();
     reads_ = 0;
+    lookNext_ = 0;
+    lookCredit_ = 0;
     folderEntry_.reset();
     trustedFrom_ = 0;
     complete_ = false;
@@ -115,9 +135,8 @@ void FolderReadCache::forget() {
 }
 
 int FolderReadCache::keptFiles() const {
-    const auto kept =
-        std::count_if(orderEntries_.cbegin(), orderEntries_.cend(),
-                      [](const std::optional<FileEntry> &e) { return e.has_value(); });
+    const auto kept = std::count_if(orderEntries_.cbegin(), orderEntries_.cend(),
+                                    [](const std::optional<Kept> &e) { return e.has_value(); });
     return int(kept + settingsEntries_.size());
 }
 
@@ -143,11 +162,15 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
     }
     const FolderEntry folderEntry = folderEntryOf(folderStat);
     const quint64 readNumber = reads_++;
-    const bool full = readNumber % kFullReadEvery == 0;
+    const bool full = readNumber == 0;
     stats_.full = full;
-    if (!full && complete_ && folderEntry_ == folderEntry &&
-        readNumber >= trustedFrom_)
+    // A folder without a modification time (the root of a share as smbnetfs shows it) tells
+    // nothing of its changes: it is listed on every read.
+    const bool timed = folderEntry.modifiedNs != 0;
+    if (!full && timed && complete_ && folderEntry_ == folderEntry && readNumber >= trustedFrom_) {
+        lookOver(folder);
         return last_;
+    }
     const bool folderChanged = folderEntry_ != folderEntry;
     folderEntry_ = folderEntry;
     complete_ = false;
@@ -188,7 +211,7 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
             dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
         stats_.ordered = true;
         changed = changed || s.cardFiles != order_;
-        QHash<QString, FileEntry> before;
+        QHash<QString, Kept> before;
         for (qsizetype i = 0; i < order_.size(); ++i)
             if (orderEntries_[size_t(i)])
                 before.insert(order_.at(i), *orderEntries_[size_t(i)]);
@@ -217,10 +240,10 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
     stats_.listed = int(s.cardFiles.size());
     for (qsizetype i = 0; i < order_.size(); ++i) {
         const QString &name = order_.at(i);
-        std::optional<FileEntry> &kept = orderEntries_[size_t(i)];
+        std::optional<Kept> &kept = orderEntries_[size_t(i)];
         const std::optional<FileEntry> entry =
             now[size_t(i)] ? std::optional<FileEntry>(*now[size_t(i)]) : handle.entry(name);
-        const bool same = entry && entry->regular && kept == entry;
+        const bool same = entry && entry->regular && kept && *kept == *entry;
         if (!full && same)
             continue; // its text and records are held
         QString text;
@@ -239,7 +262,7 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
             complete = false;
         records_.insert(name, parseCardText(joined));
         texts_.insert(name, joined);
-        kept = entry && entry->regular ? entry : std::nullopt;
+        kept = entry && entry->regular ? std::optional<Kept>(keep(*entry)) : std::nullopt;
     }
     s.cardTexts = texts_;
     s.cardRecords = records_;
@@ -257,7 +280,8 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
             return std::nullopt;
         }
         const auto old = settingsEntries_.constFind(name);
-        const bool same = entry && entry->regular && old != settingsEntries_.cend() && *old == *entry;
+        const bool same =
+            entry && entry->regular && old != settingsEntries_.cend() && *old == *entry;
         if (!full && same)
             return settingsTexts_.value(name);
         // Anything but an ordinary file (a folder, a pipe) is read every time, as it always
@@ -268,7 +292,7 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
         if (!same || settingsTexts_.value(name) != joined)
             changed = true;
         if (read && entry && entry->regular) {
-            settingsEntries_.insert(name, *entry);
+            settingsEntries_.insert(name, keep(*entry));
             settingsTexts_.insert(name, joined);
         } else {
             settingsEntries_.remove(name);
@@ -281,11 +305,80 @@ FolderSnapshot FolderReadCache::read(const QString &folder) {
     s.htmlText = settings(kHtmlSettingsFile);
     s.dirText = settings(kDirSettingsFile);
 
+    // The first read of a folder last changed well before it has seen no change happen: its
+    // entry is trusted from the next read.
+    const bool settledLongAgo = full && folderEntry.modifiedNs < nowNs() - kRacyNs;
     if (changed)
-        trustedFrom_ = readNumber + 1 + kUnsettledReads;
+        trustedFrom_ = readNumber + 1 + (settledLongAgo ? 0 : kUnsettledReads);
     complete_ = complete;
     last_ = s;
     return s;
+}
+
+void FolderReadCache::lookOver(const QString &folder) {
+    QStringList settings;
+    for (const QString &name : {kWallSettingsFile, kHtmlSettingsFile, kDirSettingsFile})
+        if (settingsEntries_.contains(name))
+            settings << name;
+    const qsizetype files = order_.size() + settings.size();
+    if (files == 0)
+        return;
+    lookCredit_ += std::min<qint64>(files, qint64(kPassReads) * kMaxLooksPerRead);
+    qint64 looks = lookCredit_ / kPassReads;
+    lookCredit_ %= kPassReads;
+    bool changed = false;
+    for (; looks > 0; --looks) {
+        if (lookNext_ >= files)
+            lookNext_ = 0;
+        const qsizetype at = lookNext_++;
+        const bool card = at < order_.size();
+        const QString &name = card ? order_.at(at) : settings.at(at - order_.size());
+        std::optional<Kept> *keptCard = card ? &orderEntries_[size_t(at)] : nullptr;
+        Kept *kept =
+            card ? (keptCard->has_value() ? &**keptCard : nullptr) : &settingsEntries_[name];
+        ++stats_.looked;
+        const QString path = folder + name;
+        struct stat st {};
+        if (!kept || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+            !S_ISREG(st.st_mode)) {
+            // Gone or no longer a file without the folder changing: the next read lists.
+            complete_ = false;
+            continue;
+        }
+        const FileEntry entry = entryOf(st);
+        if (*kept == entry && !kept->racy)
+            continue;
+        QString text;
+        if (!readFile(path, &text)) {
+            // Not kept, so that the next read, which lists, opens it again.
+            if (card)
+                keptCard->reset();
+            else
+                settingsEntries_.remove(name);
+            complete_ = false;
+            continue;
+        }
+        const QString joined = joinedLines(text);
+        *kept = keep(entry);
+        QHash<QString, QString> &texts = card ? texts_ : settingsTexts_;
+        if (texts.contains(name) && texts.value(name) == joined)
+            continue;
+        texts.insert(name, joined);
+        if (card)
+            records_.insert(name, parseCardText(joined));
+        changed = true;
+    }
+    if (!changed)
+        return;
+    last_.cardTexts = texts_;
+    last_.cardRecords = records_;
+    const auto settingsText = [&](const QString &name, std::optional<QString> *text) {
+        if (const auto it = settingsTexts_.constFind(name); it != settingsTexts_.cend())
+            *text = *it;
+    };
+    settingsText(kWallSettingsFile, &last_.wallText);
+    settingsText(kHtmlSettingsFile, &last_.htmlText);
+    settingsText(kDirSettingsFile, &last_.dirText);
 }
 
 } // namespace tavlo

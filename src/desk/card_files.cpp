@@ -53,6 +53,11 @@ CardFiles::SavePass::~SavePass() {
         return;
     files_.pass_ = nullptr;
     writes_->finish();
+    // Once for the pass, after its last write.
+    if (files_.listStale_) {
+        files_.listStale_ = false;
+        files_.host_.refreshFileList();
+    }
     if (!files_.untold_.isEmpty())
         files_.host_.saveFailed(std::exchange(files_.untold_, {}));
 }
@@ -272,7 +277,10 @@ QString CardFiles::PANELSAVE(int i, int n, bool *written) {
         state_.BAKNAME = name;
         state_.panelSaveName = name;
     }
-    host_.refreshFileList();
+    if (pass_)
+        listStale_ = true;
+    else
+        host_.refreshFileList();
     return line;
 }
 

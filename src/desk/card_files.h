@@ -56,7 +56,8 @@ public:
 
     // A pass that saves many cards at once. While one is open, PANELSAVE leaves alone a card
     // file that already holds the bytes it would write, and the folder is synced once when the
-    // pass ends instead of after every file. A pass opened inside another joins it.
+    // pass ends instead of after every file; the file-list background is refreshed once then,
+    // not after every card. A pass opened inside another joins it.
     class SavePass {
     public:
         explicit SavePass(CardFiles &files);
@@ -128,6 +129,7 @@ private:
     PresentationHost &host_;
     Now now_;
     AtomicWrites *pass_ = nullptr; // the open save pass's writes
+    bool listStale_ = false;       // a card was saved in the pass: refresh the list at its end
     QList<WriteFailure> untold_;   // failures of the open pass
     quint64 failures_ = 0;         // every failure so far
     WriteFailure lastFailure_;

@@ -202,6 +202,9 @@ private slots:
             return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
         };
         constexpr time_t kSecond = 1714557600;
+        const timespec old[2] = {{0, UTIME_OMIT}, {kSecond, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(d.dir() + "b.txt").constData(), old, 0) ==
+                0); // not racy: read long after it was written
         QVERIFY(d.tick());
         QVERIFY(d.poller().lastRead().full);
         QCOMPARE(d.poller().lastRead().opened, 2);
@@ -232,15 +235,14 @@ private slots:
         QCOMPARE(d.body(1), QRect(10, 300, 200, 100));
         QVERIFY(d.tick());
         QCOMPARE(d.poller().lastRead().opened, 0);
-        // A safety period after a whole read, everything is read again.
-        while (d.poller().ticks() < FolderReadCache::kFullReadEvery) {
+        // A whole look-over of the unchanged folder reads nothing again.
+        for (int i = 0; i < FolderReadCache::lookOverReads(2); ++i) {
             QVERIFY(d.tick());
             QVERIFY(!d.poller().lastRead().full);
+            QCOMPARE(d.poller().lastRead().opened, 0);
         }
-        QVERIFY(d.tick());
-        QVERIFY(d.poller().lastRead().full);
-        QCOMPARE(d.poller().lastRead().opened, 2);
         QCOMPARE(d.cards().count(), 2);
+        QCOMPARE(d.card(0).FT, QStringLiteral("20240501-100001"));
     }
 
     void twoChangedRecordsLastWins() {
@@ -361,21 +363,29 @@ private slots:
         QVERIFY(settles(FolderReadCache::kUnsettledReads));
     }
 
-    // Another program rewrites a card file in place at the same size, its time put back (a file
-    // system that keeps whole seconds): neither the folder nor the file's entry shows it. The
-    // read of everything takes it over within the safety period, and until then the ticks open
-    // nothing.
+    // Another program rewrites a card file in place at the same size: the folder does not
+    // change. The ticks of the settled folder look at the files' entries in turn and take the
+    // file over within one look-over, opening nothing until then: its entry changed (a new time),
+    // or it was racy when read (its time ahead of this PC's clock, put back after the rewrite as
+    // a file system keeping whole seconds would show it).
+    void inPlaceRewriteIsTakenWithinTheSafetyPeriod_data() {
+        QTest::addColumn<bool>("racy");
+        QTest::newRow("new time") << false;
+        QTest::newRow("racy, same time") << true;
+    }
     void inPlaceRewriteIsTakenWithinTheSafetyPeriod() {
+        QFETCH(bool, racy);
         PolledDesk d(
             {cardRecord("a.txt", {10, 10, 200, 100}), cardRecord("b.txt", {10, 300, 200, 100})});
         const QString path = d.dir() + "a.txt";
-        constexpr time_t kSecond = 1714557600;
+        const time_t kept = racy ? ::time(nullptr) + 600 : 1714557600;
         const auto setModified = [&](time_t seconds) {
             const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
             return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
         };
-        QVERIFY(setModified(kSecond));
-        QVERIFY(d.tick());
+        QVERIFY(setModified(kept));
+        for (int i = 0; i <= FolderReadCache::kUnsettledReads; ++i)
+            QVERIFY(d.tick());
         const QByteArray before = readAll(path);
         CardRecord moved = cardRecord("a.txt", {40, 10, 200, 100});
         moved.FT = kNew;
@@ -385,25 +395,25 @@ private slots:
         struct stat was {};
         QVERIFY(::stat(QFile::encodeName(path).constData(), &was) == 0);
         QVERIFY(writeAll(path, after));
-        QVERIFY(setModified(kSecond));
+        QVERIFY(setModified(racy ? kept : kept + 1));
         struct stat now {};
         QVERIFY(::stat(QFile::encodeName(path).constData(), &now) == 0);
         QCOMPARE(now.st_ino, was.st_ino);
 
-        int quiet = 0;
-        while (d.card(0).FT != moved.FT && d.poller().ticks() <= FolderReadCache::kFullReadEvery) {
+        const int period = FolderReadCache::lookOverReads(2);
+        int ticks = 0;
+        while (d.card(0).FT != moved.FT && ticks < period) {
             QVERIFY(d.tick());
-            if (d.poller().lastRead().full)
-                break;
-            QCOMPARE(d.poller().lastRead().opened, 0);
-            if (d.poller().lastRead().listed == 0)
-                ++quiet;
+            ++ticks;
+            QCOMPARE(d.poller().lastRead().listed, 0);
+            QVERIFY(!d.poller().lastRead().full);
+            if (d.card(0).FT != moved.FT)
+                QCOMPARE(d.poller().lastRead().opened, 0);
         }
-        QVERIFY(d.poller().lastRead().full);
+        QCOMPARE(d.poller().lastRead().opened, 1);
         QCOMPARE(d.card(0).FT, moved.FT);
         QCOMPARE(d.body(0), QRect(40, 10, 200, 100));
         QCOMPARE(d.body(1), QRect(10, 300, 200, 100));
-        QCOMPARE(quiet, FolderReadCache::kFullReadEvery - 1 - FolderReadCache::kUnsettledReads);
     }
 
     // A settled folder whose files did not change is still compared with the desk when the

@@ -1,6 +1,7 @@
 // Reading a polled folder again on real folders: unchanged files are not opened, a changed size,
-// time or identity reads the file again, removed files are dropped, every fifth read opens
-// everything, and what a read gives is always what reading the whole folder gives.
+// time or identity reads the file again, removed files are dropped, the files of an unchanged
+// folder are looked at in turn for rewrites in place, and what a read gives is always what
+// reading the whole folder gives.
 
 #include "background/folder_read_cache.h"
 #include "desk/card_format.h"
@@ -258,36 +259,89 @@ private slots:
         compareWithWholeRead(renamed, f.dir());
     }
 
-    // A rewrite in the same file at the same size within the file system's time resolution
-    // changes neither the folder nor the file's entry; the read of everything a safety period
-    // after the last one catches it.
-    void everyFullReadEveryReadsOpensEverything() {
+    // Another program rewrites a file in place at the same size, which does not change the
+    // folder: the reads of the unchanged folder look at every file once in lookOverReads(files)
+    // reads and open it only when its entry changed, or when it was racy when read (modified
+    // within kRacyNs of the read; here a time ahead of this PC's clock), its time put back.
+    void inPlaceRewriteIsTakenWithinALookOver_data() {
+        QTest::addColumn<int>("extraCards");
+        QTest::addColumn<QString>("file"); // empty: nothing is rewritten
+        QTest::addColumn<bool>("racy");
+        QTest::newRow("nothing changes") << 0 << QString() << false;
+        QTest::newRow("card, new time") << 0 << "b.txt" << false;
+        QTest::newRow("card, racy, same time") << 0 << "c.txt" << true;
+        QTest::newRow("settings file, new time") << 0 << "html.ini" << false;
+        QTest::newRow("100 cards, nothing changes") << 97 << QString() << false;
+        QTest::newRow("100 cards, last card, new time") << 97 << "m096.txt" << false;
+        QTest::newRow("100 cards, settings file, racy") << 97 << "dir.ini" << true;
+    }
+    void inPlaceRewriteIsTakenWithinALookOver() {
+        QFETCH(int, extraCards);
+        QFETCH(QString, file);
+        QFETCH(bool, racy);
         Folder f;
-        constexpr int kEvery = FolderReadCache::kFullReadEvery;
-        QList<int> fullAt, openedAt;
-        const QByteArray a = readAll(f.dir() + "a.txt");
-        const QByteArray other = sameSizeOther(a);
-        for (int read = 1; read <= 2 * kEvery + 1; ++read) {
-            const FolderSnapshot s = f.read();
-            if (f.cache.lastRead().full)
-                fullAt << read;
-            if (!f.opened.isEmpty()) {
-                openedAt << read;
-                QCOMPARE(f.opened.size(), 6);
-            }
-            if (read == 1) {
-                QVERIFY(writeAll(f.dir() + "a.txt", other));
-                QVERIFY(setModified(f.dir() + "a.txt", kSecond));
-            } else if (read <= kEvery) {
-                QCOMPARE(s.cardTexts.value("a.txt"), joinedLines(textFromFileBytes(a)));
-            } else {
-                QCOMPARE(s.cardTexts.value("a.txt"), joinedLines(textFromFileBytes(other)));
-                compareWithWholeRead(s, f.dir());
-            }
+        for (int i = 0; i < extraCards; ++i) {
+            const QString name = QString("m%1.txt").arg(i, 3, 10, QChar('0'));
+            f.write(name, cardBytes(name, "他"));
         }
-        const QList<int> want = {1, kEvery + 1, 2 * kEvery + 1};
-        QCOMPARE(fullAt, want);
-        QCOMPARE(openedAt, want);
+        const QString path = f.dir() + file;
+        const time_t ahead = ::time(nullptr) + 600;
+        if (racy)
+            QVERIFY(setModified(path, ahead));
+        f.read();
+        for (int i = 0; i < FolderReadCache::kUnsettledReads; ++i)
+            f.read();
+        const int files = 6 + extraCards;
+        const int period = FolderReadCache::lookOverReads(files);
+        QCOMPARE(period, extraCards == 0 ? FolderReadCache::kPassReads : 52);
+
+        QByteArray after;
+        if (!file.isEmpty()) {
+            after = sameSizeOther(readAll(path));
+            const Stat before = statOf(path);
+            QVERIFY(writeAll(path, after));
+            QVERIFY(setModified(path, racy ? ahead : kSecond + 1));
+            QCOMPARE(statOf(path).inode, before.inode);
+            QCOMPARE(statOf(path).size, before.size);
+        }
+        const auto textOf = [&](const FolderSnapshot &s) {
+            if (file.endsWith(".ini"))
+                return describe(file == "html.ini" ? s.htmlText : s.dirText);
+            return s.cardTexts.value(file);
+        };
+        QString was;
+        int looked = 0;
+        int takenAt = -1;
+        for (int read = 0; read < period; ++read) {
+            const FolderSnapshot s = f.read();
+            QCOMPARE(f.cache.lastRead().listed, 0);
+            QVERIFY(f.cache.lastRead().looked <= FolderReadCache::kMaxLooksPerRead);
+            looked += f.cache.lastRead().looked;
+            if (f.opened.isEmpty()) {
+                if (read == 0)
+                    was = textOf(s);
+                // Not yet taken over, or nothing changed, or taken at an earlier read.
+                if (takenAt < 0)
+                    QCOMPARE(textOf(s), was);
+                else
+                    compareWithWholeRead(s, f.dir());
+                continue;
+            }
+            QCOMPARE(f.opened, QStringList({file}));
+            QCOMPARE(takenAt, -1);
+            takenAt = read;
+            compareWithWholeRead(s, f.dir());
+        }
+        QVERIFY(looked >= files); // every file at least once
+        QVERIFY(looked < files + FolderReadCache::kMaxLooksPerRead);
+        QCOMPARE(takenAt >= 0, !file.isEmpty());
+        if (!file.isEmpty())
+            QVERIFY(readAll(path) == after);
+        // Another look-over: a racy file is opened again at its turn, nothing else.
+        for (int read = 0; read < period; ++read) {
+            compareWithWholeRead(f.read(), f.dir());
+            QVERIFY(f.opened.isEmpty() || (racy && f.opened == QStringList({file})));
+        }
     }
 
     // Once the folder has been seen unchanged for long enough, a read lists nothing and opens
@@ -346,6 +400,47 @@ private slots:
         QVERIFY(f.cache.lastRead().listed > 0);
         compareWithWholeRead(s, f.dir());
         settle();
+    }
+
+    // A folder last changed long before its first read hides no change made within the time
+    // stamps' resolution: the reads after the first list nothing until it changes.
+    void folderUnchangedSinceLongBeforeIsTrustedAtOnce() {
+        Folder f;
+        QVERIFY(setModified(f.tmp.path(), kSecond));
+        QVERIFY(f.read().listed);
+        QVERIFY(f.cache.lastRead().full);
+        const FolderSnapshot s = f.read();
+        QCOMPARE(f.cache.lastRead().listed, 0);
+        QCOMPARE(f.opened, QStringList());
+        compareWithWholeRead(s, f.dir());
+        // A change seen afterwards leaves the folder unknown for the reads right after it.
+        f.write("d.txt", cardBytes("d.txt", "え"));
+        QVERIFY(setModified(f.tmp.path(), kSecond));
+        QVERIFY(f.read().listed);
+        QCOMPARE(f.opened, QStringList({"d.txt"}));
+        for (int i = 0; i < FolderReadCache::kUnsettledReads; ++i) {
+            f.read();
+            QCOMPARE(f.cache.lastRead().listed, 4);
+        }
+        f.read();
+        QCOMPARE(f.cache.lastRead().listed, 0);
+    }
+
+    // A folder whose entry has no time (as a share's root shows through smbnetfs) tells nothing
+    // of files added or renamed over: every read lists it and takes them.
+    void folderWithoutATimeIsListedOnEveryRead() {
+        Folder f;
+        QVERIFY(setModified(f.tmp.path(), 0));
+        f.read();
+        for (int i = 0; i < FolderReadCache::kUnsettledReads + 3; ++i) {
+            f.read();
+            QCOMPARE(f.cache.lastRead().listed, 3);
+            QCOMPARE(f.opened, QStringList());
+        }
+        f.write("b.txt", sameSizeOther(readAll(f.dir() + "b.txt")));
+        QVERIFY(setModified(f.tmp.path(), 0));
+        compareWithWholeRead(f.read(), f.dir());
+        QCOMPARE(f.opened, QStringList({"b.txt"}));
     }
 
     // Another program finishes writing the file after it was listed and while it was read: the

@@ -8,11 +8,13 @@
 // skipped. Every wait is bounded; the server, the mounts, the X servers and the desks are
 // ended whatever happens.
 
+#include "background/folder_read_cache.h"
 #include "desk/card_format.h"
 #include "desk/desk_units.h"
 #include "files/text_file.h"
 #include "support/desk_observation.h"
 #include "support/samba_share.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +28,9 @@
 
 #include <array>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace tavlo;
 using namespace tavlo::testing;
@@ -245,6 +250,77 @@ private slots:
                      return o.tick() >= 0 && o.names() == QStringList({"a.txt", "m.txt"});
                  }),
                  "a card removed on the server stayed on a desk");
+    }
+
+    // A program on the server rewrites a card file in place at the same size: the folder does
+    // not change, so a read through a mount of the now settled folder lists nothing; looking at
+    // the files' entries in turn, the reads of one look-over of the folder take it over, and
+    // open nothing else.
+    void inPlaceRewriteOnTheServerIsTakenThroughTheMount() {
+        const QString server = serverDir() + "inplace/";
+        QVERIFY(QDir().mkpath(server));
+        constexpr time_t kSecond = 1714557600; // long before: not racy when read
+        const timespec old[2] = {{0, UTIME_OMIT}, {kSecond, 0}};
+        for (const char *name : {"p.txt", "q.txt"}) {
+            QVERIFY(writeFileAtomic(server + name, bytesOf(card(name, {100, 100, 400, 200}, "前",
+                                                                "", "20240101-120000"))));
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(server + name).constData(), old, 0) ==
+                    0);
+        }
+        const QString mounted = lessonOn(1) + "/inplace/";
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mounted + "q.txt"), kChangeTimeoutMs);
+        QStringList opened;
+        FolderReadCache reads([&](const QString &path, QString *text) {
+            opened << QFileInfo(path).fileName();
+            return readTextFile(path, text);
+        });
+        reads.read(mounted);
+        for (int i = 0; i < FolderReadCache::kUnsettledReads; ++i)
+            reads.read(mounted);
+        const auto mountedTime = [&] {
+            struct stat st {};
+            ::stat(QFile::encodeName(mounted + "q.txt").constData(), &st);
+            return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        };
+        const qint64 before = mountedTime();
+
+        const QByteArray was = readAll(server + "q.txt");
+        QByteArray now = bytesOf(card("q.txt", {900, 100, 400, 200}, "後", "", "20240101-130000"));
+        QCOMPARE(now.size(), was.size());
+        QVERIFY(writeAll(server + "q.txt", now)); // the same file, rewritten
+        // The mount's client holds a file's entry for a moment; a tick comes 2 s after the last.
+        QTRY_VERIFY_WITH_TIMEOUT(mountedTime() != before, kChangeTimeoutMs);
+
+        opened.clear();
+        QString text;
+        for (int i = 0; i < FolderReadCache::lookOverReads(2); ++i) {
+            const FolderSnapshot s = reads.read(mounted);
+            QVERIFY(s.listed);
+            QCOMPARE(reads.lastRead().listed, 0);
+            text = s.cardTexts.value("q.txt");
+        }
+        QCOMPARE(opened, QStringList({"q.txt"}));
+        QCOMPARE(text, joinedLines(textFromFileBytes(now)));
+
+        // Another PC's save renames a new file over p.txt through its mount: that changes the
+        // folder, and the next read lists it and takes the file.
+        const auto folderTime = [&] {
+            struct stat st {};
+            ::stat(QFile::encodeName(mounted).constData(), &st);
+            return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        };
+        const qint64 folderBefore = folderTime();
+        QVERIFY(folderBefore != 0); // a folder inside the share has its times
+        const QByteArray saved =
+            bytesOf(card("p.txt", {300, 100, 400, 200}, "保存", "", "20240101-140000"));
+        QVERIFY(writeFileAtomic(lessonOn(0) + "/inplace/p.txt", saved));
+        QTRY_VERIFY_WITH_TIMEOUT(folderTime() != folderBefore, kChangeTimeoutMs);
+        opened.clear();
+        const FolderSnapshot s = reads.read(mounted);
+        QCOMPARE(reads.lastRead().listed, 2);
+        QCOMPARE(opened, QStringList({"p.txt"}));
+        QCOMPARE(s.cardTexts.value("p.txt"), joinedLines(textFromFileBytes(saved)));
+        QVERIFY(QDir(server).removeRecursively());
     }
 
     void noTemporaryFileIsLeft() {

@@ -19,11 +19,20 @@ QByteArray cardBytes(const char *line) {
     return QByteArray("\xEF\xBB\xBF") + QByteArray(line) + "\r\n";
 }
 
+// Notes, at every refresh of the file-list background, the card files the folder holds then.
+struct RecordingHost : PresentationHost {
+    QString folder;
+    QList<QStringList> refreshes;
+    void refreshFileList() override {
+        refreshes << QDir(folder).entryList({"*.txt"}, QDir::Files, QDir::Name);
+    }
+};
+
 // A desk of the reference size over a real folder, without windows.
 struct Desk {
     DeskState state;
     CardModel cards{state};
-    PresentationHost host;
+    RecordingHost host;
     QDateTime clock = QDateTime(QDate(2026, 12, 15), QTime(9, 30, 5));
     CardFiles files{state, cards, host, [this] { return clock; }};
 
@@ -32,6 +41,7 @@ struct Desk {
         state.KIJUNDIRBAK = state.KIJUNDIR;
         state.ZETTAIX0 = state.NOWX = w;
         state.ZETTAIY0 = state.NOWY = h;
+        host.folder = state.KIJUNDIR;
     }
     QStringList names() const {
         QStringList n;
@@ -62,6 +72,7 @@ private Q_SLOTS:
     void clampPositionsOutsideTheWindow_data();
     void clampPositionsOutsideTheWindow();
     void repanelloadRebuildsInPlace();
+    void savePassRefreshesTheFileListOnceAtItsEnd();
 };
 
 void TestCardFiles::sampleCardsRoundTrip_data() {
@@ -353,6 +364,44 @@ void TestCardFiles::repanelloadRebuildsInPlace() {
     QVERIFY(QFile::remove(tmp.filePath("c.txt")));
     desk.files.REPANELLOAD(2, "c.txt");
     QCOMPARE(desk.cards.at(2).T, QStringLiteral("old"));
+}
+
+// A save outside a pass refreshes the shown file list at once; a pass of many saves (a nested
+// pass joining it) refreshes it once when it ends, showing every file the pass wrote.
+void TestCardFiles::savePassRefreshesTheFileListOnceAtItsEnd() {
+    QTemporaryDir tmp;
+    Desk d(tmp.path());
+    for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+        CardRecord r;
+        r.X = 10;
+        r.Y = 10;
+        r.XX = 200;
+        r.YY = 100;
+        r.T = QString::fromLatin1(name);
+        r.FN = QString::fromLatin1(name);
+        r.FT = QStringLiteral("20240101-120000");
+        d.files.PanelMake(0, r);
+    }
+    QCOMPARE(d.cards.count(), 3);
+    d.files.PANELSAVE(0, 1);
+    QCOMPARE(d.host.refreshes, QList<QStringList>({{"a.txt"}}));
+    d.host.refreshes.clear();
+    {
+        CardFiles::SavePass pass(d.files);
+        d.files.PANELSAVE(1, 1);
+        {
+            CardFiles::SavePass inner(d.files);
+            d.files.PANELSAVE(2, 1);
+        }
+        QCOMPARE(d.host.refreshes, QList<QStringList>());
+        d.files.PANELSAVE(0, 2);
+        QCOMPARE(d.host.refreshes, QList<QStringList>());
+    }
+    QCOMPARE(d.host.refreshes, QList<QStringList>({{"a.txt", "b.txt", "c.txt"}}));
+    // A pass that saved nothing refreshes nothing.
+    d.host.refreshes.clear();
+    { CardFiles::SavePass empty(d.files); }
+    QCOMPARE(d.host.refreshes, QList<QStringList>());
 }
 
 QTEST_MAIN(TestCardFiles) // laying cards out measures fonts

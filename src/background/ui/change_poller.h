@@ -6,11 +6,12 @@
 // A tick reads the folder on a worker thread, so a slow shared folder does not freeze the desk,
 // and applies what changed on the user-interface thread. The read looks at the folder's own
 // entry first and lists the folder only when it changed or may hide a change; a listing opens
-// only the files that changed since (about once a minute a read opens all of them;
-// folder_read_cache.h); what it hands on is the whole folder as a full read would give it. Timer2
-// stays stopped from the tick's start until its changes are applied. Every operation that changes
-// the card lists or opens a modal window stops the poll (stop(), start() afterwards); a tick whose
-// read started before such a stop applies nothing.
+// only the files that changed since, and a read of an unchanged folder looks at a few files'
+// entries in turn, for a file rewritten in place (folder_read_cache.h: about a minute for a
+// lesson of up to 57 cards, 17 minutes for 1000); what it hands on is the whole folder as a full
+// read would give it. Timer2 stays stopped from the tick's start until its changes are applied.
+// Every operation that changes the card lists or opens a modal window stops the poll (stop(),
+// start() afterwards); a tick whose read started before such a stop applies nothing.
 //
 // Observation: with the environment variable TAVLO_OBSERVE_FILE naming a file, the desk writes
 // its card list and background state there (JSON, replaced atomically) after every tick. Only
