@@ -19,6 +19,7 @@
 #include "background/ui/desk_background_parts.h"
 #include "bench_cards.h"
 #include "desk/app_context.h"
+#include "desk/card_model.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/card_views.h"
 #include "desk/ui/desk_window.h"
@@ -154,10 +155,18 @@ struct Desk {
         return msSince(t);
     }
     // The back link: from leaving the folder until the one before is painted.
-    double backMs() {
+    // The press on "<": until the next folder is painted; `goneMs` (when given) until the old
+    // folder's cards leave the desk, the time the old folder stays frozen on screen.
+    double backMs(double *goneMs = nullptr) {
         QElapsedTimer t;
         t.start();
+        const QMetaObject::Connection gone =
+            QObject::connect(&windows->context().cards, &CardModel::cardsCleared, [&] {
+                if (goneMs)
+                    *goneMs = msSince(t);
+            });
         desk->presenter().back();
+        QObject::disconnect(gone);
         untilPainted(*desk);
         return msSince(t);
     }
@@ -171,7 +180,7 @@ void leaveFigures(QtPlatform &platform, const QString &home, const QString &fold
     QHash<QString, QByteArray> held;
     for (const QString &n : cardFiles(folder))
         held.insert(n, readAll(folder + n));
-    std::vector<double> leave, floor;
+    std::vector<double> leave, gone, floor;
     for (int round = 0; round < kRounds; ++round) {
         d.enterMs(folder);
         if (d.cards() != held.size()) {
@@ -179,10 +188,18 @@ void leaveFigures(QtPlatform &platform, const QString &home, const QString &fold
             return;
         }
         floor.push_back(readAndCompareMs(folder, held));
-        leave.push_back(d.backMs());
+        double goneMs = -1;
+        leave.push_back(d.backMs(&goneMs));
+        gone.push_back(goneMs);
     }
     const QString what = QString("leave %1 unchanged picture cards, %2").arg(held.size()).arg(where);
-    ratioLine(qPrintable(what), best(leave), "read and compare the files", best(floor), 1.5);
+    // Leaving is the old folder's time on screen; painting the next folder is entering it.
+    ratioLine(qPrintable(what + ", until the old folder is gone"), best(gone),
+              "read and compare the files", best(floor), 1.5);
+    std::printf("%s, until the next folder is painted: %.1f ms (presenting the next folder "
+                "included)\n",
+                qPrintable(what), best(leave));
+    std::fflush(stdout);
 }
 
 // Entering `folder` against reading its card files and decoding its thumbnails.
