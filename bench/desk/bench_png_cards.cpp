@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build-bench/bench/desk/bench_png_cards
 
 #include "bench_cards.h"
+#include "bench_present_folder.h"
 #include "desk/card_files.h"
 #include "desk/desk_fonts.h"
 #include "desk/ui/card_views.h"
@@ -99,28 +100,10 @@ double makeFolder(const QString &dir, const char *extension, bool thumbnails) {
 }
 
 double presentMs(const QString &dir) {
-    QWidget panel;
-    panel.resize(1920, 1080);
-    panel.show();
-    DeskState state;
-    state.KIJUNDIR = state.KIJUNDIRBAK = dir + '/';
-    state.ZETTAIX0 = state.NOWX = 1920;
-    state.ZETTAIY0 = state.NOWY = 1080;
-    CardModel cards(state);
-    CardViews views(&panel, cards);
-    struct : PresentationHost {
-        EventPacer pacer;
-        void letEventsRun() override { pacer.letEventsRun(); }
-    } host;
-    CardFiles files(state, cards, host, [] { return QDateTime::currentDateTime(); });
-    QElapsedTimer t;
-    t.start();
-    files.PANELLOAD();
-    views.waitForPictures(); // until every card shows its picture
-    QCoreApplication::processEvents();
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (cards.count() != kPictures)
-        std::fprintf(stderr, "%s shows %d cards\n", qPrintable(dir), int(cards.count()));
+    int shown = 0;
+    const double ms = bench::presentFolderMs(dir, &shown);
+    if (shown != kPictures)
+        std::fprintf(stderr, "%s shows %d cards\n", qPrintable(dir), shown);
     return ms;
 }
 

@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 build/bench/desk/bench_present
 
 #include "bench_cards.h"
+#include "bench_present_folder.h"
 #include "desk/card_files.h"
 #include "desk/card_format.h"
 #include "desk/desk_fonts.h"
@@ -77,27 +78,7 @@ double fullDecodeMs(const QString &dir) {
 }
 
 double presentMs(const QString &dir) {
-    QWidget panel;
-    panel.resize(1920, 1080);
-    panel.show();
-    DeskState state;
-    state.KIJUNDIR = state.KIJUNDIRBAK = dir + '/';
-    state.ZETTAIX0 = state.NOWX = 1920;
-    state.ZETTAIY0 = state.NOWY = 1080;
-    CardModel cards(state);
-    CardViews views(&panel, cards);
-    // Events run while presenting as they do on the desk.
-    struct : PresentationHost {
-        EventPacer pacer;
-        void letEventsRun() override { pacer.letEventsRun(); }
-    } host;
-    CardFiles files(state, cards, host, [] { return QDateTime::currentDateTime(); });
-    QElapsedTimer t;
-    t.start();
-    files.PANELLOAD();
-    views.waitForPictures(); // until every card shows its picture
-    QCoreApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
+    return bench::presentFolderMs(dir);
 }
 
 void run(const char *label, int count, Pictures kind) {
