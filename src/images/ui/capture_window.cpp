@@ -3,9 +3,9 @@
 #include "desk/app_context.h"
 #include "images/screen_capture.h"
 #include "images/ui/capture_menu.h"
+#include "images/ui/close_control.h"
 
 #include <QCloseEvent>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace tavlo {
@@ -25,15 +25,10 @@ CaptureWindow::CaptureWindow(AppContext &context, CaptureDesk &desk, CaptureMenu
     button_->setGeometry(4, 4, 74, 31);
     connect(button_, &QToolButton::clicked, this, &CaptureWindow::startCapture);
     // The desk waits above the screen until this window closes: it needs a way to close.
-    closeButton_ = new QToolButton(this);
-    closeButton_->setObjectName(QStringLiteral("closeButton"));
-    closeButton_->setText(QStringLiteral("×"));
-    closeButton_->setToolTip(QStringLiteral("閉じる"));
+    closeButton_ = makeCloseButton(this);
     closeButton_->setGeometry(80, 4, 21, 31);
     connect(closeButton_, &QToolButton::clicked, this, &QWidget::close);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    closeOnEscape(this);
     timer_->setCallback([this] {
         timer_->stop();
         waitingForClip_ = true;

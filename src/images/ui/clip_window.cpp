@@ -3,6 +3,7 @@
 #include "desk/app_context.h"
 #include "images/bitmap.h"
 #include "images/screen_capture.h"
+#include "images/ui/close_control.h"
 #include "images/ui/modal_full_screen.h"
 
 #include <QCloseEvent>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace tavlo {
@@ -54,18 +54,12 @@ ClipWindow::ClipWindow(AppContext &context)
     showSize(QSize(0, 0));
     setReadOutColour(kReadOutRed);
     // A way out without choosing a rectangle, in the read-out's colours: nothing is copied.
-    closeButton_ = new QToolButton(this);
-    closeButton_->setObjectName(QStringLiteral("closeButton"));
-    closeButton_->setText(QStringLiteral("×"));
-    closeButton_->setToolTip(QStringLiteral("閉じる"));
-    closeButton_->setCursor(Qt::ArrowCursor);
+    closeButton_ = makeCloseButton(
+        this, QStringLiteral("QToolButton { background: #FF0000; color: white; "
+                             "border: none; font: bold 16px; }"));
     closeButton_->setFixedSize(kCloseButtonSize, kCloseButtonSize);
-    closeButton_->setStyleSheet(QStringLiteral("QToolButton { background: #FF0000; color: white; "
-                                               "border: none; font: bold 16px; }"));
     connect(closeButton_, &QToolButton::clicked, this, &QWidget::close);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    closeOnEscape(this);
 }
 
 ClipWindow::~ClipWindow() = default;

@@ -3,6 +3,7 @@
 #include "desk/app_context.h"
 #include "desk/card_colours.h"
 #include "images/picture_files.h"
+#include "images/ui/close_control.h"
 #include "images/ui/viewer_picture.h"
 #include "windows/desk_control.h"
 
@@ -52,15 +53,10 @@ ImageViewer::ImageViewer(AppContext &context, DeskControl &desk)
     flipTimer_ = ctx_.platform.clock.createTimer();
     flipTimer_->setCallback([this] { tick(); });
     // A visible way out, also with the pen on (a click then draws instead of closing).
-    closeButton_ = new QToolButton(this);
-    closeButton_->setObjectName(QStringLiteral("closeButton"));
-    closeButton_->setText(QStringLiteral("×"));
-    closeButton_->setToolTip(QStringLiteral("閉じる"));
-    closeButton_->setCursor(Qt::ArrowCursor);
+    closeButton_ = makeCloseButton(
+        this, QStringLiteral("QToolButton { background: rgba(0, 0, 0, 120); color: white; "
+                             "border: none; font: bold 16px; }"));
     closeButton_->setFixedSize(kCloseButtonSize, kCloseButtonSize);
-    closeButton_->setStyleSheet(
-        QStringLiteral("QToolButton { background: rgba(0, 0, 0, 120); color: white; "
-                       "border: none; font: bold 16px; }"));
     connect(closeButton_, &QToolButton::clicked, this, &ImageViewer::closeViewer);
     buildPenMenu();
     buildKeys();
