@@ -31,6 +31,7 @@ root="$scratch/root"
 dpkg -x "$deb" "$root"
 usr="$root/usr"
 for file in bin/tavlo \
+            lib/tavlo/libtavlo_web_pages.so \
             share/applications/tavlo.desktop \
             share/icons/hicolor/scalable/apps/tavlo.svg \
             share/icons/hicolor/16x16/apps/tavlo.png \
