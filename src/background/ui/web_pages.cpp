@@ -10,11 +10,21 @@
 #ifndef TAVLO_BUILD_FOLDER
 #define TAVLO_BUILD_FOLDER ""
 #endif
+// Where an installed program keeps its private libraries, from the installation's root.
+#ifndef TAVLO_PRIVATE_LIBDIR
+#define TAVLO_PRIVATE_LIBDIR "lib/tavlo"
+#endif
 
 namespace tavlo {
 
 WebPagesModule loadWebPages(const QStringList &folders) {
     WebPagesModule module;
+    // The web engine needs shared OpenGL contexts, which only a program that asked for them
+    // before its application existed has; without them its first page would crash.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+        module.problem = QStringLiteral("共有の OpenGL コンテキストなしで起動されました");
+        return module;
+    }
     for (const QString &folder : folders) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(kWebPagesModuleName);
         if (!QFileInfo(path).isFile())
@@ -44,7 +54,8 @@ QStringList webPagesFolders() {
     QStringList folders;
     if (QCoreApplication::instance()) {
         const QString program = QCoreApplication::applicationDirPath();
-        folders << QDir::cleanPath(program + QStringLiteral("/../lib/tavlo")) << program;
+        folders << QDir::cleanPath(program + QStringLiteral("/../" TAVLO_PRIVATE_LIBDIR))
+                << program;
     }
     const QString built = QStringLiteral(TAVLO_BUILD_FOLDER);
     if (!built.isEmpty())

@@ -66,8 +66,9 @@ struct WebPagesModule {
 
 // Loads the module from the first of `folders` that holds it.
 WebPagesModule loadWebPages(const QStringList &folders);
-// The folders the program looks in: where an installed program keeps its private libraries,
-// beside the program (a build folder), and the folder this program was built in.
+// The folders the program looks in: where an installed program keeps its private libraries
+// (../lib/<machine>/tavlo), beside the program (a build folder), and the folder this program
+// was built in.
 QStringList webPagesFolders();
 // The module of this program, loaded on the first call (the web engine's libraries come in then).
 const WebPagesModule &sharedWebPages();
