@@ -7,6 +7,8 @@
 //   QT_QPA_PLATFORM=xcb bench_desk_x11 CARDS [--web]
 
 #include "app/app_windows.h"
+#include "background/ui/background_layers.h"
+#include "background/ui/web_pane.h"
 #include "bench_cards.h"
 #include "bench_desk.h"
 #include "desk/app_context.h"
@@ -20,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QWebEngineView>
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,13 +72,13 @@ int main(int argc, char **argv) {
         std::fflush(stdout);
     };
     if (web) {
-        auto *view = desk.findChild<QWebEngineView *>(QStringLiteral("WebBrowser1"));
-        if (!view || !view->isVisible()) {
+        WebPane *pane = windows.deskBackground().layers().webPane();
+        if (!pane || !pane->page() || !pane->widget()->isVisible()) {
             std::fprintf(stderr, "the web window is not shown\n");
             return 1;
         }
         // The page drawn, and the web engine settled after loading.
-        QObject::connect(view, &QWebEngineView::loadFinished, &app,
+        QObject::connect(pane, &WebPane::loadFinished, &app,
                          [ready] { QTimer::singleShot(1500, ready); });
     } else {
         QTimer::singleShot(500, ready);

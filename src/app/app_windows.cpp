@@ -1,7 +1,5 @@
 #include "app/app_windows.h"
 
-#include "background/ui/web_pane.h"
-
 #include <QApplication>
 #include <QCursor>
 
@@ -27,8 +25,6 @@ AppWindows::AppWindows(const Platform &platform, const QString &home, const QStr
       utilities_(context_, desk_, desk_), captureMenu_(context_, desk_),
       captureWindow_(context_, desk_, captureMenu_),
       imageEditor_(context_, desk_, captureMenu_, context_.state.pen.PREFLG) {
-    // No window has made a page yet: every page is made later, when first needed.
-    drawWebPagesInSoftware();
     desk_.setHomeFolder(home);
     windowEditors_.joinNoteEditor(noteEditor_);
     windowEditors_.useHtmlEditor(htmlEditor_);

@@ -1,7 +1,7 @@
 // The built program on an X server of its own (Xvfb), as a user meets it: the desk covers the
 // whole screen even where a panel takes part of it, keeps its one native window when a folder
-// with a web background is entered, starts the web engine's processes only then, and ends the
-// program when it closes with a page open.
+// with a web background is entered, loads the web engine's libraries and starts its processes
+// only then, and ends the program when it closes with a page open.
 // Presses go through xdotool; the desk's state is read from its observation file.
 
 #include "files/folder_copy.h"
@@ -41,6 +41,14 @@ bool writeCard(const QString &folder, const QString &name, QRect place, const QS
             .arg(link, text, name);
     QFile f(folder + name);
     return f.open(QIODevice::WriteOnly) && f.write("\xEF\xBB\xBF" + line.toUtf8()) > 0;
+}
+
+// Whether the process has mapped a library whose file name holds `name`.
+bool hasLoaded(qint64 pid, const QByteArray &name) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains(name);
 }
 
 void endProcess(QProcess *p) {
@@ -183,14 +191,21 @@ private Q_SLOTS:
     void deskKeepsItsWindowEnteringAWebBackground() {
         const QStringList before = visibleWindows("^tavlo$");
         QCOMPARE(before.size(), 1);
-        // The lesson's first folder has no web page: the web engine has not started.
+        // The lesson's first folder has no web page: the web engine has not started, nor have
+        // its libraries been loaded.
         QCOMPARE(tavlo::testing::webEngineProcessesOf(desk_->processId()), QList<qint64>());
+        QVERIFY(QFile::exists(QStringLiteral("/proc/%1/maps").arg(desk_->processId())));
+        QVERIFY(hasLoaded(desk_->processId(), "libQt6Widgets"));
+        QVERIFY(!hasLoaded(desk_->processId(), "libQt6WebEngineCore"));
+        QVERIFY(!hasLoaded(desk_->processId(), "libQt6Quick"));
         QVERIFY(pressCard("02_水.txt"));
         QTRY_VERIFY_WITH_TIMEOUT(observe().value("folder").toString() == lesson() + "水/" &&
                                      observe().value("webShown").toBool(),
                                  kStartTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(
             !tavlo::testing::webEngineProcessesOf(desk_->processId()).isEmpty(), kStartTimeoutMs);
+        QVERIFY(hasLoaded(desk_->processId(), "libtavlo_web_pages.so"));
+        QVERIFY(hasLoaded(desk_->processId(), "libQt6WebEngineCore"));
         QTest::qWait(1500); // the page has been drawn
         QCOMPARE(visibleWindows("^tavlo$"), before);
 

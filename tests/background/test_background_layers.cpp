@@ -4,6 +4,7 @@
 // Sounds and programs started go to the recording platform.
 
 #include "background/ui/background_layers.h"
+#include "background/ui/web_pane.h"
 #include "desk/app_context.h"
 #include "desk/ui/picture_layer.h"
 #include "files/text_file.h"
@@ -417,7 +418,7 @@ void TestBackgroundLayers::webSettingsKeptWithoutHtmlIni() {
     QCOMPARE(desk.layers->settings().web.address, QString("page.html"));
     QCOMPARE(desk.layers->settings().web.left.text, QString("120"));
     // No browser is started for a folder without a web window.
-    QVERIFY(!desk.layers->webView());
+    QVERIFY(!desk.layers->webPane());
 }
 
 void TestBackgroundLayers::webSaveWritesOrDeletes_data() {
@@ -467,7 +468,9 @@ void TestBackgroundLayers::webWindowLoadsLocalPage() {
     // A card made before the web window: the web window goes under it, over the surface.
     auto *card = new QWidget(&desk.deskPanel);
     desk.layers->WEBLOAD();
-    QWebEngineView *web = desk.layers->webView();
+    QVERIFY(desk.layers->webPane());
+    // The web engine's own view, made by the web pages module.
+    auto *web = qobject_cast<QWebEngineView *>(desk.layers->webPane()->widget());
     QVERIFY(web);
     QSignalSpy loaded(desk.layers.get(), &BackgroundLayers::webPageLoaded);
     QVERIFY(loaded.wait(120000));

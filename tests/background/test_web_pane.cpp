@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void projectGoesToTheSibling_data();
     void projectGoesToTheSibling();
     void framesAreToldApart();
+    void withoutTheModuleThePaneTellsWhy_data();
+    void withoutTheModuleThePaneTellsWhy();
 };
 
 void TestWebPane::projectGoesToTheSibling_data() {
@@ -96,10 +100,11 @@ void TestWebPane::framesAreToldApart() {
     QVERIFY(writeAll(frame, "<HTML><BODY>frame</BODY></HTML>"));
     QVERIFY(writeAll(page, "<HTML><BODY><IFRAME src=\"frame.html\"></IFRAME></BODY></HTML>"));
     WebPane pane(f.ctx, f.desk, {}, nullptr);
-    pane.resize(400, 300);
-    pane.show();
+    QVERIFY2(pane.page(), qPrintable(sharedWebPages().problem));
+    pane.widget()->resize(400, 300);
+    pane.widget()->show();
     QSignalSpy told(&pane, &WebPane::navigationRequested);
-    QSignalSpy loaded(&pane, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(&pane, &WebPane::loadFinished);
     pane.load(QUrl::fromLocalFile(page));
     QVERIFY(loaded.wait(30000));
     QTRY_COMPARE_WITH_TIMEOUT(told.size(), 2, 30000);
@@ -110,6 +115,46 @@ void TestWebPane::framesAreToldApart() {
     QVERIFY(!pane.goBack());
     QVERIFY(!pane.goForward());
     QCOMPARE(pane.url(), QUrl::fromLocalFile(page));
+}
+
+void TestWebPane::withoutTheModuleThePaneTellsWhy_data() {
+    QTest::addColumn<QString>("module"); // the file put where the module is looked for
+    QTest::newRow("no module") << QString();
+    QTest::newRow("not a library") << QString("not a shared object");
+}
+
+void TestWebPane::withoutTheModuleThePaneTellsWhy() {
+    QFETCH(QString, module);
+    Fixture f;
+    const QString folder = f.dir.path() + "/modules";
+    QVERIFY(QDir().mkpath(folder));
+    if (!module.isEmpty())
+        QVERIFY(writeAll(folder + "/" + kWebPagesModuleName, module.toUtf8()));
+    const WebPagesModule loaded = loadWebPages({folder});
+    QVERIFY(!loaded.pages);
+    QVERIFY(!loaded.problem.isEmpty());
+
+    QWidget window;
+    WebPane pane(f.ctx, f.desk, {}, &window, loaded);
+    QVERIFY(!pane.page());
+    auto *message = qobject_cast<QLabel *>(pane.widget());
+    QVERIFY(message);
+    QCOMPARE(message->parentWidget(), &window);
+    QCOMPARE(message->objectName(), QString("WebBrowser1"));
+    QVERIFY(message->text().startsWith("ウェブページを表示できません。"));
+    QVERIFY(message->text().contains(loaded.problem));
+    // The window's buttons keep working: nothing to go to, print or load.
+    QPushButton back, forward;
+    pane.keepInStep(&back, &forward);
+    QVERIFY(!pane.goBack());
+    QVERIFY(!pane.goForward());
+    pane.load(QUrl::fromLocalFile(f.ctx.state.KIJUNDIR + "page.html"));
+    QCOMPARE(pane.url(), QUrl());
+    int previews = 0;
+    pane.setPrintPreview([&previews](QWidget *) { ++previews; });
+    pane.printPreview(&window);
+    QCOMPARE(previews, 0);
+    QVERIFY(f.fake.calls().isEmpty());
 }
 
 int main(int argc, char **argv) {

@@ -1,6 +1,7 @@
 // The web viewer: the print page with the name field, back and forward, projects of the
 // sibling program caught before navigation, the buttons that hand the page to others.
 
+#include "background/ui/web_pane.h"
 #include "background/ui/web_viewer.h"
 #include "desk/app_context.h"
 #include "desk/card_colours.h"
@@ -28,6 +29,11 @@ using namespace tavlo;
 using namespace tavlo::testing;
 
 namespace {
+
+// The web engine's own view behind the viewer's page.
+QWebEngineView *engineView(const WebViewer &viewer) {
+    return qobject_cast<QWebEngineView *>(viewer.webPane().widget());
+}
 
 constexpr int kLoadWait = 30000; // a page load under a busy test machine
 
@@ -70,9 +76,9 @@ class TestWebViewer : public QObject {
             ctx.state.NOWY = 720;
             editors.f = this;
             viewer = std::make_unique<WebViewer>(ctx, desk, editors);
-            viewer->setPrintPreview([this](QWebEngineView *view) {
+            viewer->setPrintPreview([this](QWidget *page) {
                 ++previews;
-                previewedUrl = view->url();
+                previewedUrl = qobject_cast<QWebEngineView *>(page)->url();
             });
         }
         QString file(const QString &name, const QByteArray &bytes) {
@@ -92,7 +98,7 @@ class TestWebViewer : public QObject {
         }
         bool loadAndWait(const QString &path) {
             QSignalSpy loaded(viewer.get(), &WebViewer::pageLoaded);
-            viewer->webView()->load(QUrl::fromLocalFile(path));
+            viewer->webPane().load(QUrl::fromLocalFile(path));
             return loaded.wait(kLoadWait) && loaded.last().at(0).toString() == path;
         }
     };
@@ -236,7 +242,7 @@ void TestWebViewer::backAndForward() {
     QCOMPARE(f.viewer->address(), a);
     f.fake.clearCalls();
     // Back with nothing behind closes the viewer, silently.
-    QVERIFY(!f.viewer->webView()->history()->canGoBack());
+    QVERIFY(!engineView(*f.viewer)->history()->canGoBack());
     f.viewer->goBack();
     QVERIFY(!f.viewer->isOpen());
     QVERIFY(!f.viewer->isVisible());
@@ -311,11 +317,11 @@ void TestWebViewer::siblingProjectFromAPageLink() {
     const QString a = f.page("a.html", "<A id=\"p\" href=\"plan.zmx\">plan</A>");
     QVERIFY(f.openAndWait(a));
     f.fake.clearCalls();
-    f.viewer->webView()->page()->runJavaScript("document.getElementById('p').click();");
+    engineView(*f.viewer)->page()->runJavaScript("document.getElementById('p').click();");
     QTRY_COMPARE_WITH_TIMEOUT(f.fake.starts().size(), 1, kLoadWait);
     QCOMPARE(f.fake.starts().at(0).program, f.ctx.state.KIJUNDIR + "ZEMU/zemu.exe");
     QCOMPARE(f.fake.starts().at(0).arguments, QStringList({project}));
-    QCOMPARE(f.viewer->webView()->url(), QUrl::fromLocalFile(a));
+    QCOMPARE(f.viewer->webPane().url(), QUrl::fromLocalFile(a));
     QVERIFY(f.viewer->isOpen());
 }
 

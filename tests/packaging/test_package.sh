@@ -42,6 +42,12 @@ for file in bin/tavlo \
   [ -f "$usr/$file" ] || fail "missing /usr/$file"
 done
 [ -x "$usr/bin/tavlo" ] || fail "/usr/bin/tavlo is not executable"
+# The web pages: a private library, where the program looks for it, which alone binds the web
+# engine.
+modules=("$usr"/lib/*/tavlo/libtavlo_web_pages.so)
+[ -f "${modules[0]}" ] || fail "missing /usr/lib/<machine>/tavlo/libtavlo_web_pages.so"
+if ldd "$usr/bin/tavlo" | grep -qi webengine; then fail "/usr/bin/tavlo links the web engine"; fi
+ldd "${modules[0]}" | grep -qi libQt6WebEngineCore || fail "the web pages do not link the web engine"
 # Every page and picture the help pages link to is in the package.
 for page in "$usr"/share/tavlo/help/*.html; do
   for target in $(grep -o 'href="[^"#:]*"\|src="[^"#:]*"' "$page" | sed 's/^[a-z]*="//; s/"$//'); do
@@ -119,6 +125,23 @@ if ! kill -0 "$desk" 2>/dev/null; then
   cat "$scratch/desk.log" >&2
   fail "the installed desk ended on its own"
 fi
+if grep -qi webengine "/proc/$desk/maps"; then fail "the desk loaded the web engine without a page"; fi
+kill -TERM "$desk"
+wait "$desk" || true
+desk=""
+
+# A folder with a web window: the installed program finds its web pages and shows the page.
+rm -f "$observe"
+QT_QPA_PLATFORM=offscreen TAVLO_OBSERVE_FILE="$observe" "$usr/bin/tavlo" "$lesson/水/" \
+  >"$scratch/web.log" 2>&1 &
+desk=$!
+for _ in $(seq 1 60); do
+  if [ -f "$observe" ] && grep -q '"webShown": *true' "$observe"; then break; fi
+  sleep 0.5
+done
+grep -q '"webShown": *true' "$observe" 2>/dev/null || fail "the installed desk showed no web window"
+grep -q "$usr/lib/.*/tavlo/libtavlo_web_pages.so" "/proc/$desk/maps" \
+  || fail "the installed desk did not load its own web pages"
 kill -TERM "$desk"
 wait "$desk" || true
 desk=""

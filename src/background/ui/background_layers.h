@@ -95,7 +95,7 @@ public:
     bool &MSON2;               // the surface holds a loaded picture (or pen strokes)
 
     // --- Controls (objectName as named in the layers).
-    QWebEngineView *webView() const { return web_.webView(); }
+    WebPane *webPane() const { return web_.webPane(); }
     QFrame *ribbon() const { return web_.ribbon(); }
     QLineEdit *deskAddressBox() const { return web_.deskAddressBox(); }
     QToolButton *ribbonButton(const QString &caption) const { return web_.ribbonButton(caption); }

@@ -6,96 +6,80 @@
 #include "platform/outside_programs.h"
 #include "windows/desk_control.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QEventLoop>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QQuickWindow>
-#include <QTimer>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
+#include <QLabel>
 
 namespace tavlo {
 
-namespace {
-
-// The pane's page: asks the pane before every navigation.
-class WebPanePage : public QWebEnginePage {
-public:
-    WebPanePage(WebPane &pane) : QWebEnginePage(&pane), pane_(pane) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override {
-        return pane_.beforeNavigate(url, isMainFrame);
+WebPane::WebPane(AppContext &context, DeskControl &desk, SiblingHandOff handOff, QWidget *parent,
+                 const WebPagesModule &module)
+    : ctx_(context), desk_(desk), handOff_(handOff) {
+    if (module.pages) {
+        // The hooks call into the pane, which outlives the page: it deletes the page first.
+        page_ = module.pages->makePage(
+            parent, {.beforeNavigate =
+                         [this](const QUrl &url, bool isMainFrame) {
+                             return beforeNavigate(url, isMainFrame);
+                         },
+                     .loadFinished = [this](bool ok) { Q_EMIT loadFinished(ok); }});
+        widget_ = page_->widget();
+    } else {
+        auto *message =
+            new QLabel(QStringLiteral("ウェブページを表示できません。"
+                                      "ページを表示する部品を読み込めませんでした。\n") +
+                           module.problem,
+                       parent);
+        message->setAlignment(Qt::AlignCenter);
+        message->setWordWrap(true);
+        message->setTextFormat(Qt::PlainText);
+        message->setAutoFillBackground(true);
+        widget_ = message;
     }
-
-private:
-    WebPane &pane_;
-};
-
-void showPrintPreview(QWebEngineView *view, QWidget *parent) {
-    QPrintPreviewDialog preview(parent);
-    preview.setObjectName(QStringLiteral("webPrintPreview"));
-    QObject::connect(
-        &preview, &QPrintPreviewDialog::paintRequested, view, [view](QPrinter *printer) {
-            // The page prints asynchronously; the preview needs the pages before it
-            // returns. A page that never reports back must not hold the desk
-            // forever.
-            QEventLoop wait;
-            auto done =
-                QObject::connect(view, &QWebEngineView::printFinished, &wait, &QEventLoop::quit);
-            QTimer::singleShot(60000, &wait, &QEventLoop::quit);
-            view->print(printer);
-            wait.exec();
-            QObject::disconnect(done);
-        });
-    preview.exec();
+    widget_->setObjectName(QStringLiteral("WebBrowser1"));
 }
 
-} // namespace
-
-void drawWebPagesInSoftware() {
-    // Once: the scene graph takes its renderer when its first window is made.
-    if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+WebPane::~WebPane() {
+    delete widget_.data();
 }
 
-WebPane::WebPane(AppContext &context, DeskControl &desk, SiblingHandOff handOff, QWidget *parent)
-    : QWebEngineView(parent), ctx_(context), desk_(desk), handOff_(handOff) {
-    setObjectName(QStringLiteral("WebBrowser1"));
-    setPage(new WebPanePage(*this));
+void WebPane::load(const QUrl &url) {
+    if (page_)
+        page_->load(url);
+}
+
+QUrl WebPane::url() const {
+    return page_ ? page_->url() : QUrl();
+}
+
+void WebPane::reload() {
+    if (page_)
+        page_->reload();
 }
 
 void WebPane::keepInStep(QAbstractButton *back, QAbstractButton *forward) {
-    for (auto [action, button] :
-         {std::pair{QWebEnginePage::Back, back}, std::pair{QWebEnginePage::Forward, forward}}) {
-        QAction *a = page()->action(action);
-        QAbstractButton *b = button;
-        b->setEnabled(a->isEnabled());
-        connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
-    }
+    if (page_)
+        page_->keepInStep(back, forward);
 }
 
 bool WebPane::goBack() {
-    if (!history()->canGoBack())
-        return false;
-    back();
-    return true;
+    return page_ && page_->goBack();
 }
 
 bool WebPane::goForward() {
-    if (!history()->canGoForward())
-        return false;
-    forward();
-    return true;
+    return page_ && page_->goForward();
+}
+
+void WebPane::openOwnWindows() {
+    if (page_)
+        page_->openOwnWindows([this](const QUrl &url) { Q_EMIT ownWindowOpened(url); });
 }
 
 void WebPane::printPreview(QWidget *parent) {
+    if (!page_)
+        return;
     if (preview_)
-        preview_(this);
+        preview_(page_->widget());
     else
-        showPrintPreview(this, parent);
+        page_->printPreview(parent);
 }
 
 bool WebPane::beforeNavigate(const QUrl &url, bool isMainFrame) {

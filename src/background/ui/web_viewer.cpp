@@ -22,7 +22,6 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <cmath>
@@ -176,20 +175,17 @@ WebPane &WebViewer::pane() const {
     // Made on the first page: the web engine and its processes start only when one is needed.
     auto *self = const_cast<WebViewer *>(this);
     // Projects of the sibling program go to the one under the current folder, without a beep.
-    web_ = new WebPane(ctx_, desk_, {.fromHomeFolder = false, .warn = false}, self);
+    web_ = std::make_unique<WebPane>(
+        ctx_, desk_, WebPane::SiblingHandOff{.fromHomeFolder = false, .warn = false}, self);
     web_->keepInStep(back_, forward_);
-    connect(web_, &QWebEngineView::loadFinished, self,
+    connect(web_.get(), &WebPane::loadFinished, self,
             [self](bool ok) { Q_EMIT self->pageLoaded(shownAddress(self->web_->url()), ok); });
     self->placeButtons();
-    web_->show();
+    web_->widget()->show();
     return *web_;
 }
 
-QWebEngineView *WebViewer::webView() const {
-    return &pane();
-}
-
-void WebViewer::setPrintPreview(std::function<void(QWebEngineView *)> preview) {
+void WebViewer::setPrintPreview(std::function<void(QWidget *page)> preview) {
     pane().setPrintPreview(std::move(preview));
 }
 
@@ -278,7 +274,7 @@ void WebViewer::placeButtons() {
     const int w = width();
     bar_->setGeometry(0, 0, w, kBarHeight);
     if (web_)
-        web_->setGeometry(0, kBarHeight, w, std::max(0, height() - kBarHeight));
+        web_->widget()->setGeometry(0, kBarHeight, w, std::max(0, height() - kBarHeight));
     const int top = (kBarHeight - back_->height()) / 2;
     back_->move(w / 2 - back_->width() - 20, top);
     forward_->move(w / 2 + 20, top);

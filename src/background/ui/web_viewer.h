@@ -3,9 +3,9 @@
 // window in front of the desk, with back and forward, print preview, printing with a name
 // field for pupils, editing and opening elsewhere. The link interpreter fills and opens it.
 
+#include "platform/platform.h"
 #include "windows/card_colour_followers.h"
 #include "windows/page_viewer.h"
-#include "platform/platform.h"
 
 #include <QString>
 #include <QWidget>
@@ -17,7 +17,6 @@
 class QFrame;
 class QLabel;
 class QToolButton;
-class QWebEngineView;
 
 namespace tavlo {
 
@@ -64,9 +63,10 @@ public:
     int editorKind() const { return editorKind_; }
     // The print preview; by default a QPrintPreviewDialog over the page. Tests replace it so
     // that no modal dialog opens.
-    void setPrintPreview(std::function<void(QWebEngineView *)> preview);
+    void setPrintPreview(std::function<void(QWidget *page)> preview);
 
-    QWebEngineView *webView() const;
+    // The page's pane (made on this call when there is none yet).
+    WebPane &webPane() const { return pane(); }
     QFrame *titleBar() const { return bar_; }
     QLabel *titleLabel(int i) const { return titles_.at(std::size_t(i - 2)); } // Label2..7
     QToolButton *backButton() const { return back_; }
@@ -106,7 +106,7 @@ private:
     QToolButton *namePrint_;
     // The page's pane, made when first needed (pane()).
     WebPane &pane() const;
-    mutable WebPane *web_ = nullptr;
+    mutable std::unique_ptr<WebPane> web_;
     std::unique_ptr<OneShotTimer> printTimer_;
     int editorKind_ = 0;
     bool open_ = false;

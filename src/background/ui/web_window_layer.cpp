@@ -21,10 +21,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace tavlo {
 
@@ -120,10 +116,14 @@ void WebWindowLayer::ensureWebWindow() {
         return;
     // Projects of the sibling program go to the one under the home folder, after a warning.
     web_ = new WebPane(ctx_, desk_, {.fromHomeFolder = true, .warn = true}, deskPanel_);
-    // Pages may open windows of their own, as in the browser the lessons were made for.
-    web_->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    web_->hide();
-    placeAboveSurface(deskPanel_, surface_, web_);
+    // Pages may open windows of their own, as in the browser the lessons were made for; the
+    // address boxes show each one's address.
+    web_->openOwnWindows();
+    connect(web_, &WebPane::ownWindowOpened, this,
+            [this](const QUrl &url) { showAddress(shownAddress(url)); });
+    QWidget *page = web_->widget();
+    page->hide();
+    placeAboveSurface(deskPanel_, surface_, page);
     web_->keepInStep(back_, forward_);
     // Before each navigation the desk's address box shows the target.
     connect(web_, &WebPane::navigationRequested, this,
@@ -131,26 +131,11 @@ void WebWindowLayer::ensureWebWindow() {
                 if (mainFrame)
                     addressBox_->setText(target);
             });
-    connect(web_, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    connect(web_, &WebPane::loadFinished, this, [this](bool ok) {
         const QString address = shownAddress(web_->url());
         showAddress(address);
         Q_EMIT webPageLoaded(address, ok);
     });
-    // A page's own new window opens as a window of its own; the address boxes show it.
-    connect(web_->page(), &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) {
-                showAddress(shownAddress(request.requestedUrl()));
-                auto *window = new QWebEngineView();
-                window->setAttribute(Qt::WA_DeleteOnClose);
-                window->setObjectName(QStringLiteral("webNewWindow"));
-                window->resize(1024, 768);
-                request.openIn(window->page());
-                window->show();
-            });
-}
-
-QWebEngineView *WebWindowLayer::webView() const {
-    return web_;
 }
 
 void WebWindowLayer::showAddress(const QString &address) {
@@ -160,8 +145,9 @@ void WebWindowLayer::showAddress(const QString &address) {
 
 void WebWindowLayer::hideWebWindow() {
     if (web_) {
-        web_->move(web_->x(), -ctx_.state.NOWY);
-        web_->hide();
+        QWidget *page = web_->widget();
+        page->move(page->x(), -ctx_.state.NOWY);
+        page->hide();
     }
     ribbon_->hide();
     webShown_ = false;
@@ -170,8 +156,8 @@ void WebWindowLayer::hideWebWindow() {
 
 void WebWindowLayer::placeWebWindow() {
     const DeskState &st = ctx_.state;
-    web_->setGeometry(settings_.webRect(st.NOWX, st.NOWY));
-    web_->show();
+    web_->widget()->setGeometry(settings_.webRect(st.NOWX, st.NOWY));
+    web_->widget()->show();
     webShown_ = true;
 }
 
@@ -181,7 +167,7 @@ void WebWindowLayer::applyRibbon() {
         return;
     }
     const DeskState &st = ctx_.state;
-    const QRect r = web_->geometry();
+    const QRect r = web_->widget()->geometry();
     const int height = qMax(26, toDesk(36, st.NOWY, 1080));
     ribbon_->setGeometry(r.left(), r.top() + r.height(), r.width(), height);
     ribbon_->show();
@@ -250,7 +236,7 @@ void WebWindowLayer::KABEWEBLOAD(const QString &address) {
 void WebWindowLayer::openInBrowser(const QUrl &url) {
     ensureWebWindow();
     opened_ = shownAddress(url);
-    web_->setUrl(url);
+    web_->load(url);
 }
 
 void WebWindowLayer::KABEWEBSAVE(const QString &address) {
@@ -361,10 +347,10 @@ QToolButton *WebWindowLayer::ribbonButton(const QString &caption) const {
 void WebWindowLayer::layout() {
     const DeskState &st = ctx_.state;
     if (webShown_ && web_) {
-        web_->setGeometry(settings_.webRect(st.NOWX, st.NOWY));
+        web_->widget()->setGeometry(settings_.webRect(st.NOWX, st.NOWY));
         applyRibbon();
     } else if (web_) {
-        web_->move(web_->x(), -st.NOWY);
+        web_->widget()->move(web_->widget()->x(), -st.NOWY);
     }
 }
 

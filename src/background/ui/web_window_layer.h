@@ -14,7 +14,6 @@ class QFrame;
 class QLineEdit;
 class QToolButton;
 class QUrl;
-class QWebEngineView;
 class QWidget;
 
 namespace tavlo {
@@ -47,7 +46,7 @@ public:
     QString WEBOLDTIME = QStringLiteral("0000"); // html.ini time stamp taken over
 
     // --- Controls (objectName as named here).
-    QWebEngineView *webView() const; // null until a page is first shown
+    WebPane *webPane() const { return web_; } // null until a page is first shown
     QFrame *ribbon() const { return ribbon_; }
     QLineEdit *deskAddressBox() const { return addressBox_; } // the ribbon's address box
     QToolButton *ribbonButton(const QString &caption) const;

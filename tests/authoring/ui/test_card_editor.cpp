@@ -14,6 +14,7 @@
 #include "images/bitmap.h"
 #include "images/jpeg_codec.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHash>
 #include <QLabel>
@@ -1067,5 +1068,12 @@ void TestCardEditor::colourButtonsReachTheOtherWindows() {
     d.webViewer->closeViewer();
 }
 
-QTEST_MAIN(TestCardEditor)
+int main(int argc, char **argv) {
+    // The web pages that links open share their OpenGL contexts: set before the application
+    // exists, as the program does.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestCardEditor test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_card_editor.moc"
