@@ -1,6 +1,7 @@
-// The card text markup and the switch sections: any text splits into six pieces no longer than
-// the text, a text without signs or digits 2 to 6 stays whole, resolving switches never grows
-// the text, and a switch command reports a change exactly when it removed markers.
+// The card text markup and the switch sections: any text splits into six pieces or into runs
+// no longer than the text, each run standing for a part of the text; a text without signs or
+// digits stays whole; resolving switches never grows the text, and a switch command reports a
+// change exactly when it removed markers.
 
 #include "desk/card_markup.h"
 #include "desk/switches.h"
@@ -30,15 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
               "counters stay when nothing was removed", text);
 
     const MarkupPieces p = splitCardText(resolved);
-    const QString joined = p.L1 + p.L2 + p.L3 + p.L4 + p.L5 + p.L6;
+    QString joined = p.L1 + p.L2 + p.L3 + p.L4 + p.L5 + p.L6;
+    check(!p.usesRuns() || joined.isEmpty(), "runs come instead of the six pieces", resolved);
+    for (const MarkupRun &run : p.runs) {
+        joined += run.text;
+        check(run.start >= 0 && run.length >= 0 && run.start + run.length <= resolved.size(),
+              "a run stands for a part of the text", resolved);
+    }
     check(joined.size() <= resolved.size(), "the pieces hold no more than the text", resolved);
     bool plain = true;
     for (const QChar c : resolved) {
-        if (c == QLatin1Char('+') || c == QLatin1Char('-') ||
-            (c >= QLatin1Char('2') && c <= QLatin1Char('6')))
+        if (c == QLatin1Char('+') || c == QLatin1Char('-') || c.isDigit())
             plain = false;
     }
     if (plain)
-        check(p.L1 == resolved, "a text without signs or digits 2 to 6 stays whole", resolved);
+        check(p.L1 == resolved && !p.usesRuns(), "a text without signs or digits stays whole",
+              resolved);
     return 0;
 }
