@@ -175,13 +175,13 @@ struct Desk {
 // Leaving `folder` (200 picture cards, inside the desk's `home`) against reading and
 // comparing its card files.
 void leaveFigures(QtPlatform &platform, const QString &home, const QString &folder,
-                  const char *where) {
+                  const char *where, int rounds = kRounds) {
     Desk d(platform, home);
     QHash<QString, QByteArray> held;
     for (const QString &n : cardFiles(folder))
         held.insert(n, readAll(folder + n));
     std::vector<double> leave, gone, floor;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         d.enterMs(folder);
         if (d.cards() != held.size()) {
             std::fprintf(stderr, "the desk shows %d cards, not %d\n", d.cards(), int(held.size()));
@@ -363,7 +363,8 @@ int main(int argc, char **argv) {
     {
         QTemporaryDir local;
         writePictureFolder(local.path() + "/p200/", 200, jpegs);
-        leaveFigures(platform, local.path(), local.path() + "/p200/", "local disk");
+        // A local round takes milliseconds, where the machine's noise weighs most: more rounds.
+        leaveFigures(platform, local.path(), local.path() + "/p200/", "local disk", 15);
     }
 
     // 3. Entering.
