@@ -6,13 +6,12 @@
 
 #include "files/folder_copy.h"
 #include "support/process_tree.h"
+#include "support/x_server.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -51,48 +50,24 @@ bool hasLoaded(qint64 pid, const QByteArray &name) {
     return maps.readAll().contains(name);
 }
 
-void endProcess(QProcess *p) {
-    if (!p || p->state() == QProcess::NotRunning)
-        return;
-    p->terminate();
-    if (!p->waitForFinished(5000)) {
-        p->kill();
-        p->waitForFinished(5000);
-    }
-}
-
 } // namespace
 
 class TestDeskProcess : public QObject {
     Q_OBJECT
 
     QTemporaryDir tmp_;
-    std::unique_ptr<QProcess> display_;
+    tavlo::testing::XServer display_;
     std::unique_ptr<QProcess> desk_;
-    QString displayName_;
     QString xdotool_;
 
     QString lesson() const { return tmp_.path() + "/lesson/"; }
     QString observeFile() const { return tmp_.path() + "/observe.json"; }
-
-    QJsonObject observe() const {
-        QFile f(observeFile());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
+    QJsonObject observe() const { return tavlo::testing::readObservation(observeFile()); }
 
     // Runs an X client on the test's display; its standard output, or a null string on failure.
     QString runOnDisplay(const QString &program, const QStringList &args) const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", displayName_);
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit ||
-            p.exitCode() != 0)
-            return QString();
-        return QStringLiteral("") + QString::fromUtf8(p.readAllStandardOutput());
+        const std::optional<QByteArray> out = display_.run(program, args, 10000);
+        return out ? QStringLiteral("") + QString::fromUtf8(*out) : QString();
     }
 
     // Visible windows whose title matches `title` (a regular expression), by X window id.
@@ -125,20 +100,8 @@ private Q_SLOTS:
             QSKIP("Xvfb, xprop or xdotool is not installed (scripts/setup.sh installs them)");
         QVERIFY(tmp_.isValid());
 
-        display_ = std::make_unique<QProcess>();
-        display_->start(xvfb, {"-displayfd", "1", "-screen", "0",
-                               QString("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                               "-nolisten", "tcp", "-noreset"});
-        QVERIFY(display_->waitForStarted(5000));
-        QByteArray out;
-        QDeadlineTimer deadline(kStartTimeoutMs);
-        while (!out.contains('\n') && !deadline.hasExpired() &&
-               display_->state() == QProcess::Running) {
-            display_->waitForReadyRead(200);
-            out += display_->readAllStandardOutput();
-        }
-        QVERIFY2(out.contains('\n'), "the X server did not start");
-        displayName_ = ":" + QString::fromLatin1(out.trimmed());
+        QVERIFY2(display_.start(kScreenWidth, kScreenHeight, {"-noreset"}, kStartTimeoutMs),
+                 "the X server did not start");
         // What a desktop panel announces: the work area leaves the bottom strip to the panel.
         // (-noreset keeps the root window's properties when the setting client disconnects.)
         const QString workArea =
@@ -158,22 +121,14 @@ private Q_SLOTS:
         QVERIFY(writeCard(lesson(), "98_page.txt", {1350, 620, 400, 140}, "page.html", "page"));
         QVERIFY(writeCard(lesson(), "99_close.txt", {1350, 820, 400, 140}, "<<", "close"));
 
-        desk_ = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", displayName_);
-        env.insert("TAVLO_OBSERVE_FILE", observeFile());
-        desk_->setProcessEnvironment(env);
-        desk_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        desk_->setStandardOutputFile(QProcess::nullDevice());
-        desk_->start(QStringLiteral(TAVLO_PROGRAM), {lesson()});
+        desk_ = display_.startDesk(QStringLiteral(TAVLO_PROGRAM), lesson(), observeFile());
         QVERIFY2(desk_->waitForStarted(10000), qPrintable(desk_->errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(observe().value("tick").toInt() >= 1, kStartTimeoutMs);
     }
 
     void cleanupTestCase() {
-        endProcess(desk_.get());
-        endProcess(display_.get());
+        tavlo::testing::endProcess(desk_.get());
+        display_.stop();
     }
 
     void deskCoversTheWholeScreen() {

@@ -5,13 +5,12 @@
 
 #include "desk/card_colours.h"
 #include "files/folder_copy.h"
+#include "support/x_server.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
@@ -20,21 +19,10 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 namespace {
 
 constexpr int kTimeoutMs = 30000;
-
-void endProcess(QProcess *p) {
-    if (!p || p->state() == QProcess::NotRunning)
-        return;
-    p->terminate();
-    if (!p->waitForFinished(5000)) {
-        p->kill();
-        p->waitForFinished(5000);
-    }
-}
 
 bool near(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
@@ -47,53 +35,12 @@ class TestDeskWithoutGl : public QObject {
     Q_OBJECT
 
     QTemporaryDir tmp_;
-    std::unique_ptr<QProcess> display_;
+    tavlo::testing::XServer display_;
     std::unique_ptr<QProcess> desk_;
-    QString displayName_;
 
     QString lesson() const { return tmp_.path() + "/lesson/"; }
     QString observeFile() const { return tmp_.path() + "/observe.json"; }
-    QJsonObject observe() const {
-        QFile f(observeFile());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(f.readAll()).object();
-    }
-
-    // Runs an X client on the test's display; its standard output, or nothing on failure.
-    std::optional<QByteArray> runOnDisplay(const QString &program, const QStringList &args) const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", displayName_);
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit ||
-            p.exitCode() != 0)
-            return std::nullopt;
-        return p.readAllStandardOutput();
-    }
-    QImage grabScreen() const {
-        return QImage::fromData(runOnDisplay("import", {"-window", "root", "png:-"}).value_or(""),
-                                "PNG");
-    }
-
-    bool startDisplay(const QStringList &extra) {
-        display_ = std::make_unique<QProcess>();
-        display_->start("Xvfb", QStringList{"-displayfd", "1", "-screen", "0", "1920x1080x24",
-                                            "-nolisten", "tcp"} +
-                                    extra);
-        if (!display_->waitForStarted(5000))
-            return false;
-        QByteArray out;
-        QDeadlineTimer deadline(kTimeoutMs);
-        while (!out.contains('\n') && !deadline.hasExpired() &&
-               display_->state() == QProcess::Running) {
-            display_->waitForReadyRead(200);
-            out += display_->readAllStandardOutput();
-        }
-        displayName_ = ":" + QString::fromLatin1(out.trimmed());
-        return out.contains('\n');
-    }
+    QJsonObject observe() const { return tavlo::testing::readObservation(observeFile()); }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -102,10 +49,9 @@ private Q_SLOTS:
                 QSKIP("Xvfb, ImageMagick or xdotool is missing (scripts/setup.sh installs them)");
     }
     void cleanup() {
-        endProcess(desk_.get());
-        endProcess(display_.get());
+        tavlo::testing::endProcess(desk_.get());
         desk_.reset();
-        display_.reset();
+        display_.stop();
     }
 
     void drawsTheLessonAndItsWebWindow_data() {
@@ -125,28 +71,22 @@ private Q_SLOTS:
         // The peel card and the picture card are drawn over their colour: left out.
         QVERIFY(QFile::remove(lesson() + "08_めくり.txt"));
         QVERIFY(QFile::remove(lesson() + "10_実験.txt"));
-        QVERIFY2(startDisplay(serverOptions), "the X server did not start");
+        QVERIFY2(display_.start(1920, 1080, serverOptions, kTimeoutMs),
+                 "the X server did not start");
 
-        desk_ = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", displayName_);
-        env.insert("TAVLO_OBSERVE_FILE", observeFile());
+        QProcessEnvironment env;
         if (!glIntegration.isEmpty())
             env.insert("QT_XCB_GL_INTEGRATION", glIntegration);
-        desk_->setProcessEnvironment(env);
-        desk_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        desk_->setStandardOutputFile(QProcess::nullDevice());
-        desk_->start(QStringLiteral(TAVLO_PROGRAM), {lesson()});
+        desk_ = display_.startDesk(QStringLiteral(TAVLO_PROGRAM), lesson(), observeFile(), env);
         QVERIFY2(desk_->waitForStarted(10000), qPrintable(desk_->errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(observe().value("tick").toInt() >= 1, kTimeoutMs);
 
         // Every card of the first folder shows its colour on the screen.
         const QJsonArray cards = observe().value("cards").toArray();
         QVERIFY(cards.size() >= 5);
-        QTRY_VERIFY_WITH_TIMEOUT(!grabScreen().isNull(), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!display_.grabScreen().isNull(), kTimeoutMs);
         QTest::qWait(500);
-        const QImage screen = grabScreen();
+        const QImage screen = display_.grabScreen();
         QCOMPARE(screen.size(), QSize(1920, 1080));
         int fileOfWater = -1;
         QStringList wrong;
@@ -166,14 +106,14 @@ private Q_SLOTS:
 
         // Into the folder with a web window: its page is drawn without GL.
         const QJsonObject water = cards[fileOfWater].toObject();
-        QVERIFY(runOnDisplay(
+        QVERIFY(display_.run(
             "xdotool",
             {"mousemove", QString::number(water["x"].toInt() + water["width"].toInt() / 2),
              QString::number(water["y"].toInt() + water["height"].toInt() / 2), "click", "1"}));
         QTRY_VERIFY_WITH_TIMEOUT(observe().value("webShown").toBool(), kTimeoutMs);
         // html.ini places the window at 1000, 80, 800 x 760; its page is light (#fffbf0).
         const QColor page(255, 251, 240);
-        QTRY_VERIFY_WITH_TIMEOUT(grabScreen().pixelColor(1790, 830) == page, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(display_.grabScreen().pixelColor(1790, 830) == page, kTimeoutMs);
         QCOMPARE(desk_->state(), QProcess::Running);
     }
 };
