@@ -53,29 +53,8 @@ convert -seed 11 -size 640x480 plasma:orange-firebrick -blur 0x2 -strip -quality
 cp "$root/examples/lesson/黒板.jpg" "$lesson/黒板.jpg"
 
 # --- Driving the program.
-# Visible windows of the program whose name matches a regular expression.
-windows() {
-  local id name
-  for id in $(xdotool search --onlyvisible --classname '^tavlo$' 2>/dev/null || true); do
-    name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
-    if [[ "$name" =~ $1 ]]; then echo "$id"; fi
-  done
-}
+source "$root/scripts/program_windows.sh"
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended"; }
-# wait_window REGEX: until a visible window with a matching name exists; prints its id.
-wait_window() {
-  local deadline=$((SECONDS + 30)) id
-  while :; do
-    alive
-    id=$(windows "$1" | sed -n 1p)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    [ "$SECONDS" -lt "$deadline" ] || fail "no window named like '$1' came"
-    sleep 0.2
-  done
-}
 # wait_gone REGEX: until no visible window has a matching name.
 wait_gone() {
   local deadline=$((SECONDS + 30))

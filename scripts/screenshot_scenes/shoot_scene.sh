@@ -54,30 +54,9 @@ chmod 700 "$run/runtime"
 cp -r "$fixtures/$folder" "$run/$folder"
 home="$run/$folder"
 
-# Visible windows of the program whose name matches a regular expression.
-windows() {
-  local id name
-  for id in $(xdotool search --onlyvisible --classname '^tavlo$' 2>/dev/null || true); do
-    name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
-    if [[ "$name" =~ $1 ]]; then echo "$id"; fi
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../program_windows.sh"
 window_count() { windows '' | wc -l; }
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended (see $log)"; }
-# wait_window REGEX [TIMEOUT]: until a visible window with a matching name exists; prints its id.
-wait_window() {
-  local deadline=$((SECONDS + ${2:-30})) id
-  while :; do
-    alive
-    id=$(windows "$1" | sed -n 1p)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    [ "$SECONDS" -lt "$deadline" ] || fail "no window named like '$1' came"
-    sleep 0.2
-  done
-}
 # wait_count N [TIMEOUT]: until exactly N windows of the program are visible.
 wait_count() {
   local deadline=$((SECONDS + ${2:-30}))
